@@ -1,0 +1,9 @@
+#include <cstdio>
+
+#include "runtime/rt.hpp"
+
+int main() {
+    rt::Runtime runtime;
+    std::puts("orrinvale: runtime ready");
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Authored symbols: what the art library loads and timelines play.
+#pragma once
+
+#include <climits>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/display/graphics.hpp"
+#include "runtime/display/text_field.hpp"
+
+namespace rt {
+
+class Node;
+
+struct TextDef {
+    std::string text;
+    TextFormat format;
+    double width = 100, height = 30;
+    bool multiline = false, wordWrap = false;
+    AutoSize autoSize = AutoSize::None;
+};
+
+// A transform at a keyframe; missing values are taken from the keyframe
+// before (or the instance's own values).
+struct KeyFrame {
+    int frame = 1;
+    std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
+    std::optional<bool> visible;
+    bool hold = false;  // no in-between towards the next keyframe
+};
+
+struct Transform {
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+    bool visible = true;
+};
+
+// One child instance on the timeline, present on frames [from, to].
+struct InstanceDef {
+    int layer = 0;
+    std::string name;
+    std::string symbol;                          // a library symbol, or
+    std::shared_ptr<const GraphicsData> shape;   // a drawn shape, or
+    std::shared_ptr<const TextDef> text;         // a text field
+    int from = 1, to = INT_MAX;
+    Transform base;
+    std::vector<KeyFrame> keys;  // sorted by frame
+    std::optional<bool> mouseChildren, mouseEnabled;
+    int startFrame = 0;      // a clip instance: show this frame when made
+    bool startStopped = false;  // ... and stop there
+    std::optional<double> brightness;
+    Transform at(int frame) const;  // the transform on a frame of the span
+};
+
+struct FrameAction {
+    enum Kind { Stop, Play, Goto };
+    Kind kind = Stop;
+    int frame = 0;        // Goto: a frame, or
+    std::string label;    // a label
+    int random = 0;       // Goto: target + floor(random() * n) when n > 0
+    bool play = false;    // Goto: play on from there, else stop there
+};
+
+struct Symbol {
+    std::string name;
+    std::string className;  // the class name its clips report (default: name)
+    std::string file;       // where it was defined
+    int frames = 1;
+    std::map<std::string, int> labels;
+    std::map<int, std::vector<FrameAction>> actions;
+    std::vector<InstanceDef> instances;
+    std::shared_ptr<const GraphicsData> graphics;  // own drawing, below the children
+    bool mouseChildren = true;
+    int frameOf(const std::string& label) const;  // 0 when unknown
+};
+
+// The process-wide symbol library (loaded once; immutable afterwards).
+class SymbolLibrary {
+public:
+    static SymbolLibrary& instance();
+    const Symbol* find(const std::string& name) const;
+    const Symbol& get(const std::string& name) const;  // throws ArtError
+    void add(std::shared_ptr<Symbol> s);               // throws on a duplicate name
+    void clear() { symbols_.clear(); }
+    size_t size() const { return symbols_.size(); }
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, std::shared_ptr<Symbol>> symbols_;
+};
+
+// C++ classes bound to symbol names: a timeline instance of such a symbol,
+// and Clip::make(name), build the class.
+using NodeFactory = std::function<std::shared_ptr<Node>()>;
+void bindClass(const std::string& symbol, NodeFactory f);
+const NodeFactory* boundClass(const std::string& symbol);
+
+}  // namespace rt

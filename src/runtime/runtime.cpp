@@ -1,0 +1,239 @@
+#include "runtime/runtime.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "runtime/display/clip.hpp"
+#include "runtime/display/node.hpp"
+#include "runtime/events/input.hpp"
+#include "runtime/time/tween.hpp"
+
+namespace rt {
+
+namespace {
+Runtime* gCurrent = nullptr;
+}
+
+const char* evName(Ev e) {
+    switch (e) {
+        case Ev::EnterFrame: return "enterFrame";
+        case Ev::AddedToStage: return "addedToStage";
+        case Ev::RemovedFromStage: return "removedFromStage";
+        case Ev::TouchBegin: return "touchBegin";
+        case Ev::TouchMove: return "touchMove";
+        case Ev::TouchEnd: return "touchEnd";
+        case Ev::TouchOut: return "touchOut";
+        case Ev::TouchTap: return "touchTap";
+        case Ev::MouseDown: return "mouseDown";
+        case Ev::MouseMove: return "mouseMove";
+        case Ev::MouseUp: return "mouseUp";
+        case Ev::Click: return "click";
+        case Ev::KeyDown: return "keyDown";
+        case Ev::Activate: return "activate";
+        case Ev::Deactivate: return "deactivate";
+    }
+    return "event";
+}
+
+bool evBubbles(Ev e) {
+    switch (e) {
+        case Ev::TouchBegin:
+        case Ev::TouchMove:
+        case Ev::TouchEnd:
+        case Ev::TouchOut:
+        case Ev::TouchTap:
+        case Ev::MouseDown:
+        case Ev::MouseMove:
+        case Ev::MouseUp:
+        case Ev::Click: return true;
+        default: return false;
+    }
+}
+
+Runtime::Runtime(RuntimeOptions opts) : opts_(opts) {
+    log_.setEcho(opts.echoLog);
+    log_.setCapture(opts.captureLog);
+    uint64_t seed = opts.seed;
+    if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    random_.seed(seed);
+    previous_ = gCurrent;
+    gCurrent = this;
+    tweens_ = std::make_unique<TweenManager>();
+    input_ = std::make_unique<InputRouter>();
+    sched_.setTimeHook([this](double t) { tweens_->sampleAll(t); });
+    stage_ = rt::make<Stage>();
+    stage_->onStage_ = true;
+    nextTick_ = 1000.0 / fps_;
+}
+
+Runtime::~Runtime() {
+    // Tear the tree down while this runtime is still current, so removal
+    // handlers and destructors can reach it.
+    input_->reset();
+    tweens_->clear();
+    frameListeners_.clear();
+    if (stage_) {
+        stage_->listeners_.clear();
+        stage_->removeChildren();
+    }
+    stage_.reset();
+    gCurrent = previous_;
+}
+
+Runtime& Runtime::get() {
+    if (!gCurrent) throw Error("no runtime");
+    return *gCurrent;
+}
+
+Runtime* Runtime::current() { return gCurrent; }
+
+Ptr<Stage> Runtime::stage() const { return stage_; }
+
+void Runtime::setFrameRate(double fps) {
+    if (!(fps >= 0) || !std::isfinite(fps)) fps = 0;
+    const bool wasStopped = fps_ <= 0;
+    const double old = fps_;
+    fps_ = fps;
+    if (fps_ > 0 && (wasStopped || fps != old)) {
+        tickBase_ = now();
+        tickIndex_ = 1;
+        nextTick_ = tickBase_ + 1000.0 / fps_;
+    }
+}
+
+double Runtime::nextTickAt() const {
+    return fps_ > 0 ? nextTick_ : std::numeric_limits<double>::infinity();
+}
+
+void Runtime::reportError(const std::string& where, const std::string& what) noexcept {
+    try {
+        if (errorHandler_ && !inErrorHandler_) {
+            inErrorHandler_ = true;
+            try {
+                errorHandler_(where, what);
+            } catch (...) {
+                log_.write("error handler failed while reporting: " + what);
+            }
+            inErrorHandler_ = false;
+        } else {
+            log_.write("uncaught error in " + where + ": " + what);
+        }
+    } catch (...) {
+    }
+}
+
+void Runtime::advanceTree(Node& n) {
+    if (n.bornTick_ != tick_) guard("timeline", [&] { n.advanceTimeline(); });
+    if (n.children_.empty()) return;
+    // Children as they are after the parent moved; new ones skip this tick.
+    std::vector<Ptr<Node>> kids = n.children_;
+    for (auto& c : kids)
+        if (c->parent_ == &n) advanceTree(*c);
+}
+
+void Runtime::tick() {
+    ++tick_;
+    inTick_ = true;
+    // (1) timelines
+    advanceTree(*stage_);
+    // (2) per-frame listeners, a snapshot in registration order
+    std::vector<std::shared_ptr<Listener>> snap = frameListeners_;
+    for (auto& l : snap) {
+        if (!l->live()) continue;
+        Ptr<Node> host = l->host ? l->host->self() : Ptr<Node>();
+        Ptr<Node> owner = l->owner && l->owner != l->host ? const_cast<Node*>(l->owner)->self() : Ptr<Node>();
+        Event e;
+        e.type = Ev::EnterFrame;
+        e.target = host;
+        e.currentTarget = host;
+        guard("enterFrame", [&] { l->fn(e); });
+    }
+    std::erase_if(frameListeners_, [](const auto& l) { return !l->live(); });
+    inTick_ = false;
+    // (3) draw
+    if (drawHook_) guard("draw", drawHook_);
+}
+
+int Runtime::runUntil(double t, int maxTicks) {
+    int ticks = 0;
+    while (true) {
+        const double due = sched_.nextDue();
+        const double tickAt = nextTickAt();
+        if (due <= t && due <= tickAt) {
+            sched_.deliverOne(t);
+            continue;
+        }
+        if (tickAt <= t) {
+            if (ticks >= maxTicks) {
+                // Behind real time: drop the missed ticks rather than jump.
+                tickBase_ = t;
+                tickIndex_ = 1;
+                nextTick_ = t + 1000.0 / fps_;
+                break;
+            }
+            sched_.setNow(tickAt);
+            sched_.runTimeHook();
+            nextTick_ = tickBase_ + static_cast<double>(++tickIndex_) * (1000.0 / fps_);
+            tick();
+            ++ticks;
+            continue;
+        }
+        break;
+    }
+    sched_.setNow(t);
+    sched_.runTimeHook();
+    return ticks;
+}
+
+void Runtime::addFrameListener(std::shared_ptr<Listener> l) {
+    if (!l->key.empty()) {
+        for (auto& e : frameListeners_)
+            if (e->live() && e->owner == l->owner && e->host == l->host && e->key == l->key) {
+                l->id = e->id;
+                return;
+            }
+    }
+    frameListeners_.push_back(std::move(l));
+}
+
+void Runtime::removeFrameListener(const Node* owner, const std::string& key, const Node* host) {
+    for (auto& e : frameListeners_)
+        if (e->owner == owner && e->key == key && (!host || e->host == host)) e->removed = true;
+    if (!inTick_) std::erase_if(frameListeners_, [](const auto& l) { return !l->live(); });
+}
+
+void Runtime::removeFrameListenerId(uint64_t id) {
+    for (auto& e : frameListeners_)
+        if (e->id == id) e->removed = true;
+    if (!inTick_) std::erase_if(frameListeners_, [](const auto& l) { return !l->live(); });
+}
+
+size_t Runtime::frameListenerCount() const {
+    size_t n = 0;
+    for (auto& l : frameListeners_) n += l->live() ? 1 : 0;
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// shorthands
+
+Ptr<Stage> stage() { return Runtime::get().stage(); }
+double now() { return Runtime::get().now(); }
+double random() { return Runtime::get().random().next(); }
+void log(const std::string& line) {
+    if (auto* r = Runtime::current())
+        r->log().write(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+void setFrameRate(double fps) { Runtime::get().setFrameRate(fps); }
+double frameRate() { return Runtime::get().frameRate(); }
+
+void post(std::function<void()> fn, const Node* owner) {
+    Runtime& r = Runtime::get();
+    auto f = std::make_shared<std::function<void()>>(std::move(fn));
+    r.scheduler().after(0, [f] { Runtime::get().guard("posted call", *f); }, owner);
+}
+
+}  // namespace rt

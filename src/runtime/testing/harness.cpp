@@ -1,0 +1,147 @@
+#include "runtime/testing/harness.hpp"
+
+#include <cmath>
+#include <sstream>
+
+namespace rt::testing {
+
+Harness::Harness(HarnessOptions o) {
+    RuntimeOptions ro;
+    ro.seed = o.seed ? o.seed : 1;
+    ro.captureLog = true;
+    ro.echoLog = o.echoLog;
+    rt_ = std::make_unique<Runtime>(ro);
+    rt_->setFrameRate(o.fps);
+    if (o.loadArt) art::ensureLoaded();
+}
+
+Harness::~Harness() = default;
+
+void Harness::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        const double at = rt_->nextTickAt();
+        if (!std::isfinite(at)) throw Error("harness: the frame clock is 0; no frame can run (move time with ms())");
+        rt_->runUntil(at, 1);
+    }
+}
+
+void Harness::ms(double d) { rt_->runUntil(rt_->now() + d); }
+
+void Harness::touchBegin(int f, double x, double y) { rt_->input().touchBegin(f, x, y); }
+void Harness::touchMove(int f, double x, double y) { rt_->input().touchMove(f, x, y); }
+void Harness::touchEnd(int f, double x, double y) { rt_->input().touchEnd(f, x, y); }
+
+void Harness::tap(double x, double y, int f) {
+    touchBegin(f, x, y);
+    touchEnd(f, x, y);
+}
+
+bool visibleOnStage(const Node& n) {
+    for (const Node* p = &n; p; p = p->parentRaw())
+        if (!p->visible()) return false;
+    return n.onStage();
+}
+
+static std::string label(const Node& n) {
+    return (n.name().empty() ? "(unnamed)" : "'" + n.name() + "'") + " (" + n.className() + ")";
+}
+
+Point Harness::pointOn(const Ptr<Node>& node) const {
+    if (!node) throw TapFailure("harness: no node to tap");
+    if (!node->onStage()) throw TapFailure("harness: " + label(*node) + " is not on stage");
+    if (!visibleOnStage(*node)) throw TapFailure("harness: " + label(*node) + " is not visible");
+    const Rect b = node->getBounds(nullptr);
+    Ptr<Node> takenBy;
+    Point takenAt;
+    // Sample the bounds from the centre outwards, ever finer.
+    for (int grid : {1, 5, 17, 49}) {
+        for (int i = 0; i < grid; ++i) {
+            for (int j = 0; j < grid; ++j) {
+                const double x = b.x + b.width * (i + 0.5) / grid, y = b.y + b.height * (j + 0.5) / grid;
+                if (x < 0 || y < 0 || x > kStageWidth || y > kStageHeight) continue;
+                if (!node->hitTestPoint(x, y, true)) continue;
+                Ptr<Node> t = rt_->input().targetAt(x, y);
+                if (t && (t.get() == node.get() || node->contains(t))) return {x, y};
+                if (t && t->contains(node.get()) && !t->mouseChildren()) return {x, y};
+                if (!takenBy) {
+                    takenBy = t;
+                    takenAt = {x, y};
+                }
+            }
+        }
+    }
+    if (takenBy) {
+        std::ostringstream os;
+        os << "harness: the tap on " << label(*node) << " is taken by " << label(*takenBy) << " at (" << takenAt.x
+           << ", " << takenAt.y << ")";
+        throw TapFailure(os.str());
+    }
+    throw TapFailure("harness: " + label(*node) + " has no shape on the stage to tap");
+}
+
+void Harness::tap(const Ptr<Node>& node, int f) {
+    const Point p = pointOn(node);
+    tap(p.x, p.y, f);
+}
+
+void Harness::tap(const std::string& path, int f) { tap(at(path), f); }
+
+Point Harness::press(const std::string& path, int f) {
+    const Point p = pointOn(at(path));
+    touchBegin(f, p.x, p.y);
+    return p;
+}
+
+bool Harness::back() { return rt_->input().back(); }
+void Harness::deactivate() { rt_->input().deactivate(); }
+void Harness::activate() { rt_->input().activate(); }
+
+Ptr<Node> Harness::find(const std::string& path) const {
+    const size_t dot = path.find('.');
+    const std::string first = path.substr(0, dot);
+    Ptr<Stage> st = stage();
+    Ptr<Node> head = st->name() == first ? Ptr<Node>(st) : st->findDeep(first);
+    if (!head || dot == std::string::npos) return head;
+    return head->find(path.substr(dot + 1));
+}
+
+Ptr<Node> Harness::at(const std::string& path) const {
+    Ptr<Node> n = find(path);
+    if (!n) {
+        const size_t dot = path.find('.');
+        Ptr<Node> head = stage()->findDeep(path.substr(0, dot));
+        if (!head) throw MissingChild("harness: nothing named '" + path.substr(0, dot) + "' on stage");
+        head->at(path.substr(dot + 1));  // throws naming the missing link
+    }
+    return n;
+}
+
+static void dumpNode(const Node& n, int depth, int maxDepth, std::ostringstream& os) {
+    os << std::string(static_cast<size_t>(depth) * 2, ' ') << (n.name().empty() ? "-" : n.name()) << " ["
+       << n.className() << "]";
+    if (auto* c = dynamic_cast<const Clip*>(&n)) {
+        if (c->totalFrames() > 1) {
+            os << " " << c->currentFrame() << "/" << c->totalFrames();
+            const std::string l = c->currentFrameLabel();
+            if (!l.empty()) os << " '" << l << "'";
+            if (!c->isPlaying()) os << " stopped";
+        }
+    }
+    if (!n.visible()) os << " hidden";
+    if (auto* t = dynamic_cast<const TextField*>(&n)) os << " \"" << t->text() << "\"";
+    os << "\n";
+    if (depth >= maxDepth) return;
+    for (auto& c : n.children()) dumpNode(*c, depth + 1, maxDepth, os);
+}
+
+std::string dumpTree(const Node& root, int maxDepth) {
+    std::ostringstream os;
+    dumpNode(root, 0, maxDepth, os);
+    return os.str();
+}
+
+std::string Harness::dump(const Ptr<Node>& root, int maxDepth) const {
+    return dumpTree(root ? *root : *stage(), maxDepth);
+}
+
+}  // namespace rt::testing

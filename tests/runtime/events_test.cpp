@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+
+using namespace rt;
+
+namespace {
+
+struct Events : ::testing::Test, fixtures::Fixture {
+    Ptr<Node> box(const std::string& name, double x, double y, double w, double hgt) {
+        auto n = make<Node>();
+        n->setName(name);
+        n->graphics().beginFill(0xffffff);
+        n->graphics().drawRect(0, 0, w, hgt);
+        n->setPosition(x, y);
+        return n;
+    }
+};
+
+TEST_F(Events, ListenersAddedOrRemovedDuringDispatch) {
+    std::vector<std::string> calls;
+    auto n = h.stage()->addChild(make<Node>());
+    n->addEventListener(Ev::EnterFrame, "first", [&](Event&) {
+        calls.push_back("first");
+        n->addEventListener(Ev::EnterFrame, "late", [&](Event&) { calls.push_back("late"); });
+        n->removeEventListener(Ev::EnterFrame, "third");
+    });
+    n->addEventListener(Ev::EnterFrame, "second", [&](Event&) { calls.push_back("second"); });
+    n->addEventListener(Ev::EnterFrame, "third", [&](Event&) { calls.push_back("third"); });
+    h.frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    calls.clear();
+    h.frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "late"}));
+}
+
+TEST_F(Events, FrameListenersRunOffStageUntilRemoved) {
+    auto n = make<Node>();
+    int runs = 0;
+    n->addEventListener(Ev::EnterFrame, "u", [&](Event&) { ++runs; });
+    n->addEventListener(Ev::EnterFrame, "u", [&](Event&) { runs += 100; });  // same key: no change
+    h.frames(3);
+    EXPECT_EQ(runs, 3);
+    n->removeEventListener(Ev::EnterFrame, "u");
+    h.frames(2);
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(Events, ErrorInOneFrameListenerLeavesOthersRunning) {
+    std::vector<std::string> errors;
+    h.runtime().setErrorHandler([&](const std::string&, const std::string& what) { errors.push_back(what); });
+    int after = 0;
+    auto n = make<Node>();
+    n->addEventListener(Ev::EnterFrame, "bad", [&](Event&) { n->at("missing"); });
+    n->addEventListener(Ev::EnterFrame, "good", [&](Event&) { ++after; });
+    h.frames(2);
+    EXPECT_EQ(after, 2);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("missing"), std::string::npos);
+}
+
+TEST_F(Events, BackKeyChainOrderConsumptionAndReregistration) {
+    auto st = h.stage();
+    std::vector<std::string> got;
+    auto a = make<Node>(), b = make<Node>(), c = make<Node>();
+    auto reg = [&](const Ptr<Node>& who, const std::string& tag, bool consume) {
+        st->addEventListener(Ev::KeyDown, who.get(), "keyPressed", [&got, tag, consume](Event& e) {
+            got.push_back(tag);
+            if (consume) e.consume();
+        });
+    };
+    reg(a, "a", false);
+    reg(b, "b", true);
+    reg(c, "c", false);
+    EXPECT_TRUE(h.back());
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));  // consumed: c never sees it
+
+    got.clear();
+    reg(a, "a-again", false);  // registered already: nothing changes
+    st->removeEventListener(Ev::KeyDown, b.get(), "keyPressed");
+    reg(b, "b", true);  // after removal: goes last
+    h.back();
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "c", "b"}));
+
+    got.clear();
+    c.reset();  // a destroyed owner's handler goes with it
+    h.back();
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(Events, TapsPickTopmostVisibleAndBubble) {
+    auto st = h.stage();
+    auto control = st->addChild(box("fire", 100, 100, 100, 100));
+    std::vector<std::string> seen;
+    st->addEventListener(Ev::Click, [&](Event& e) { seen.push_back("stage:" + e.target->name()); });
+    control->addEventListener(Ev::Click, [&](Event& e) { seen.push_back("control:" + e.currentTarget->name()); });
+    h.tap("fire");
+    EXPECT_EQ(seen, (std::vector<std::string>{"control:fire", "stage:fire"}));
+
+    // A cover over the control takes the tap; the harness says so.
+    auto cover = st->addChild(box("blocker", 0, 0, 1136, 640));
+    EXPECT_THROW(h.tap("fire"), rt::testing::TapFailure);
+    // A hidden cover does not.
+    cover->setVisible(false);
+    seen.clear();
+    h.tap("fire");
+    EXPECT_EQ(seen.size(), 2u);
+    // Nothing under the point: the stage is the target.
+    seen.clear();
+    h.tap(1000, 600);
+    EXPECT_EQ(seen, (std::vector<std::string>{"stage:"}));
+}
+
+TEST_F(Events, ShapesAndTextPassTapsToTheirClip) {
+    auto btn = h.stage()->addChild(Clip::make("t_button"));
+    btn->setName("btn_ok");
+    btn->setPosition(300, 300);
+    std::string target;
+    h.stage()->addEventListener(Ev::Click, [&](Event& e) { target = e.target->name(); });
+    h.tap(300, 300);  // on the label text field
+    EXPECT_EQ(target, "btn_ok");
+}
+
+TEST_F(Events, TouchSequenceOutEndAndTapRules) {
+    auto st = h.stage();
+    auto left = st->addChild(box("left", 0, 0, 500, 640));
+    auto right = st->addChild(box("right", 600, 0, 500, 640));
+    std::vector<std::string> seen;
+    for (Ev ev : {Ev::TouchBegin, Ev::TouchMove, Ev::TouchEnd, Ev::TouchOut, Ev::TouchTap, Ev::MouseDown, Ev::MouseUp,
+                  Ev::Click})
+        st->addEventListener(ev, [&seen, ev](Event& e) {
+            seen.push_back(std::string(evName(ev)) + ":" + e.target->name() + ":" + std::to_string(e.touchPointID));
+        });
+    h.touchBegin(0, 100, 100);
+    h.touchBegin(1, 700, 100);  // a second finger: touch events only
+    h.touchMove(0, 700, 300);   // finger 0 leaves `left`
+    h.touchEnd(0, 700, 300);    // lifts over `right`: end there, no tap
+    h.touchEnd(1, 700, 100);    // began and ended on `right`: tap
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "touchBegin:left:0", "mouseDown:left:0", "touchBegin:right:1", "touchOut:left:0",
+                        "touchMove:right:0", "touchEnd:right:0", "mouseUp:right:0", "touchEnd:right:1",
+                        "touchTap:right:1"}));
+}
+
+TEST_F(Events, NodeRemovedInItsOwnHandlerStaysAlive) {
+    auto n = h.stage()->addChild(box("self_remover", 0, 0, 50, 50));
+    Node* raw = n.get();
+    bool ranAfter = false;
+    n->addEventListener(Ev::Click, [raw, &ranAfter](Event& e) {
+        raw->removeFromParent();
+        e.currentTarget->setX(5);  // still a live object
+        ranAfter = true;
+    });
+    n.reset();  // only the tree holds it now
+    h.tap(10, 10);
+    EXPECT_TRUE(ranAfter);
+}
+
+TEST_F(Events, ActivateAndDeactivateReachTheStage) {
+    std::vector<std::string> seen;
+    h.stage()->addEventListener(Ev::Deactivate, [&](Event&) { seen.push_back("off"); });
+    h.stage()->addEventListener(Ev::Activate, [&](Event&) { seen.push_back("on"); });
+    h.deactivate();
+    h.activate();
+    EXPECT_EQ(seen, (std::vector<std::string>{"off", "on"}));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+
+using namespace rt;
+
+namespace {
+
+struct Tree : ::testing::Test, fixtures::Fixture {
+    Ptr<Node> named(const std::string& n) {
+        auto x = make<Node>();
+        x->setName(n);
+        return x;
+    }
+    std::string order(const Ptr<Node>& p) {
+        std::string s;
+        for (auto& c : p->children()) s += c->name();
+        return s;
+    }
+};
+
+TEST_F(Tree, DepthOperations) {
+    auto p = named("p");
+    auto a = p->addChild(named("a")), b = p->addChild(named("b")), c = p->addChild(named("c"));
+    struct Row {
+        const char* what;
+        std::function<void()> op;
+        const char* expect;
+    };
+    std::vector<Row> rows = {
+        // remove, then insert: from below, A lands above the reference C
+        {"setChildIndex from below", [&] { p->setChildIndex(a, p->getChildIndex(c)); }, "bca"},
+        {"setChildIndex to bottom", [&] { p->setChildIndex(a, 0); }, "abc"},
+        {"swap", [&] { p->swapChildren(a, c); }, "cba"},
+        {"swap back", [&] { p->swapChildrenAt(0, 2); }, "abc"},
+        {"insertBelow moves", [&] { p->insertBelow(c, a); }, "cab"},
+        {"insertAbove moves", [&] { p->insertAbove(c, b); }, "abc"},
+        {"addChild of own child goes on top", [&] { p->addChild(a); }, "bca"},
+        {"addChildAt", [&] { p->addChildAt(a, 0); }, "abc"},
+        {"insertBelow a new node", [&] { p->insertBelow(named("n"), b); }, "anbc"},
+        {"removeChildAt", [&] { p->removeChildAt(1); }, "abc"},
+    };
+    for (auto& r : rows) {
+        r.op();
+        EXPECT_EQ(order(p), r.expect) << r.what;
+    }
+}
+
+TEST_F(Tree, MisuseThrowsCatchableErrors) {
+    auto p = named("p");
+    auto a = p->addChild(named("a"));
+    auto stranger = named("s");
+    EXPECT_THROW(p->getChildAt(5), BadIndex);
+    EXPECT_THROW(p->addChildAt(named("x"), 9), BadIndex);
+    EXPECT_THROW(p->setChildIndex(a, 3), BadIndex);
+    EXPECT_THROW(p->removeChild(stranger), NotAChild);
+    EXPECT_THROW(p->getChildIndex(stranger), NotAChild);
+    EXPECT_THROW(a->addChild(p), Error);  // a node inside itself
+    EXPECT_THROW(make<Shape>()->addChild(named("x")), Error);
+    Ptr<Node> empty;
+    EXPECT_THROW(empty->x(), EmptyHandle);
+    EXPECT_THROW(p->at("a.missing"), MissingChild);
+}
+
+TEST_F(Tree, LookupByNameAndPath) {
+    auto root = named("root");
+    auto hud = root->addChild(named("hud"));
+    auto buttons = hud->addChild(named("buttons"));
+    auto fire = buttons->addChild(named("fire"));
+    EXPECT_TRUE(root->at("hud.buttons.fire").is(fire));
+    EXPECT_FALSE(root->find("hud.nope.fire"));
+    EXPECT_FALSE(root->find("fire"));
+    EXPECT_TRUE(root->findDeep("fire").is(fire));
+    try {
+        root->at("hud.nope.fire");
+        FAIL();
+    } catch (const MissingChild& e) {
+        EXPECT_NE(std::string(e.what()).find("'nope'"), std::string::npos);
+    }
+    auto clip = Clip::make("t_fig");
+    EXPECT_EQ(clip->className(), "t_fig");
+    EXPECT_EQ(make<Shape>()->className(), "Shape");
+    EXPECT_FALSE(clip->at<Clip>("main")->find<Clip>("head"));  // a shape, not a clip
+}
+
+TEST_F(Tree, DynamicFieldsTellAbsentFromFalse) {
+    auto n = named("fig");
+    EXPECT_FALSE(n->has("dead"));
+    EXPECT_FALSE(n->getBool("dead").has_value());
+    n->set("dead", false);
+    EXPECT_TRUE(n->has("dead"));
+    EXPECT_EQ(n->getBool("dead"), std::optional<bool>(false));
+    n->set("walk", 1.5);
+    EXPECT_EQ(n->getNum("walk"), std::optional<double>(1.5));
+    n->unset("dead");
+    EXPECT_FALSE(n->has("dead"));
+}
+
+TEST_F(Tree, AddedToStageIsSynchronousParentFirst) {
+    auto a = named("a");
+    auto b = a->addChild(named("b"));
+    b->addChild(named("c"));
+    std::vector<std::string> seen;
+    for (auto* n : {a.get(), b.get(), b->getChildAt(0).get()})
+        n->addEventListener(Ev::AddedToStage, [&seen, n](Event&) { seen.push_back(n->name()); });
+    h.stage()->addChild(a);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(b->getChildAt(0)->onStage());
+    seen.clear();
+    a->addEventListener(Ev::RemovedFromStage, [&](Event&) { seen.push_back("gone"); });
+    h.stage()->removeChild(a);
+    EXPECT_EQ(seen, (std::vector<std::string>{"gone"}));
+    EXPECT_FALSE(b->onStage());
+}
+
+TEST_F(Tree, TransformsAndConversion) {
+    auto outer = h.stage()->addChild(named("outer"));
+    outer->setPosition(568, 320);
+    outer->setScale(2);
+    auto inner = outer->addChild(named("inner"));
+    inner->setPosition(10, 0);
+    inner->setRotation(90);
+    const Point p = inner->localToGlobal({5, 0});
+    EXPECT_NEAR(p.x, 588, 1e-9);
+    EXPECT_NEAR(p.y, 330, 1e-9);
+    const Point back = inner->globalToLocal(p);
+    EXPECT_NEAR(back.x, 5, 1e-9);
+    EXPECT_NEAR(back.y, 0, 1e-9);
+    inner->setRotation(270);
+    EXPECT_DOUBLE_EQ(inner->rotation(), -90);
+    // conversion ignores visibility and alpha
+    outer->setVisible(false);
+    outer->setAlpha(0);
+    EXPECT_NEAR(inner->localToGlobal({0, 0}).x, 588, 1e-9);
+}
+
+}  // namespace
