@@ -12,10 +12,17 @@ Harness::Harness(HarnessOptions o) {
     ro.echoLog = o.echoLog;
     rt_ = std::make_unique<Runtime>(ro);
     rt_->setFrameRate(o.fps);
+    setAudioBackend(std::make_unique<RecordingAudio>());
     if (o.loadArt) art::ensureLoaded();
 }
 
 Harness::~Harness() = default;
+
+RecordingAudio& Harness::audio() const {
+    auto* r = dynamic_cast<RecordingAudio*>(&rt::audio());
+    if (!r) throw Error("harness: the audio backend is not the recording one");
+    return *r;
+}
 
 void Harness::frames(int n) {
     for (int i = 0; i < n; ++i) {
