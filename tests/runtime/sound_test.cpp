@@ -1,6 +1,7 @@
 // Sound: the recording backend (records, virtual-clock positions, ends,
 // loops, stop-all, master volume, clamping, stopped channels), sound files,
-// the placeholder synthesizer.
+// the placeholder synthesizer and the SDL_mixer backend on the dummy driver.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <limits>
 
+#include "runtime/backend/sdl/audio_sdl.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/sound/synth.hpp"
 #include "runtime/testing/harness.hpp"
@@ -436,6 +438,88 @@ TEST(Synth, TwoNamesOfOneFamilySoundDifferent) {
         const double bright = std::abs(crossingsPerSecond(pa) - crossingsPerSecond(pb)) / crossingsPerSecond(pa);
         EXPECT_TRUE(length > 0.01 || bright > 0.05) << "length differs by " << length << ", brightness by " << bright;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The SDL_mixer backend, on SDL's dummy audio driver
+
+struct MixerTest : SoundTest {
+    rt::sdl::MixerAudio* mixer = nullptr;
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string why;
+        auto m = rt::sdl::MixerAudio::open(&why);
+        if (!m) GTEST_SKIP() << "no audio device: " << why;
+        mixer = m.get();
+        rt::setAudioBackend(std::move(m));
+    }
+    void TearDown() override { rt::setAudioBackend(nullptr); }
+    // Lets real time pass (the device plays) while the virtual clock
+    // follows, so the pump delivers; stops early once `done` holds.
+    template <class F>
+    void runFor(double ms, F&& done) {
+        for (double t = 0; t < ms && !done(); t += 5) {
+            SDL_Delay(5);
+            h.ms(5);
+        }
+    }
+};
+
+TEST_F(MixerTest, PlaysAndCompletesAPlaceholder) {
+    Sound s("ui_click");
+    EXPECT_NEAR(s.length(), synth::lengthMs("ui_click"), 1);
+    int completed = 0;
+    ChannelPtr ch = s.play(0, 2, {0.7, -0.5});
+    ch->onComplete([&] { ++completed; });
+    EXPECT_TRUE(ch->playing());
+    EXPECT_DOUBLE_EQ(ch->soundTransform().pan, -0.5);
+    runFor(5000, [&] { return completed > 0; });
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(ch->playing());
+    EXPECT_DOUBLE_EQ(ch->position(), s.length());
+    runFor(100, [] { return false; });
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(MixerTest, StopsLoopsAndEverythingAtOnce) {
+    int completed = 0;
+    ChannelPtr loop = Sound("ambience_street1").play(1000, 99);
+    loop->onComplete([&] { ++completed; });
+    runFor(60, [] { return false; });
+    EXPECT_TRUE(loop->playing());
+    EXPECT_GE(loop->position(), 1000);
+    EXPECT_LT(loop->position(), Sound("ambience_street1").length());
+    loop->stop();
+    EXPECT_FALSE(loop->playing());
+    loop->setVolume(0.5);  // harmless
+
+    // More sounds than the first mixing channels: more are allocated.
+    std::vector<ChannelPtr> many;
+    for (int i = 0; i < 24; ++i) many.push_back(Sound("ambience_rain1").play(0, 99));
+    for (auto& c : many) EXPECT_TRUE(c->playing());
+    EXPECT_GE(mixer->mixingChannels(), 24);
+    SoundMixer::setVolume(0.5);
+    EXPECT_DOUBLE_EQ(SoundMixer::volume(), 0.5);
+    EXPECT_DOUBLE_EQ(many[0]->volume(), 1);
+    SoundMixer::stopAll();
+    for (auto& c : many) EXPECT_FALSE(c->playing());
+    runFor(200, [] { return false; });
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(MixerTest, PlaysLibraryFilesAndStartsAtAnOffset) {
+    TempAssets assets;
+    synth::Placeholder tone;
+    tone.samples.assign(synth::kRate / 5, 0.25f);  // 200 ms
+    assets.write("test_tone.wav", synth::wavBytes(tone));
+    Sound s("test_tone");
+    EXPECT_NEAR(s.length(), 200, 1);
+    int completed = 0;
+    ChannelPtr ch = s.play(150);
+    ch->onComplete([&] { ++completed; });
+    EXPECT_GE(ch->position(), 150);
+    runFor(5000, [&] { return completed > 0; });
+    EXPECT_EQ(completed, 1);
 }
 
 }  // namespace
