@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/rt.hpp"
+#include "runtime/sound/sound.hpp"
 
 namespace rt::testing {
 
@@ -31,6 +32,9 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     Runtime& runtime() { return *rt_; }
+    // The recording audio backend each harness installs (fresh per harness);
+    // throws when a test has installed another backend.
+    RecordingAudio& audio() const;
     Ptr<Stage> stage() const { return rt_->stage(); }
 
     // --- time
