@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "runtime/device/device.hpp"
+
 namespace rt::testing {
 
 Harness::Harness(HarnessOptions o) {
@@ -13,9 +15,16 @@ Harness::Harness(HarnessOptions o) {
     rt_ = std::make_unique<Runtime>(ro);
     rt_->setFrameRate(o.fps);
     if (o.loadArt) art::ensureLoaded();
+    device::resetForTests();
+    device::setRecordURLs(true);
 }
 
-Harness::~Harness() = default;
+// The stand-ins let go of what the test gave them while its runtime exists;
+// a test program never opens a browser.
+Harness::~Harness() {
+    device::resetForTests();
+    device::setRecordURLs(true);
+}
 
 void Harness::frames(int n) {
     for (int i = 0; i < n; ++i) {
