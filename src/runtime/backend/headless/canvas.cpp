@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "runtime/display/capture.hpp"
+
 namespace rt {
 
 SoftwareCanvas::SoftwareCanvas(int w, int h) : w_(w), h_(h) {
@@ -77,6 +79,11 @@ bool savePng(const BitmapData& b, const std::string& path, std::string* error) {
     const bool ok = savePng(s, path, error);
     SDL_FreeSurface(s);
     return ok;
+}
+
+void saveStagePng(const std::string& path) {
+    std::string err;
+    if (!savePng(*captureStage(1), path, &err)) throw Error(err);
 }
 
 std::shared_ptr<BitmapData> loadPng(const std::string& path, std::string* error) {

@@ -40,6 +40,8 @@ private:
 bool savePng(SDL_Surface* s, const std::string& path, std::string* error = nullptr);
 bool savePng(const BitmapData& b, const std::string& path, std::string* error = nullptr);
 std::shared_ptr<BitmapData> loadPng(const std::string& path, std::string* error = nullptr);
+// captureStage(1) written as a PNG; throws rt::Error naming the fault.
+void saveStagePng(const std::string& path);
 // A surface's pixels as a BitmapData.
 std::shared_ptr<BitmapData> bitmapFromSurface(SDL_Surface* s);
 

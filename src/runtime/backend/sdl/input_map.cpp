@@ -12,11 +12,11 @@ FocusTracker::Change FocusTracker::onWindowEvent(Uint8 ev) {
     switch (ev) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: shown_ = false; break;
+        // Hidden / shown are left out: X11 unmaps and maps a new window
+        // once while opening it, and minimising reports MINIMIZED anyway.
+        case SDL_WINDOWEVENT_MINIMIZED: shown_ = false; break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: shown_ = true; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: shown_ = true; break;
         default: return Change::None;
     }
     if (active() == was) return Change::None;

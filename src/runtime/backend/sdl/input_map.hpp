@@ -17,7 +17,7 @@ class InputRouter;
 class Node;
 
 // The application is active while its window has the focus and is not
-// minimised or hidden. Reports a change only when that state flips.
+// minimised. Reports a change only when that state flips.
 class FocusTracker {
 public:
     enum class Change { None, Activate, Deactivate };
