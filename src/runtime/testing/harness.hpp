@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/rt.hpp"
+#include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
 
 namespace rt::testing {
@@ -33,6 +34,9 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     Runtime& runtime() { return *rt_; }
+    // The recording audio backend each harness installs (fresh per harness);
+    // throws when a test has installed another backend.
+    RecordingAudio& audio() const;
     // The temporary data folder the stores use while the harness lives.
     const std::string& dataDir() const { return dataDir_.path(); }
     Ptr<Stage> stage() const { return rt_->stage(); }
