@@ -46,6 +46,19 @@ struct Placement {
     int health = 0;      // a target's health in scenes with wounds
 };
 
+// A target, the cover, or another clip to place.
+inline Placement target(std::string symbol, std::string field, double x, double y, double scale = 1,
+                        std::string below = "", int health = 0) {
+    return {Placement::Role::Target, std::move(symbol), std::move(field), x, y, scale, std::move(below), health};
+}
+inline Placement cover(std::string symbol, double x, double y, double scale = 1, std::string below = "") {
+    return {Placement::Role::Cover, std::move(symbol), "cover", x, y, scale, std::move(below), 0};
+}
+inline Placement clip(std::string symbol, std::string field, double x, double y, double scale = 1,
+                      std::string below = "") {
+    return {Placement::Role::Clip, std::move(symbol), std::move(field), x, y, scale, std::move(below), 0};
+}
+
 // What a shot on a zone of the scenery shows. A shot lands on every zone
 // of the list it touches, in the list's order, whatever it hit besides.
 struct Surface {
@@ -63,6 +76,31 @@ struct Surface {
     Turn placedTurn = Turn::None;
     bool sound = false;        // impactSound1
 };
+
+// A new shotHitImpact where a shot lands on `zone`, below `below` (empty: on
+// top), with impactSound1.
+inline Surface impact(std::string zone, std::string below = "", bool sound = true) {
+    Surface s;
+    s.zone = std::move(zone);
+    s.impact = "shotHitImpact";
+    s.below = std::move(below);
+    s.sound = sound;
+    return s;
+}
+// A bullet hole in `zone` (a glassHitImpact turned at random, below `below`)
+// and glass dust on top, both at `scale` (0: the scene's impactScale).
+inline Surface glassHole(std::string zone = "glass", std::string below = "cover", bool mirrored = true,
+                         double scale = 0) {
+    Surface s;
+    s.zone = std::move(zone);
+    s.impact = "glassHitImpact";
+    s.mirrored = mirrored;
+    s.turned = true;
+    s.below = std::move(below);
+    s.dust = "fx_glassDust";
+    s.scale = scale;
+    return s;
+}
 
 // Blood at a body hit.
 struct Blood {

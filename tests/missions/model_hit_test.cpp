@@ -60,7 +60,7 @@ TEST_F(Hits, ShotBesideTheFigureAlarmsNobody) {
 
 TEST_F(Hits, BodyBehindNoHitPanicsAndShowsAnImpactWithItsSound) {
     shot::Settings s = testSettings({target("targets1", 0, 350)});
-    s.surfaces.push_back(impactOn("noHit"));
+    s.surfaces.push_back(shot::impact("noHit"));
     make(s);
     shoot(0, 350);
     EXPECT_EQ(fig(0)->currentFrame(), 2);
@@ -101,14 +101,7 @@ TEST_F(Hits, ADeadFiguresBodyChangesNothing) {
 
 TEST_F(Hits, GlassInFrontOfABodyKillsAndLeavesAHoleBelowTheCover) {
     shot::Settings s = testSettings({target("targets1", 0, 450), coverAt(300, 0)});
-    shot::Surface glass;
-    glass.zone = "glass";
-    glass.impact = "glassHitImpact";
-    glass.mirrored = true;
-    glass.turned = true;
-    glass.below = "cover";
-    glass.dust = "fx_glassDust";
-    s.surfaces.push_back(glass);
+    s.surfaces.push_back(shot::glassHole());
     make(s);
     shoot(0, 450);
     EXPECT_EQ(fig(0)->currentFrame(), 3);
@@ -125,7 +118,7 @@ TEST_F(Hits, GlassInFrontOfABodyKillsAndLeavesAHoleBelowTheCover) {
 
 TEST_F(Hits, SurfaceByBoundsTakesTheBulletsBoxAgainstTheZones) {
     shot::Settings s = testSettings();
-    shot::Surface hit = impactOn("hitter", "", false);
+    shot::Surface hit = shot::impact("hitter", "", false);
     hit.byBounds = true;
     s.surfaces = {hit};
     make(s);
@@ -246,7 +239,7 @@ TEST_F(Hits, SprayAndPuffWithoutASplat) {
 
 TEST_F(Hits, ImpactBelowANamedFigure) {
     shot::Settings s = testSettings({target("targets1", 0, 0), target("targets2", 300, 0)});
-    s.surfaces.push_back(impactOn("hitter", "targets2"));
+    s.surfaces.push_back(shot::impact("hitter", "targets2"));
     make(s);
     shoot(0, 250);
     auto impacts = childrenOf("shotHitImpact");

@@ -33,23 +33,10 @@ protected:
 };
 
 inline shot::Placement target(const std::string& fieldName, double x, double y, const std::string& symbol = "st_fig") {
-    shot::Placement p;
-    p.symbol = symbol;
-    p.field = fieldName;
-    p.x = x;
-    p.y = y;
-    return p;
+    return shot::target(symbol, fieldName, x, y);
 }
 
-inline shot::Placement coverAt(double x, double y) {
-    shot::Placement p;
-    p.role = shot::Placement::Role::Cover;
-    p.symbol = "st_cover";
-    p.field = "cover";
-    p.x = x;
-    p.y = y;
-    return p;
-}
+inline shot::Placement coverAt(double x, double y) { return shot::cover("st_cover", x, y); }
 
 // The marker moves to every landing point (a surface over everything).
 inline shot::Surface markerSurface() {
@@ -57,16 +44,6 @@ inline shot::Surface markerSurface() {
     m.zone = "field";
     m.placed = "marker";
     return m;
-}
-
-// A new shotHitImpact where a shot lands on a zone.
-inline shot::Surface impactOn(const std::string& zone, const std::string& below = "", bool sound = true) {
-    shot::Surface s;
-    s.zone = zone;
-    s.impact = "shotHitImpact";
-    s.below = below;
-    s.sound = sound;
-    return s;
 }
 
 // Model values for a test: one ambience, no credit, the marker surface.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "runtime/sound/sound.hpp"
 #include "runtime/testing/harness.hpp"
 #include "runtime/text/xml.hpp"
+#include "shell/briefing_panel.hpp"
 #include "shell/gui_analytics.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/the_game.hpp"
@@ -176,6 +178,37 @@ protected:
     rt::Ptr<the_game> game;
     rt::Ptr<TestScreen> screen;
     rt::Ptr<rt::Node> holder;
+};
+
+}  // namespace scenetest
+
+namespace scenetest {
+
+// Chapter scenes: shots at points of a figure, waiting for a body frame.
+class ChapterTest : public SceneTest {
+protected:
+    // A point given in a figure's own coordinates, in its scene's.
+    static rt::Point pointOn(const rt::Ptr<rt::Clip>& figure, double fx, double fy) {
+        auto scene = figure->parent();
+        return scene->globalToLocal(figure->localToGlobal({fx, fy}));
+    }
+    // Where the person figures' chests and heads are, in their own coordinates.
+    static constexpr double kChestY = -28, kHeadY = -63;
+
+    // A shot that lands in the next update (no drop).
+    void shootAt(MissionScene& scene, rt::Point p) {
+        fire(scene, static_cast<int>(p.x), static_cast<int>(p.y), 0);
+        h->frames(1);
+    }
+    // Runs frames until `done` holds (at most `max`); returns the frames run.
+    int until(const std::function<bool()>& done, int max = 2000) {
+        int n = 0;
+        while (!done() && n < max) {
+            h->frames(1);
+            ++n;
+        }
+        return n;
+    }
 };
 
 }  // namespace scenetest
