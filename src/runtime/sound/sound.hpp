@@ -2,12 +2,18 @@
 //
 // A library sound NAME is assets/sounds/NAME.ogg or NAME.wav; a name with no
 // file gets a synthesized placeholder chosen by the name's family (gunshots,
-// impacts, UI clicks, ambience loops, music loops), so every name the game
-// uses is audible and distinct. Playback goes to the installed AudioBackend:
-// the SDL_mixer backend in the window, a recording null backend headless.
+// impacts, UI clicks, ambience loops, music loops; see synth.hpp), so every
+// name the game uses is audible and distinct. Playback goes to the installed
+// AudioBackend: the SDL_mixer backend in the window, a recording null
+// backend headless.
+//
+// A sound played with `loops` plays max(1, loops) times in all, each time
+// from the start position. Completions are delivered in turn with timers and
+// input (through rt::post), never from the audio thread.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +22,9 @@ namespace rt {
 
 struct SoundTransform {
     double volume = 1;  // 0..1
-    double pan = 0;     // -1 (left) .. 1 (right); clamped
+    double pan = 0;     // -1 (left) .. 1 (right)
+    // Volume clamped to 0..1 and pan to -1..1 (NaN: 0).
+    SoundTransform clamped() const;
 };
 
 class AudioBackend;
@@ -24,29 +32,41 @@ class AudioBackend;
 // One playing sound. Every operation on a stopped channel is harmless.
 class SoundChannel {
 public:
-    SoundChannel(int id, std::string sound) : id_(id), sound_(std::move(sound)) {}
+    SoundChannel(int id, std::string sound, AudioBackend* backend = nullptr)
+        : id_(id), sound_(std::move(sound)), backend_(backend) {}
     void stop();
     bool playing() const;
-    double position() const;  // ms into the sound (start offset included)
+    // Ms into the sound (start offset included) within the current play;
+    // after the end it stays where the channel stopped (the length when the
+    // sound ran out).
+    double position() const;
     SoundTransform soundTransform() const { return transform_; }
+    // Clamped; kept on a stopped channel too (it then changes nothing).
     void setSoundTransform(const SoundTransform& t);
     void setVolume(double v) { setSoundTransform({v, transform_.pan}); }
     double volume() const { return transform_.volume; }
-    // Called once when the sound ends by itself, after all its loops.
+    // Called once when the sound ends by itself, after all its plays (not
+    // when it is stopped). Delivered through rt::post.
     void onComplete(std::function<void()> fn) { onComplete_ = std::move(fn); }
     const std::string& soundName() const { return sound_; }
     int id() const { return id_; }
 
     // Backend side.
+    AudioBackend* backend() const { return backend_; }
     void setTransformRaw(const SoundTransform& t) { transform_ = t; }
-    void markEnded(bool completed);
+    // Ends the channel (once): it stops playing, its position stays at
+    // `positionMs`, it lets go of its backend, and when `completed` its
+    // completion is posted.
+    void markEnded(bool completed, double positionMs);
     bool ended() const { return ended_; }
 
 private:
     int id_;
     std::string sound_;
+    AudioBackend* backend_;
     SoundTransform transform_;
     bool ended_ = false;
+    double endPosition_ = 0;
     std::function<void()> onComplete_;
 };
 using ChannelPtr = std::shared_ptr<SoundChannel>;
@@ -71,7 +91,9 @@ void setVolume(double master);  // 0..1, separate from channel volumes
 double volume();
 }  // namespace SoundMixer
 
-// What a backend offers. Channels are created by play().
+// What a backend offers. Channels are created by play(); a backend ends
+// each of its channels with SoundChannel::markEnded (also when it is itself
+// replaced), so a channel never outlives its backend's attention.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
@@ -86,27 +108,45 @@ public:
     virtual double length(const std::string& sound) const = 0;
 };
 
+// Installs a backend (null: a fresh recording backend); the one it replaces
+// ends its channels without completing them.
 void setAudioBackend(std::unique_ptr<AudioBackend> b);
 AudioBackend& audio();  // the recording null backend until another is set
 
-// The null backend: plays nothing, records every operation, keeps time on
-// the runtime's clock and ends non-looping sounds after their length.
+// The file of library sound `name` (assets/sounds/NAME.ogg, else NAME.wav),
+// or "" when there is none. Names that are not plain file names ("a/b",
+// "..", "") never name a file.
+std::string soundFile(const std::string& name);
+// A WAV or Ogg Vorbis file's length in ms from its headers; -1 when unknown.
+double soundFileLengthMs(const std::string& path);
+
+// The null backend: plays nothing, records every operation with the
+// runtime's time, keeps positions on the runtime clock and ends sounds after
+// their length (through the runtime's scheduler, so under test the ends
+// come when the test moves time). A sound's length is its file's, else its
+// placeholder's. Without a runtime time stands at 0 and nothing ends.
 class RecordingAudio : public AudioBackend {
 public:
     struct Record {
         double timeMs;
-        std::string op;  // "play", "stop", "volume", "stopAll", "master"
+        std::string op;  // "play", "stop", "volume" (volume and pan), "stopAll", "master", "complete"
         std::string sound;
-        int channel;
-        double volume, pan;
-        int loops;
-        double startMs;
+        int channel;  // 0 for "stopAll" and "master"
+        double volume, pan;  // "master": the master volume
+        int loops;      // as given to play
+        double startMs; // as played (clamped to the length)
     };
+    RecordingAudio() = default;
+    ~RecordingAudio() override;
+    RecordingAudio(const RecordingAudio&) = delete;
+    RecordingAudio& operator=(const RecordingAudio&) = delete;
+
     const std::vector<Record>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
-    // Channels not yet stopped or ended.
+    // Channels not yet stopped or ended, in start order.
     std::vector<ChannelPtr> liveChannels() const;
-    int plays(const std::string& sound) const;  // times `sound` was started
+    // Times `sound` was started since the records were last cleared.
+    int plays(const std::string& sound) const;
 
     ChannelPtr play(const std::string& sound, double startMs, int loops, const SoundTransform& t) override;
     void stop(SoundChannel& c) override;
@@ -120,8 +160,15 @@ public:
 
 private:
     struct Live;
+    std::shared_ptr<Live> find(const SoundChannel& c) const;
+    double positionOf(const Live& l) const;
+    void finish(const std::shared_ptr<Live>& l, bool completed);
+    void record(const char* op, const std::string& sound, int channel, const SoundTransform& t, int loops,
+                double startMs);
+
     std::vector<Record> records_;
     std::vector<std::shared_ptr<Live>> live_;
+    mutable std::map<std::string, double> lengths_;
     double master_ = 1;
     int nextId_ = 1;
 };

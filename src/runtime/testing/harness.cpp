@@ -14,6 +14,7 @@ Harness::Harness(HarnessOptions o) {
     ro.echoLog = o.echoLog;
     rt_ = std::make_unique<Runtime>(ro);
     rt_->setFrameRate(o.fps);
+    setAudioBackend(std::make_unique<RecordingAudio>());
     if (o.loadArt) art::ensureLoaded();
     device::resetForTests();
     device::setRecordURLs(true);
@@ -24,6 +25,12 @@ Harness::Harness(HarnessOptions o) {
 Harness::~Harness() {
     device::resetForTests();
     device::setRecordURLs(true);
+}
+
+RecordingAudio& Harness::audio() const {
+    auto* r = dynamic_cast<RecordingAudio*>(&rt::audio());
+    if (!r) throw Error("harness: the audio backend is not the recording one");
+    return *r;
 }
 
 void Harness::frames(int n) {

@@ -1,6 +1,7 @@
-// The headless harness tests drive: a runtime with a virtual clock and a
-// fixed seed, stepped frame by frame and millisecond by millisecond, touched
-// by stage point or by node path, and read back as a tree dump and a log.
+// The headless harness tests drive: a runtime with a virtual clock, a fixed
+// seed and a temporary data folder of its own, stepped frame by frame and
+// millisecond by millisecond, touched by stage point or by node path, and
+// read back as a tree dump and a log.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "runtime/rt.hpp"
+#include "runtime/sound/sound.hpp"
+#include "runtime/store/store.hpp"
 
 namespace rt::testing {
 
@@ -31,6 +34,11 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     Runtime& runtime() { return *rt_; }
+    // The recording audio backend each harness installs (fresh per harness);
+    // throws when a test has installed another backend.
+    RecordingAudio& audio() const;
+    // The temporary data folder the stores use while the harness lives.
+    const std::string& dataDir() const { return dataDir_.path(); }
     Ptr<Stage> stage() const { return rt_->stage(); }
 
     // --- time
@@ -74,6 +82,7 @@ public:
     void clearLog() { rt_->log().clear(); }
 
 private:
+    store::TempDataDir dataDir_;  // outlives the runtime
     std::unique_ptr<Runtime> rt_;
 };
 

@@ -1,0 +1,36 @@
+// A save: flush of one store of 190 keys shaped like the game's save
+// (mostly flags and counters, a few reals and texts, ten lists of 35 or 46
+// entries), one transaction synced to disk.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "runtime/store/store.hpp"
+
+namespace {
+
+void fillLikeASave(rt::store::Store& s) {
+    int n = 0;
+    auto key = [&n] { return "key" + std::to_string(n++); };
+    for (int i = 0; i < 110; ++i) s.set(key(), i % 3 == 0);
+    for (int i = 0; i < 62; ++i) s.set(key(), int64_t{i * 37});
+    for (int i = 0; i < 6; ++i) s.set(key(), 10.0 + i);
+    s.set(key(), std::string("en"));
+    s.set(key(), std::string("[object bg_cafe]"));
+    for (int i = 0; i < 10; ++i) s.set(key(), std::vector<int64_t>(i < 8 ? 35 : 46, i % 2));
+}
+
+void BM_StoreFlush190Keys(benchmark::State& state) {
+    rt::store::TempDataDir dir;
+    auto s = rt::store::Store::open("Orrinvale");
+    fillLikeASave(*s);
+    int64_t money = 0;
+    for (auto _ : state) {
+        s->set("key120", ++money);
+        if (!s->flush()) state.SkipWithError("flush failed");
+    }
+    state.counters["keys"] = static_cast<double>(s->keys().size());
+}
+BENCHMARK(BM_StoreFlush190Keys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
