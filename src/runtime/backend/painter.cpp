@@ -12,6 +12,10 @@ namespace {
 
 uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
+// Opaque axis-aligned rectangles at least this large (in pixels) are filled
+// directly.
+constexpr double kBigRect = 16384;
+
 // Output pixels per local unit of a transform (the larger axis, so text and
 // bitmaps are never rasterised coarser than they show).
 double pixelScale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
@@ -32,6 +36,7 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 struct Painter::TextEntry {
     std::weak_ptr<const Node> life;
     uint64_t version = 0;
+    uint32_t ink = 0;        // the glyphs' colour
     double rasterScale = 0;  // pixels per unit the raster was made at
     double lastScale = 0;    // pixels per unit at the previous draw
     SDL_Texture* tex = nullptr;
@@ -52,7 +57,10 @@ struct Painter::BitmapEntry {
     }
 };
 
-Painter::Painter(SDL_Renderer* r) : r_(r) {}
+Painter::Painter(SDL_Renderer* r) : r_(r) {
+    SDL_RendererInfo info;
+    soft_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Painter::~Painter() {
     texts_.clear();
@@ -83,7 +91,6 @@ void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect
     clips_.clear();
     if (clip) clips_.push_back(*clip);
     applyClip();
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
     drawNode(root, parent, ColorTransform{});
@@ -128,27 +135,75 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
     if (!g || g->empty()) return;
     const Mesh& mesh = g->data().mesh();
     if (mesh.indices.empty()) return;
-    use(nullptr, true);
-    const int base = static_cast<int>(verts_.size());
     const bool plain = c.identity();
+    // Untextured colours take the whole transform, offsets included (a
+    // positive brightness lightens).
+    auto color = [&](const MeshVertex& v) {
+        if (plain) return SDL_Color{v.r, v.g, v.b, v.a};
+        return SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
+                         clamp8(v.a * c.am + c.ao)};
+    };
+    bool opaque = true;
+    for (const MeshVertex& v : mesh.vertices) opaque = opaque && color(v).a == 255;
+    // A large opaque rectangle (a background, a panel) is one fill: far
+    // cheaper than two triangles on the software renderer.
+    if (opaque && mesh.indices.size() == 6 && mesh.vertices.size() == 4 && m.b == 0 && m.c == 0) {
+        BoundsBuilder bb;
+        for (const MeshVertex& v : mesh.vertices) bb.add(m.apply(v.x, v.y));
+        const Rect r = bb.rect();
+        const bool rect = std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [&](const MeshVertex& v) {
+            const Point p = m.apply(v.x, v.y);
+            return (p.x == r.x || p.x == r.right()) && (p.y == r.y || p.y == r.bottom());
+        });
+        const SDL_Color col = color(mesh.vertices[0]);
+        const bool uniform = std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [&](const MeshVertex& v) {
+            const SDL_Color k = color(v);
+            return k.r == col.r && k.g == col.g && k.b == col.b;
+        });
+        if (rect && uniform && r.width * r.height >= kBigRect) {
+            flush();
+            const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+            const SDL_Rect px{x0, y0, static_cast<int>(std::lround(r.right())) - x0, static_cast<int>(std::lround(r.bottom())) - y0};
+            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, 255);
+            SDL_RenderFillRect(r_, &px);
+            ++stats_.calls;
+            return;
+        }
+    }
+    use(nullptr, true, opaque);
+    const int base = static_cast<int>(verts_.size());
     verts_.reserve(verts_.size() + mesh.vertices.size());
     for (const MeshVertex& v : mesh.vertices) {
         SDL_Vertex o;
         o.position.x = static_cast<float>(m.a * v.x + m.c * v.y + m.tx);
         o.position.y = static_cast<float>(m.b * v.x + m.d * v.y + m.ty);
-        if (plain) {
-            o.color = SDL_Color{v.r, v.g, v.b, v.a};
-        } else {
-            // Untextured colours take the whole transform, offsets included
-            // (a positive brightness lightens).
-            o.color = SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
-                                clamp8(v.a * c.am + c.ao)};
-        }
+        o.color = color(v);
         o.tex_coord = SDL_FPoint{0, 0};
         verts_.push_back(o);
     }
+    const size_t first = idx_.size();
     idx_.reserve(idx_.size() + mesh.indices.size());
     for (int i : mesh.indices) idx_.push_back(base + i);
+    if (soft_ && opaque) splitRectsAsTriangles(first);
+}
+
+// SDL's software renderer turns a pair of triangles forming an axis-aligned
+// rectangle into a rectangle fill, which is slower for small rectangles
+// than its triangle filler (the fill streams past the cache). Splitting
+// such a quad along its other diagonal keeps the same pixels and avoids it.
+void Painter::splitRectsAsTriangles(size_t first) {
+    for (size_t k = first; k + 6 <= idx_.size(); k += 6) {
+        int* q = &idx_[k];
+        if (q[0] != q[3] || q[2] != q[4]) continue;  // not (a b c)(a c d)
+        const SDL_FPoint a = verts_[static_cast<size_t>(q[0])].position, b = verts_[static_cast<size_t>(q[1])].position,
+                         c = verts_[static_cast<size_t>(q[2])].position, d = verts_[static_cast<size_t>(q[5])].position;
+        const bool rect = (a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x) ||
+                          (a.x == b.x && c.x == d.x && a.y == d.y && b.y == c.y);
+        if (!rect || std::fabs((c.x - a.x) * (c.y - a.y)) >= kBigRect) continue;
+        const int ia = q[0], ib = q[1], ic = q[2], id = q[5];
+        q[0] = ia, q[1] = ib, q[2] = id, q[3] = ib, q[4] = ic, q[5] = id;
+    }
 }
 
 void Painter::drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c) {
@@ -166,13 +221,20 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
     if (t.text().empty()) return;
     const double ppu = pixelScale(m);
     if (!(ppu > 0)) return;
-    TextEntry* e = textFor(t, ppu);
-    if (!e || !e->tex) return;
-    // Glyphs are white: one colour per field, so the whole colour
-    // transform applies exactly.
+    // The glyphs are drawn in the field's colour and only darkened or faded
+    // by the vertex colour (the fast path of software blits). A transform
+    // that lightens needs white glyphs tinted by the exact colour: one
+    // colour per field, so the whole transform applies exactly.
     const uint32_t rgb = t.format().color;
-    const SDL_Color col{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
+    const bool lightens = c.ro > 0 || c.go > 0 || c.bo > 0 || c.rm > 1 || c.gm > 1 || c.bm > 1;
+    SDL_Color col;
+    if (lightens)
+        col = SDL_Color{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
                         clamp8((rgb & 0xFF) * c.bm + c.bo), clamp8(255 * c.am + c.ao)};
+    else
+        col = SDL_Color{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
+    TextEntry* e = textFor(t, ppu, lightens ? 0xFFFFFFu : rgb);
+    if (!e || !e->tex) return;
     const Rect box = t.ownBounds();
     const double g = TextField::kGutter, k = e->unitsPerPixel, lh = t.lineHeight();
     const double inner = box.width - 2 * g;
@@ -191,7 +253,7 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
 // ---------------------------------------------------------------------------
 // caches
 
-Painter::TextEntry* Painter::textFor(const TextField& t, double ppu) {
+Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t ink) {
     auto& slot = texts_[&t];
     if (slot && slot->life.expired()) slot.reset();  // a new field at a recycled address
     if (!slot) {
@@ -200,7 +262,7 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu) {
     }
     TextEntry& e = *slot;
     double want = 0;
-    if (!e.tex || e.version != t.version()) {
+    if (!e.tex || e.version != t.version() || e.ink != ink) {
         want = ppu;
     } else if (std::fabs(e.rasterScale / ppu - 1) > 0.01) {
         // At rest the raster matches the output pixel for pixel; while the
@@ -218,8 +280,9 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu) {
         e.tex = nullptr;
         e.lines.clear();
         e.version = t.version();
+        e.ink = ink;
         e.rasterScale = want;
-        TextRaster r = Fonts::get().rasterize(t, want);
+        TextRaster r = Fonts::get().rasterize(t, want, ink);
         ++stats_.textRasters;
         if (r.surface) {
             flush();  // the texture is new: nothing batched can refer to it
@@ -273,16 +336,17 @@ void Painter::sweep() {
 // ---------------------------------------------------------------------------
 // batching
 
-void Painter::use(SDL_Texture* tex, bool smooth) {
-    if (tex == batchTex_ && (!tex || smooth == batchSmooth_)) return;
+void Painter::use(SDL_Texture* tex, bool smooth, bool opaque) {
+    if (tex == batchTex_ && (tex ? smooth == batchSmooth_ : opaque == batchOpaque_)) return;
     flush();
     batchTex_ = tex;
     batchSmooth_ = smooth;
+    batchOpaque_ = opaque;
 }
 
 void Painter::quad(SDL_Texture* tex, bool smooth, const Matrix& m, const Rect& r, float u0, float v0, float u1,
                    float v1, SDL_Color col) {
-    use(tex, smooth);
+    use(tex, smooth, false);
     const int base = static_cast<int>(verts_.size());
     const Point p[4] = {m.apply(r.x, r.y), m.apply(r.right(), r.y), m.apply(r.right(), r.bottom()),
                         m.apply(r.x, r.bottom())};
@@ -297,7 +361,11 @@ void Painter::flush() {
         verts_.clear();
         return;
     }
-    if (batchTex_) SDL_SetTextureScaleMode(batchTex_, batchSmooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (batchTex_)
+        SDL_SetTextureScaleMode(batchTex_, batchSmooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    else
+        // Opaque triangles need no blending (twice as fast in software).
+        SDL_SetRenderDrawBlendMode(r_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                        static_cast<int>(idx_.size()));
     ++stats_.calls;
