@@ -143,66 +143,121 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
         return SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
                          clamp8(v.a * c.am + c.ao)};
     };
-    bool opaque = true;
-    for (const MeshVertex& v : mesh.vertices) opaque = opaque && color(v).a == 255;
-    // A large opaque rectangle (a background, a panel) is one fill: far
-    // cheaper than two triangles on the software renderer.
-    if (opaque && mesh.indices.size() == 6 && mesh.vertices.size() == 4 && m.b == 0 && m.c == 0) {
-        BoundsBuilder bb;
-        for (const MeshVertex& v : mesh.vertices) bb.add(m.apply(v.x, v.y));
-        const Rect r = bb.rect();
-        const bool rect = std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [&](const MeshVertex& v) {
-            const Point p = m.apply(v.x, v.y);
-            return (p.x == r.x || p.x == r.right()) && (p.y == r.y || p.y == r.bottom());
-        });
-        const SDL_Color col = color(mesh.vertices[0]);
-        const bool uniform = std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [&](const MeshVertex& v) {
-            const SDL_Color k = color(v);
-            return k.r == col.r && k.g == col.g && k.b == col.b;
-        });
-        if (rect && uniform && r.width * r.height >= kBigRect) {
-            flush();
-            const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-            const SDL_Rect px{x0, y0, static_cast<int>(std::lround(r.right())) - x0, static_cast<int>(std::lround(r.bottom())) - y0};
-            SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, 255);
-            SDL_RenderFillRect(r_, &px);
-            ++stats_.calls;
-            return;
-        }
+    tv_.clear();
+    tv_.reserve(mesh.vertices.size());
+    for (const MeshVertex& v : mesh.vertices)
+        tv_.push_back(SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)},
+                                 color(v), SDL_FPoint{0, 0}});
+    if (!soft_) {
+        // One blended batch: a GPU blends opaque pixels for free.
+        use(nullptr, true, false);
+        const int base = static_cast<int>(verts_.size());
+        verts_.insert(verts_.end(), tv_.begin(), tv_.end());
+        for (int i : mesh.indices) idx_.push_back(base + i);
+        return;
     }
-    use(nullptr, true, opaque);
-    const int base = static_cast<int>(verts_.size());
-    verts_.reserve(verts_.size() + mesh.vertices.size());
-    for (const MeshVertex& v : mesh.vertices) {
-        SDL_Vertex o;
-        o.position.x = static_cast<float>(m.a * v.x + m.c * v.y + m.tx);
-        o.position.y = static_cast<float>(m.b * v.x + m.d * v.y + m.ty);
-        o.color = color(v);
-        o.tex_coord = SDL_FPoint{0, 0};
-        verts_.push_back(o);
-    }
-    const size_t first = idx_.size();
-    idx_.reserve(idx_.size() + mesh.indices.size());
-    for (int i : mesh.indices) idx_.push_back(base + i);
-    if (soft_ && opaque) splitRectsAsTriangles(first);
+    drawSoftwareMesh(mesh.indices, m.b == 0 && m.c == 0);
 }
 
-// SDL's software renderer turns a pair of triangles forming an axis-aligned
-// rectangle into a rectangle fill, which is slower for small rectangles
-// than its triangle filler (the fill streams past the cache). Splitting
-// such a quad along its other diagonal keeps the same pixels and avoids it.
-void Painter::splitRectsAsTriangles(size_t first) {
-    for (size_t k = first; k + 6 <= idx_.size(); k += 6) {
-        int* q = &idx_[k];
-        if (q[0] != q[3] || q[2] != q[4]) continue;  // not (a b c)(a c d)
-        const SDL_FPoint a = verts_[static_cast<size_t>(q[0])].position, b = verts_[static_cast<size_t>(q[1])].position,
-                         c = verts_[static_cast<size_t>(q[2])].position, d = verts_[static_cast<size_t>(q[5])].position;
-        const bool rect = (a.y == b.y && c.y == d.y && a.x == d.x && b.x == c.x) ||
-                          (a.x == b.x && c.x == d.x && a.y == d.y && b.y == c.y);
-        if (!rect || std::fabs((c.x - a.x) * (c.y - a.y)) >= kBigRect) continue;
-        const int ia = q[0], ib = q[1], ic = q[2], id = q[5];
-        q[0] = ia, q[1] = ib, q[2] = id, q[3] = ib, q[4] = ic, q[5] = id;
+// SDL's software renderer visits every pixel of a triangle's bounding box,
+// blends triangles slowly and snaps their corners to whole pixels, filling
+// left and top edges in and right and bottom edges out. The mesh goes out
+// paint by paint (a run of one colour), in order:
+// - opaque paints as unblended triangles; a quad that is an axis-aligned
+//   rectangle is split along its other diagonal (the renderer would turn
+//   it into a rectangle fill, slower than its triangles for small ones),
+//   and a large one is a single fill;
+// - translucent paints on an unrotated node: each horizontal slab of the
+//   tessellation becomes a whole-pixel rectangle core (blended twice as
+//   fast as triangles) and two thin side triangles; with whole pixels the
+//   cover is exactly that of the original triangles, with no seam and no
+//   pixel blended twice.
+void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    std::vector<SDL_Rect> cores;
+    size_t i = 0;
+    while (i + 3 <= ti.size()) {
+        const SDL_Color col = tv_[static_cast<size_t>(ti[i])].color;
+        const bool opaque = col.a == 255;
+        cores.clear();
+        runV_.clear();
+        auto tri = [&](float x0, float y0, float x1, float y1, float x2, float y2) {
+            for (SDL_FPoint p : {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x2, y2}})
+                runV_.push_back(SDL_Vertex{p, col, SDL_FPoint{0, 0}});
+        };
+        size_t j = i;
+        while (j + 3 <= ti.size()) {
+            const SDL_Vertex& a = tv_[static_cast<size_t>(ti[j])];
+            const SDL_Vertex& b = tv_[static_cast<size_t>(ti[j + 1])];
+            const SDL_Vertex& c = tv_[static_cast<size_t>(ti[j + 2])];
+            if (!same(a.color, col) || !same(b.color, col) || !same(c.color, col)) break;
+            // (a b c)(a c d): a quad a b c d.
+            const SDL_Vertex* d = j + 6 <= ti.size() && ti[j + 3] == ti[j] && ti[j + 4] == ti[j + 2]
+                                      ? &tv_[static_cast<size_t>(ti[j + 5])]
+                                      : nullptr;
+            if (d && !same(d->color, col)) d = nullptr;
+            if (d) {
+                const SDL_FPoint A = a.position, B = b.position, C = c.position, D = d->position;
+                const bool rect = (A.y == B.y && C.y == D.y && A.x == D.x && B.x == C.x) ||
+                                  (A.x == B.x && C.x == D.x && A.y == D.y && B.y == C.y);
+                if (opaque && rect) {
+                    const float w = std::fabs(C.x - A.x), h = std::fabs(C.y - A.y);
+                    if (w * h >= kBigRect) {
+                        const float x0 = std::floor(std::min(A.x, C.x)), y0 = std::floor(std::min(A.y, C.y));
+                        cores.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0),
+                                                 static_cast<int>(std::floor(std::max(A.x, C.x)) - x0),
+                                                 static_cast<int>(std::floor(std::max(A.y, C.y)) - y0)});
+                    } else {
+                        runV_.insert(runV_.end(), {a, b, *d, b, c, *d});
+                    }
+                    j += 6;
+                    continue;
+                }
+                if (!opaque && axisAligned && A.y == B.y && C.y == D.y) {
+                    // Top edge a-b, bottom edge d-c, in whole pixels.
+                    float yT = std::floor(A.y), yB = std::floor(C.y);
+                    float tl = std::floor(std::min(A.x, B.x)), tr = std::floor(std::max(A.x, B.x));
+                    float bl = std::floor(std::min(D.x, C.x)), br = std::floor(std::max(D.x, C.x));
+                    if (yT > yB) {
+                        std::swap(yT, yB);
+                        std::swap(tl, bl);
+                        std::swap(tr, br);
+                    }
+                    const float x0 = std::max(tl, bl), x1 = std::min(tr, br);
+                    if (yB > yT && x1 - x0 >= 2) {
+                        cores.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(yT), static_cast<int>(x1 - x0),
+                                                 static_cast<int>(yB - yT)});
+                        if (tl < bl) tri(tl, yT, bl, yT, bl, yB);
+                        if (bl < tl) tri(tl, yT, tl, yB, bl, yB);
+                        if (tr > br) tri(br, yT, tr, yT, br, yB);
+                        if (br > tr) tri(tr, yT, br, yB, tr, yB);
+                        j += 6;
+                        continue;
+                    }
+                }
+            }
+            runV_.insert(runV_.end(), {a, b, c});
+            j += 3;
+        }
+        if (j == i) {  // a triangle of mixed colours: as it is
+            for (size_t k = 0; k < 3; ++k) runV_.push_back(tv_[static_cast<size_t>(ti[i + k])]);
+            j = i + 3;
+        }
+        if (!cores.empty()) {
+            flush();  // everything before this paint first
+            SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRects(r_, cores.data(), static_cast<int>(cores.size()));
+            ++stats_.calls;
+        }
+        if (!runV_.empty()) {
+            use(nullptr, true, opaque);
+            for (const SDL_Vertex& v : runV_) {
+                idx_.push_back(static_cast<int>(verts_.size()));
+                verts_.push_back(v);
+            }
+        }
+        i = j;
     }
 }
 

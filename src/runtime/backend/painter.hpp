@@ -60,7 +60,7 @@ private:
               SDL_Color col);
     void use(SDL_Texture* tex, bool smooth, bool opaque);
     void flush();
-    void splitRectsAsTriangles(size_t firstIndex);
+    void drawSoftwareMesh(const std::vector<int>& indices, bool axisAligned);
     bool pushClip(const Rect& outputBounds);
     void popClip();
     void applyClip();
@@ -78,6 +78,7 @@ private:
     bool batchOpaque_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<SDL_Vertex> tv_, runV_;  // a mesh in output pixels; one paint's pieces
     // caches
     std::unordered_map<const Node*, std::unique_ptr<TextEntry>> texts_;
     std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;
