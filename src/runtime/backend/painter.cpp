@@ -72,14 +72,20 @@ Painter::~Painter() {
 
 void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
     const Point tl = view.toOutput(0, 0), br = view.toOutput(kStageWidth, kStageHeight);
     SDL_Rect area = outerPixels(Rect{tl.x, tl.y, br.x - tl.x, br.y - tl.y});
     SDL_Rect out{0, 0, w, h};
     SDL_IntersectRect(&area, &out, &area);
+    const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
+    if (bars) {
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+    }
     SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
-    SDL_RenderFillRect(r_, &area);
+    if (bars)
+        SDL_RenderFillRect(r_, &area);
+    else
+        SDL_RenderClear(r_);
     draw(stage, view.matrix(), &area);
 }
 
