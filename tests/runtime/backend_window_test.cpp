@@ -28,8 +28,12 @@ const char* const kChildEnv = "env ASAN_OPTIONS=detect_leaks=0 ";
 
 TEST(Window, RunsUnderXvfb) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
-    const fs::path shot = fs::temp_directory_path() / ("window_shot_" + std::to_string(::getpid()) + ".png");
-    auto [code, out] = process::run("xvfb-run -a " + std::string(kChildEnv) + ORR_BINARY_DIR "/orrinvale --frames 5 --screenshot " +
+    const fs::path dir = fs::temp_directory_path() / ("window_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "shot.png";
+    // Saves and settings stay in the test's folder.
+    auto [code, out] = process::run("xvfb-run -a " + std::string(kChildEnv) + "XDG_DATA_HOME=" + dir.string() +
+                                    " XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR "/orrinvale --frames 5 --screenshot " +
                                     shot.string());
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("window: "), std::string::npos) << out;
@@ -37,7 +41,7 @@ TEST(Window, RunsUnderXvfb) {
     ASSERT_TRUE(png) << out;
     EXPECT_EQ(png->width(), 1136);
     EXPECT_EQ(png->height(), 640);
-    fs::remove(shot);
+    fs::remove_all(dir);
 
     // The window's own behaviour, checked from inside: this program again,
     // in the display, running only the test below.
