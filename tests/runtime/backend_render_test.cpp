@@ -257,6 +257,38 @@ TEST_F(Render, TextInEveryScriptIsDrawn) {
     }
 }
 
+// With the real fonts' metrics installed, what the layout measures is what
+// the glyphs cover, at any output scale, so wrapping and alignment hold.
+TEST_F(Render, RealFontMetricsMatchTheDrawnText) {
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    struct Restore {
+        ~Restore() { rt::setTextMetrics(nullptr); }
+    } restore;
+    auto t = rt::make<rt::TextField>();
+    t->setTextFormat(rt::TextFormat{"_sans", 20, 0xFFFFFF});
+    t->setMultiline(true);
+    t->setWordWrap(true);
+    t->setWidth(260);
+    t->setText("Wrapped text: Größe, İstanbul, Съешь, 你好世界, and a fairly long closing line of words.");
+    ASSERT_GE(t->numLines(), 3);
+    for (double scale : {1.0, 1.5, 2.25}) {
+        SCOPED_TRACE(scale);
+        rt::TextRaster r = rt::Fonts::get().rasterize(*t, scale);
+        ASSERT_EQ(r.lines.size(), t->lines().size());
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            const double drawn = r.lines[i].w * r.unitsPerPixel, measured = t->lines()[i].width;
+            EXPECT_NEAR(drawn, measured, 2 + measured * 0.02) << t->lines()[i].text;
+            EXPECT_LE(measured, 260 - 2 * rt::TextField::kGutter) << t->lines()[i].text;
+        }
+    }
+    // Per-glyph fallback: a mixed line measures as its parts.
+    const rt::TextFormat f{"_sans", 30};
+    auto& m = rt::textMetrics();
+    EXPECT_NEAR(m.advance("abc你好", f), m.advance("abc", f) + m.advance("你好", f), 1.5);
+    EXPECT_GT(m.advance("你好", f), m.advance("ab", f));
+    EXPECT_NEAR(m.lineHeight(f), 30 * 1.16, 30 * 0.1);
+}
+
 TEST_F(Render, TextAlignmentAndColour) {
     struct Case {
         rt::TextAlign align;
