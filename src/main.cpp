@@ -247,13 +247,14 @@ int runProgram(const Options& o) {
     try {
         rt::art::ensureLoaded();
         startContent();
-        const bool finite = o.frames || !script.empty() || !o.screenshot.empty();
-        if (!finite) {
+        // With frames, a script or a screenshot to make the run ends there.
+        const bool finite = o.frames || !o.script.empty() || !o.screenshot.empty();
+        if (!finite && window) {
             window->run();
             return 0;
         }
         if (o.frames) host->frames(static_cast<int>(*o.frames));
-        if (!script.empty()) rt::script::run(script, *host, o.script);
+        rt::script::run(script, *host, o.script);
         if (!o.screenshot.empty()) host->screenshot(o.screenshot);
     } catch (const std::exception& e) {
         return fail(e.what(), 1);
