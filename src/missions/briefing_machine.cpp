@@ -128,7 +128,8 @@ void BriefingMachine::close() {
 // taps
 
 void BriefingMachine::clicked(rt::Event& e) {
-    if (closed_ || !beforeTap(e)) return;
+    // A panel taken off the stage by anything but its own ways out hears no tap.
+    if (closed_ || !onStage() || !beforeTap(e)) return;
     if (rating && settings_.ratingPrompt && settings_.ratingPrompt->ignoreAllTaps) return;
     const std::string name = e.target ? e.target->name() : std::string();
     // Each test stands by itself: one tap can meet several.
