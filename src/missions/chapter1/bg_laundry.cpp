@@ -82,6 +82,9 @@ void bg_laundry::onWin() {
     hint_ = hud("tutorial");
     if (!hint_) return;
     hint_->showFrame(kHintPage);
+    // The hint shows together with the end screen: over it, so its button
+    // takes the tap.
+    if (auto hud = hint_->parent()) hud->setChildIndex(hint_, hud->numChildren() - 1);
     if (auto t = hint_->find<rt::TextField>("txt_distance"); t && main_class)
         t->setText(main_class->myXML.text("check", 0));
     hint_->addEventListener(rt::Ev::TouchTap, this, kTutClick, [this](rt::Event& e) { tutClick(e); });
