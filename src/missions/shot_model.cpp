@@ -575,6 +575,7 @@ void ShotModel::carryOver() {
 }
 
 void ShotModel::addCarryBack() {
+    carryAdded = true;  // the play screen folds only this phase's own shots
     globalVar::mhits += globalVar::baydoorHits;
     globalVar::mshots += globalVar::baydoorShots;
     if (s_.carryHeads) globalVar::mheadshots += globalVar::baydoorHead;

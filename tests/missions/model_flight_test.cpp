@@ -160,6 +160,23 @@ TEST_F(Flight, TrailPuffEveryTwoStepsAtTheLatestBullet) {
     EXPECT_DOUBLE_EQ(trail[0]->y(), -6);
 }
 
+TEST_F(Flight, TrailPuffOfABulletAtScaleOneOrLessStandsAtScaleOne) {
+    shot::Settings s = testSettings();
+    s.distActual = 2;
+    s.trailOpacity = 0.5;
+    s.bulletScale = 0;  // the bullet's own scale, 1
+    scene = host(makeScene(game.get(), s));
+    fire(*scene, 0, 0, 8);
+    h->frames(2);
+    int puffs = 0;
+    for (auto& c : scene->children()) {
+        if (c->className() != "trail_mc") continue;
+        ++puffs;
+        EXPECT_DOUBLE_EQ(c->scaleY(), 1);
+    }
+    EXPECT_EQ(puffs, 1);
+}
+
 TEST_F(Flight, AmbienceLoopsFromConstructionAndFadesBackAfterAShot) {
     make(1);
     ASSERT_TRUE(scene->ambChannel);

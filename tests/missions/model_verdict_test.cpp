@@ -252,7 +252,9 @@ TEST_F(Verdict, LastPhaseWinAddsTheCarryBackAndContinueZeroesEverything) {
     globalVar::mshots = 10;
     globalVar::mhits = 10;
     globalVar::mheadshots = 8;
+    EXPECT_FALSE(last->carryAdded);
     last->declareWin();
+    EXPECT_TRUE(last->carryAdded);
     EXPECT_EQ(globalVar::mshots, 14);
     EXPECT_EQ(globalVar::mhits, 13);
     EXPECT_EQ(globalVar::mheadshots, 10);
