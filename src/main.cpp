@@ -1,9 +1,274 @@
+// The command line: the window by default, or a headless run that steps
+// frames, plays a script and writes screenshots (see --help).
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <SDL.h>
+
+#include "runtime/backend/fonts.hpp"
+#include "runtime/backend/headless/headless_host.hpp"
+#include "runtime/backend/script.hpp"
+#include "runtime/backend/sdl/window.hpp"
+#include "runtime/device/device.hpp"
 #include "runtime/rt.hpp"
+#include "runtime/store/store.hpp"
 
-int main() {
-    rt::Runtime runtime;
-    std::puts("orrinvale: runtime ready");
+#ifdef ORR_HAVE_GAME_START
+#include "shell/startup.hpp"
+#endif
+
+namespace {
+
+const char* const kUsage =
+    "Usage: orrinvale [options]\n"
+    "\n"
+    "Opens the game's window. With --headless nothing is shown: the game runs\n"
+    "on virtual time and can write what the stage shows as PNG files.\n"
+    "\n"
+    "  --headless             run without a window (no display needed)\n"
+    "  --frames N             run N frame ticks (window: then exit)\n"
+    "  --script FILE          play a script of taps, drags, waits and screenshots\n"
+    "                         (docs/script-format.md); window: then exit\n"
+    "  --screenshot FILE.png  write the stage as a PNG at the end\n"
+    "  --seed N               seed the random generator (headless default: 1)\n"
+    "  --lang CODE            the device language, e.g. en, zh-CN, tr, de\n"
+    "  --data-dir DIR         the folder of the save stores\n"
+    "  --fullscreen           start full screen\n"
+    "  --windowed             stay in a window even when the game asks for full screen\n"
+    "  --help                 this text\n"
+    "\n"
+    "Frames run first, then the script, then the screenshot.\n"
+    "Exit codes: 0 done, 1 a failure while running, 2 a usage error or no display.\n";
+
+struct Options {
+    bool help = false, headless = false;
+    std::optional<long> frames;
+    std::optional<uint64_t> seed;
+    std::string screenshot, script, lang, dataDir;
+    rt::WindowOptions::FullScreen fullScreen = rt::WindowOptions::FullScreen::AsGameAsks;
+};
+
+struct UsageError {
+    std::string what;
+};
+
+bool wholeNumber(const std::string& s, unsigned long long& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 19) return false;
+    out = std::stoull(s);
+    return true;
+}
+
+Options parse(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i], value;
+        bool inlineValue = false;
+        if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> std::string {
+            if (inlineValue) return value;
+            if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+            return args[++i];
+        };
+        auto takeText = [&]() -> std::string {
+            std::string v = takeValue();
+            if (v.empty()) throw UsageError{a + " needs a value"};
+            return v;
+        };
+        auto flag = [&] {
+            if (inlineValue) throw UsageError{a + " takes no value"};
+        };
+        unsigned long long n = 0;
+        if (a == "--help" || a == "-h") {
+            flag();
+            o.help = true;
+        } else if (a == "--headless") {
+            flag();
+            o.headless = true;
+        } else if (a == "--frames") {
+            const std::string v = takeValue();
+            if (!wholeNumber(v, n) || n > 10'000'000) throw UsageError{"--frames needs a whole number, got '" + v + "'"};
+            o.frames = static_cast<long>(n);
+        } else if (a == "--seed") {
+            const std::string v = takeValue();
+            if (!wholeNumber(v, n)) throw UsageError{"--seed needs a whole number, got '" + v + "'"};
+            o.seed = n;
+        } else if (a == "--screenshot") {
+            o.screenshot = takeText();
+        } else if (a == "--script") {
+            o.script = takeText();
+        } else if (a == "--lang") {
+            o.lang = takeText();
+        } else if (a == "--data-dir") {
+            o.dataDir = takeText();
+        } else if (a == "--fullscreen") {
+            flag();
+            o.fullScreen = rt::WindowOptions::FullScreen::Always;
+        } else if (a == "--windowed") {
+            flag();
+            o.fullScreen = rt::WindowOptions::FullScreen::Never;
+        } else {
+            throw UsageError{"unknown option '" + a + "'"};
+        }
+    }
+    if (o.headless && !o.frames && o.script.empty() && o.screenshot.empty())
+        throw UsageError{"--headless needs something to do: --frames N, --script FILE or --screenshot FILE"};
+    return o;
+}
+
+// The demo shown when the game's start-up is not built: shapes, a ring, a
+// rotating clip, a bitmap and text in the game's eight languages, with a
+// button that counts taps and a FIRE control for the second finger.
+void showDemo() {
+    auto demo = rt::Clip::make("runtime_demo");
+    rt::stage()->addChild(demo);
+
+    auto pixels = std::make_shared<rt::BitmapData>(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool check = ((x / 16) + (y / 16)) % 2 == 0;
+            const uint32_t r = static_cast<uint32_t>(x * 2), g = static_cast<uint32_t>(y * 2), b = check ? 230u : 60u;
+            pixels->setPixel32(x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
+        }
+    auto bitmap = rt::make<rt::Bitmap>(pixels);
+    bitmap->setName("bitmap");
+    if (auto slot = demo->find("bitmap_slot")) bitmap->setPosition(slot->x(), slot->y());
+    demo->addChild(bitmap);
+
+    auto taps = std::make_shared<int>(0);
+    std::weak_ptr<rt::TextField> counter = demo->find<rt::TextField>("taps").shared();
+    demo->at("button")->addEventListener(rt::Ev::Click, "demo", [taps, counter](rt::Event&) {
+        ++*taps;
+        if (auto t = counter.lock()) t->setText("taps: " + std::to_string(*taps));
+        rt::log("demo: button tapped (" + std::to_string(*taps) + ")");
+    });
+    auto fire = demo->at("fire");
+    // Weak links: the listeners live on the nodes they name.
+    std::weak_ptr<rt::Node> fireLink = fire.shared();
+    std::weak_ptr<rt::TextField> fingersLink = demo->find<rt::TextField>("fingers").shared();
+    auto held = std::make_shared<std::vector<int>>();
+    auto show = [fireLink, fingersLink, held] {
+        std::string s;
+        for (int f : *held) s += (s.empty() ? "finger " : ", ") + std::to_string(f);
+        if (auto f = fireLink.lock()) f->setBrightness(held->empty() ? 0 : 0.35);
+        if (auto t = fingersLink.lock()) t->setText(s.empty() ? "" : s + " on FIRE");
+    };
+    fire->addEventListener(rt::Ev::TouchBegin, "demo", [held, show](rt::Event& e) {
+        held->push_back(e.touchPointID);
+        show();
+        rt::log("demo: finger " + std::to_string(e.touchPointID) + " down on FIRE");
+    });
+    auto lift = [held, show](rt::Event& e) {
+        std::erase(*held, e.touchPointID);
+        show();
+    };
+    fire->addEventListener(rt::Ev::TouchEnd, "demo", lift);
+    fire->addEventListener(rt::Ev::TouchOut, "demo", lift);
+    rt::stage()->addEventListener(rt::Ev::KeyDown, "demo", [](rt::Event&) { rt::log("demo: back key"); });
+}
+
+void startContent() {
+#ifdef ORR_HAVE_GAME_START
+    game::start();
+#else
+    showDemo();
+#endif
+}
+
+int fail(const std::string& what, int code) {
+    std::fprintf(stderr, "orrinvale: %s\n", what.c_str());
+    return code;
+}
+
+int noDisplay(const std::string& why) {
+    std::fprintf(stderr,
+                 "orrinvale: %s, so the window cannot open.\n"
+                 "Run without a window instead, for example:\n"
+                 "  orrinvale --headless --frames 96 --screenshot shot.png\n"
+                 "  orrinvale --headless --script run.txt\n"
+                 "(orrinvale --help lists every option)\n",
+                 why.c_str());
+    return 2;
+}
+
+int runProgram(const Options& o) {
+    if (!o.headless && !rt::displayAvailable()) return noDisplay("no display is set (neither DISPLAY nor WAYLAND_DISPLAY)");
+
+    std::vector<rt::script::Step> script;
+    if (!o.script.empty()) {
+        try {
+            script = rt::script::load(o.script);
+        } catch (const std::exception& e) {
+            return fail(e.what(), 2);
+        }
+    }
+
+    rt::RuntimeOptions ro;
+    ro.seed = o.seed ? *o.seed : (o.headless ? 1 : 0);
+    rt::Runtime runtime(ro);
+    if (!o.lang.empty()) rt::device::setLanguage(o.lang);
+    // WIRE_STORE: if (!o.dataDir.empty()) rt::store::setDataDir(o.dataDir);
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+
+    std::unique_ptr<rt::Window> window;
+    std::unique_ptr<rt::script::Host> headless;
+    rt::script::Host* host = nullptr;
+    if (o.headless) {
+        headless = std::make_unique<rt::HeadlessHost>(runtime);
+        host = headless.get();
+    } else {
+        rt::WindowOptions wo;
+        wo.fullScreen = o.fullScreen;
+        // The control a held Space presses: a setting, "fire" by default.
+        wo.secondFingerNode = rt::device::setting("space_finger_node", "fire");
+        window = std::make_unique<rt::Window>(runtime, wo);
+        try {
+            window->open();
+        } catch (const std::exception& e) {
+            return noDisplay(e.what());
+        }
+        host = window.get();
+    }
+
+    try {
+        rt::art::ensureLoaded();
+        startContent();
+        const bool finite = o.frames || !script.empty() || !o.screenshot.empty();
+        if (!finite) {
+            window->run();
+            return 0;
+        }
+        if (o.frames) host->frames(static_cast<int>(*o.frames));
+        if (!script.empty()) rt::script::run(script, *host, o.script);
+        if (!o.screenshot.empty()) host->screenshot(o.screenshot);
+    } catch (const std::exception& e) {
+        return fail(e.what(), 1);
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    try {
+        o = parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "orrinvale: %s (see --help)\n", e.what.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const int code = runProgram(o);
+    SDL_Quit();  // after everything that used SDL is gone
+    return code;
 }

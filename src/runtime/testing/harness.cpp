@@ -62,7 +62,9 @@ static std::string label(const Node& n) {
     return (n.name().empty() ? "(unnamed)" : "'" + n.name() + "'") + " (" + n.className() + ")";
 }
 
-Point Harness::pointOn(const Ptr<Node>& node) const {
+Point Harness::pointOn(const Ptr<Node>& node) const { return tapPointOn(node); }
+
+Point tapPointOn(const Ptr<Node>& node) {
     if (!node) throw TapFailure("harness: no node to tap");
     if (!node->onStage()) throw TapFailure("harness: " + label(*node) + " is not on stage");
     if (!visibleOnStage(*node)) throw TapFailure("harness: " + label(*node) + " is not visible");
@@ -76,7 +78,7 @@ Point Harness::pointOn(const Ptr<Node>& node) const {
                 const double x = b.x + b.width * (i + 0.5) / grid, y = b.y + b.height * (j + 0.5) / grid;
                 if (x < 0 || y < 0 || x > kStageWidth || y > kStageHeight) continue;
                 if (!node->hitTestPoint(x, y, true)) continue;
-                Ptr<Node> t = rt_->input().targetAt(x, y);
+                Ptr<Node> t = Runtime::get().input().targetAt(x, y);
                 if (t && (t.get() == node.get() || node->contains(t))) return {x, y};
                 if (t && t->contains(node.get()) && !t->mouseChildren()) return {x, y};
                 if (!takenBy) {
@@ -112,20 +114,23 @@ bool Harness::back() { return rt_->input().back(); }
 void Harness::deactivate() { rt_->input().deactivate(); }
 void Harness::activate() { rt_->input().activate(); }
 
-Ptr<Node> Harness::find(const std::string& path) const {
+Ptr<Node> Harness::find(const std::string& path) const { return findOnStage(path); }
+Ptr<Node> Harness::at(const std::string& path) const { return atOnStage(path); }
+
+Ptr<Node> findOnStage(const std::string& path) {
     const size_t dot = path.find('.');
     const std::string first = path.substr(0, dot);
-    Ptr<Stage> st = stage();
+    Ptr<Stage> st = rt::stage();
     Ptr<Node> head = st->name() == first ? Ptr<Node>(st) : st->findDeep(first);
     if (!head || dot == std::string::npos) return head;
     return head->find(path.substr(dot + 1));
 }
 
-Ptr<Node> Harness::at(const std::string& path) const {
-    Ptr<Node> n = find(path);
+Ptr<Node> atOnStage(const std::string& path) {
+    Ptr<Node> n = findOnStage(path);
     if (!n) {
         const size_t dot = path.find('.');
-        Ptr<Node> head = stage()->findDeep(path.substr(0, dot));
+        Ptr<Node> head = rt::stage()->findDeep(path.substr(0, dot));
         if (!head) throw MissingChild("harness: nothing named '" + path.substr(0, dot) + "' on stage");
         head->at(path.substr(dot + 1));  // throws naming the missing link
     }

@@ -86,6 +86,12 @@ private:
     std::unique_ptr<Runtime> rt_;
 };
 
+// The lookups and the tap point of a harness, on the current runtime (usable
+// without a harness: the command line's scripts use them).
+Ptr<Node> findOnStage(const std::string& path);
+Ptr<Node> atOnStage(const std::string& path);  // throws MissingChild
+Point tapPointOn(const Ptr<Node>& node);       // throws TapFailure
+
 // The dump of one subtree (usable without a harness).
 std::string dumpTree(const Node& root, int maxDepth = 64);
 // Whether the node and all its ancestors are visible.

@@ -1,0 +1,308 @@
+#include "runtime/backend/fonts.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/runtime.hpp"
+
+namespace rt {
+
+namespace {
+
+// Text is measured at this pixel size and scaled, so layout does not depend
+// on the size glyphs are rasterised at.
+constexpr int kRefPx = 100;
+constexpr int kMaxPx = 400;
+constexpr int kMaxRasterWidth = 8192;
+constexpr size_t kMaxOpenFonts = 64;
+constexpr size_t kMaxMemo = 20000;
+
+// Faces after the field's own font: Latin, Turkish, Greek and Cyrillic
+// first, then simplified Chinese.
+const char* const kFallbacks[] = {"DejaVu Sans", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "sans-serif:lang=zh-cn"};
+
+std::string primaryFamily(const std::string& font) {
+    if (font.empty() || font == "_sans") return "DejaVu Sans";
+    if (font == "_serif") return "DejaVu Serif";
+    if (font == "_typewriter") return "DejaVu Sans Mono";
+    return font;
+}
+
+std::string chainKey(const TextFormat& f) {
+    return f.font + (f.bold ? "|b" : "|") + (f.italic ? "i" : "");
+}
+
+bool matchFace(const std::string& name, bool bold, bool italic, FontFace& out) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pat) return false;
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(nullptr, pat, &res);
+    FcPatternDestroy(pat);
+    if (!m) return false;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    bool ok = FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file;
+    if (ok) {
+        FcPatternGetInteger(m, FC_INDEX, 0, &index);
+        FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(m, FC_SLANT, 0, &slant);
+        if (FcPatternGetString(m, FC_FAMILY, 0, &family) != FcResultMatch) family = nullptr;
+        out.file = reinterpret_cast<const char*>(file);
+        out.index = index;
+        out.family = family ? reinterpret_cast<const char*>(family) : "";
+        out.synthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+        out.synthItalic = italic && slant == FC_SLANT_ROMAN;
+    }
+    FcPatternDestroy(m);
+    return ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TextRaster
+
+TextRaster::TextRaster(TextRaster&& o) noexcept
+    : surface(o.surface), lines(std::move(o.lines)), unitsPerPixel(o.unitsPerPixel) {
+    o.surface = nullptr;
+}
+
+TextRaster& TextRaster::operator=(TextRaster&& o) noexcept {
+    if (this != &o) {
+        if (surface) SDL_FreeSurface(surface);
+        surface = o.surface;
+        o.surface = nullptr;
+        lines = std::move(o.lines);
+        unitsPerPixel = o.unitsPerPixel;
+    }
+    return *this;
+}
+
+TextRaster::~TextRaster() {
+    if (surface) SDL_FreeSurface(surface);
+}
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+Fonts& Fonts::get() {
+    static Fonts fonts;
+    return fonts;
+}
+
+Fonts::Fonts() {
+    ttfReady_ = TTF_WasInit() || TTF_Init() == 0;
+    if (!ttfReady_) rt::log(std::string("text: SDL_ttf failed to start: ") + TTF_GetError());
+    FcInit();
+}
+
+Fonts::~Fonts() {
+    for (auto& [k, f] : open_)
+        if (f.font) TTF_CloseFont(f.font);
+    open_.clear();
+    if (ttfReady_) TTF_Quit();
+    FcFini();
+}
+
+Fonts::Chain& Fonts::chainFor(const TextFormat& f) {
+    const std::string key = chainKey(f);
+    auto it = chains_.find(key);
+    if (it != chains_.end()) return it->second;
+    Chain c;
+    std::vector<std::string> names{primaryFamily(f.font)};
+    names.insert(names.end(), std::begin(kFallbacks), std::end(kFallbacks));
+    for (const auto& n : names) {
+        FontFace face;
+        if (!ttfReady_ || !matchFace(n, f.bold, f.italic, face)) continue;
+        const bool dup = std::any_of(c.faces.begin(), c.faces.end(),
+                                     [&](const FontFace& g) { return g.file == face.file && g.index == face.index; });
+        if (dup) continue;
+        c.faces.push_back(face);
+        if (!font(c.faces.back(), kRefPx)) c.faces.pop_back();  // unreadable file
+    }
+    if (c.faces.empty() && !warned_) {
+        warned_ = true;
+        rt::log("text: no font found through fontconfig; text is not drawn (install fonts-dejavu-core and fonts-wqy-microhei)");
+    }
+    return chains_.emplace(key, std::move(c)).first->second;
+}
+
+const std::vector<FontFace>& Fonts::chain(const TextFormat& f) { return chainFor(f).faces; }
+
+bool Fonts::provides(const FontFace& face, char32_t cp) {
+    TTF_Font* f = font(face, kRefPx);
+    return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp));
+}
+
+bool Fonts::available(const TextFormat& f) { return !chainFor(f).faces.empty(); }
+
+TTF_Font* Fonts::font(const FontFace& face, int px) {
+    const int style = (face.synthBold ? TTF_STYLE_BOLD : 0) | (face.synthItalic ? TTF_STYLE_ITALIC : 0);
+    const std::string key = face.file + "#" + std::to_string(face.index) + "#" + std::to_string(px) + "#" +
+                            std::to_string(style);
+    auto it = open_.find(key);
+    if (it != open_.end()) {
+        it->second.used = ++useClock_;
+        return it->second.font;
+    }
+    if (open_.size() >= kMaxOpenFonts) {
+        // Close the least recently used size (the measuring sizes stay warm
+        // because every layout touches them).
+        auto lru = std::min_element(open_.begin(), open_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        if (lru->second.font) TTF_CloseFont(lru->second.font);
+        open_.erase(lru);
+    }
+    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+    if (f) {
+        TTF_SetFontStyle(f, style);
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
+        TTF_SetFontKerning(f, 1);
+    } else {
+        rt::log("text: cannot open font " + face.file + ": " + TTF_GetError());
+    }
+    open_[key] = OpenFont{f, ++useClock_};
+    return f;
+}
+
+int Fonts::faceFor(Chain& c, char32_t cp) {
+    auto it = c.faceOf.find(cp);
+    if (it != c.faceOf.end()) return it->second;
+    int found = 0;
+    for (size_t i = 0; i < c.faces.size(); ++i) {
+        if (provides(c.faces[i], cp)) {
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    c.faceOf.emplace(cp, found);
+    return found;
+}
+
+std::vector<Fonts::Run> Fonts::runs(Chain& c, const std::string& utf8) {
+    std::vector<Run> out;
+    for (char32_t cp : utf8Decode(utf8)) {
+        // Spaces and marks stay with the run they are in.
+        const bool neutral = cp == ' ' || cp == 0x3000 || (cp >= 0x300 && cp < 0x370);
+        int face = neutral && !out.empty() ? out.back().face : faceFor(c, cp);
+        if (out.empty() || out.back().face != face) out.push_back({face, {}});
+        out.back().text += utf8Encode({cp});
+    }
+    return out;
+}
+
+double Fonts::advance(const std::string& utf8, const TextFormat& f) {
+    if (utf8.empty()) return 0;
+    Chain& c = chainFor(f);
+    if (c.faces.empty()) return FixedTextMetrics().advance(utf8, f);
+    const std::string key = chainKey(f) + "|" + utf8;
+    auto it = advanceMemo_.find(key);
+    if (it == advanceMemo_.end()) {
+        double w = 0;
+        for (const Run& r : runs(c, utf8)) {
+            int rw = 0, rh = 0;
+            if (TTF_Font* font = this->font(c.faces[r.face], kRefPx); font && TTF_SizeUTF8(font, r.text.c_str(), &rw, &rh) == 0)
+                w += rw;
+        }
+        if (advanceMemo_.size() >= kMaxMemo) advanceMemo_.clear();
+        it = advanceMemo_.emplace(key, w / kRefPx).first;
+    }
+    return it->second * f.size;
+}
+
+double Fonts::lineHeight(const TextFormat& f) {
+    Chain& c = chainFor(f);
+    TTF_Font* font = c.faces.empty() ? nullptr : this->font(c.faces[0], kRefPx);
+    if (!font) return FixedTextMetrics().lineHeight(f);
+    return static_cast<double>(TTF_FontHeight(font)) / kRefPx * f.size;
+}
+
+TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit) {
+    TextRaster out;
+    const TextFormat& f = field.format();
+    const auto& lines = field.lines();
+    Chain& c = chainFor(f);
+    if (c.faces.empty() || f.size <= 0 || !(pixelsPerUnit > 0)) return out;
+    bool any = false;
+    double widest = 0;
+    for (const auto& l : lines) {
+        any = any || !l.text.empty();
+        widest = std::max(widest, l.width);
+    }
+    if (!any) return out;
+
+    double pxD = std::round(f.size * pixelsPerUnit);
+    if (widest > 0) pxD = std::min(pxD, std::floor(kMaxRasterWidth * 0.9 * f.size / widest));
+    const int px = static_cast<int>(std::clamp(pxD, 1.0, static_cast<double>(kMaxPx)));
+    out.unitsPerPixel = f.size / px;
+
+    TTF_Font* primary = font(c.faces[0], px);
+    if (!primary) return out;
+    const int ascent = TTF_FontAscent(primary);
+    const int baseHeight = TTF_FontHeight(primary);
+
+    struct Piece {
+        SDL_Surface* s;
+        int x, y;
+    };
+    std::vector<Piece> pieces;
+    int width = 1, height = 0;
+    const SDL_Color white{255, 255, 255, 255};
+    for (const auto& l : lines) {
+        TextRaster::Line line;
+        line.y = height;
+        // Every face's glyphs stand on the primary face's baseline; a face
+        // reaching higher than the primary one makes the block start above
+        // the line's top.
+        std::vector<Piece> row;
+        int x = 0, top = 0, bottom = baseHeight;
+        for (const Run& r : runs(c, l.text)) {
+            TTF_Font* rf = font(c.faces[r.face], px);
+            if (!rf) continue;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(rf, r.text.c_str(), white);
+            if (!s) continue;
+            const int y = ascent - TTF_FontAscent(rf);
+            row.push_back({s, x, y});
+            x += s->w;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + s->h);
+        }
+        for (auto& p : row) pieces.push_back({p.s, p.x, height + p.y - top});
+        line.top = top;
+        line.w = x;
+        line.h = bottom - top;
+        height += line.h;
+        width = std::max(width, x);
+        out.lines.push_back(line);
+    }
+    width = std::min(width, kMaxRasterWidth);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (dst) {
+        SDL_FillRect(dst, nullptr, 0);
+        for (auto& p : pieces) {
+            // A plain copy keeps the glyphs white with their coverage as alpha.
+            SDL_SetSurfaceBlendMode(p.s, SDL_BLENDMODE_NONE);
+            SDL_Rect to{p.x, p.y, p.s->w, p.s->h};
+            SDL_BlitSurface(p.s, nullptr, dst, &to);
+        }
+    }
+    for (auto& p : pieces) SDL_FreeSurface(p.s);
+    out.surface = dst;
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+double FontTextMetrics::advance(const std::string& utf8, const TextFormat& f) { return Fonts::get().advance(utf8, f); }
+double FontTextMetrics::lineHeight(const TextFormat& f) { return Fonts::get().lineHeight(f); }
+
+}  // namespace rt

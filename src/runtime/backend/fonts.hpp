@@ -1,0 +1,104 @@
+// Real fonts: a chain of font faces found through fontconfig (the field's
+// font, then faces covering Latin, Turkish, Greek, Cyrillic and simplified
+// Chinese), each glyph taken from the first face that has it. Measures text
+// for TextField layout and rasterises whole fields for the painter.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/display/text_field.hpp"
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace rt {
+
+struct FontFace {
+    std::string file;
+    int index = 0;         // face inside a collection (.ttc)
+    std::string family;
+    bool synthBold = false;    // the face has no bold: embolden it
+    bool synthItalic = false;  // the face has no italic: slant it
+};
+
+// A rasterised field: one surface of white glyphs (alpha = coverage), the
+// lines stacked top to bottom, each left-aligned at x = 0.
+struct TextRaster {
+    struct Line {
+        int y = 0, h = 0, w = 0;  // rows and width in the surface (pixels)
+        int top = 0;              // where the rows start relative to the line's top (<= 0)
+    };
+    SDL_Surface* surface = nullptr;  // owned; null when nothing to draw
+    std::vector<Line> lines;         // one per TextField line
+    double unitsPerPixel = 1;        // field units per raster pixel
+    TextRaster() = default;
+    TextRaster(TextRaster&& o) noexcept;
+    TextRaster& operator=(TextRaster&& o) noexcept;
+    TextRaster(const TextRaster&) = delete;
+    TextRaster& operator=(const TextRaster&) = delete;
+    ~TextRaster();
+};
+
+class Fonts {
+public:
+    // The process-wide font set (SDL_ttf and fontconfig start on first use).
+    static Fonts& get();
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Whether any face was found (false: text is measured but not drawn).
+    bool available(const TextFormat& f);
+    // The faces tried for a format, in order.
+    const std::vector<FontFace>& chain(const TextFormat& f);
+    // Whether a face of the chain has a glyph for the code point.
+    bool provides(const FontFace& face, char32_t cp);
+
+    // Width of a run of text in field units, and the height of one line.
+    double advance(const std::string& utf8, const TextFormat& f);
+    double lineHeight(const TextFormat& f);
+
+    // The field's lines (TextField::lines()) drawn at `pixelsPerUnit`.
+    TextRaster rasterize(const TextField& field, double pixelsPerUnit);
+
+private:
+    Fonts();
+    struct Chain {
+        std::vector<FontFace> faces;
+        std::unordered_map<char32_t, int> faceOf;  // glyph -> face index
+    };
+    struct Run {
+        int face;
+        std::string text;
+    };
+    Chain& chainFor(const TextFormat& f);
+    TTF_Font* font(const FontFace& face, int px);
+    int faceFor(Chain& c, char32_t cp);
+    std::vector<Run> runs(Chain& c, const std::string& utf8);
+
+    bool ttfReady_ = false;
+    std::map<std::string, Chain> chains_;
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        uint64_t used = 0;
+    };
+    std::map<std::string, OpenFont> open_;
+    uint64_t useClock_ = 0;
+    std::unordered_map<std::string, double> advanceMemo_;
+    bool warned_ = false;
+};
+
+// TextField layout with the real fonts (the window and the command line
+// install it; tests keep the fixed metrics).
+class FontTextMetrics : public TextMetrics {
+public:
+    double advance(const std::string& utf8, const TextFormat& f) override;
+    double lineHeight(const TextFormat& f) override;
+};
+
+}  // namespace rt

@@ -1,0 +1,100 @@
+#include "runtime/backend/headless/canvas.hpp"
+
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "runtime/display/capture.hpp"
+
+namespace rt {
+
+SoftwareCanvas::SoftwareCanvas(int w, int h) : w_(w), h_(h) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+        throw Error("canvas size " + std::to_string(w) + " x " + std::to_string(h) + " is out of range");
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) throw Error(std::string("cannot make a drawing surface: ") + SDL_GetError());
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        SDL_FreeSurface(surface_);
+        throw Error(std::string("cannot make the software renderer: ") + SDL_GetError());
+    }
+    painter_ = std::make_unique<Painter>(renderer_);
+}
+
+SoftwareCanvas::~SoftwareCanvas() {
+    painter_.reset();  // its textures belong to the renderer
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+}
+
+void SoftwareCanvas::drawStage(const Stage& stage) {
+    painter_->drawStage(stage, StageView::fit(w_, h_), w_, h_);
+    SDL_RenderPresent(renderer_);
+}
+
+std::shared_ptr<BitmapData> bitmapFromSurface(SDL_Surface* s) {
+    if (!s) return nullptr;
+    SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return nullptr;
+    auto b = std::make_shared<BitmapData>(conv->w, conv->h);
+    auto& px = b->pixels();
+    SDL_LockSurface(conv);
+    for (int y = 0; y < conv->h; ++y)
+        std::memcpy(px.data() + static_cast<size_t>(y) * conv->w, static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch,
+                    static_cast<size_t>(conv->w) * 4);
+    SDL_UnlockSurface(conv);
+    if (conv != s) SDL_FreeSurface(conv);
+    return b;
+}
+
+std::shared_ptr<BitmapData> SoftwareCanvas::toBitmap() const { return bitmapFromSurface(surface_); }
+
+uint32_t SoftwareCanvas::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
+    uint32_t v;
+    std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+    return v;
+}
+
+bool savePng(SDL_Surface* s, const std::string& path, std::string* error) {
+    if (!s) {
+        if (error) *error = "nothing to write";
+        return false;
+    }
+    if (IMG_SavePNG(s, path.c_str()) != 0) {
+        if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool savePng(const BitmapData& b, const std::string& path, std::string* error) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(b.pixels().data()), b.width(), b.height(),
+                                                        32, b.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        if (error) *error = std::string("cannot wrap the bitmap: ") + SDL_GetError();
+        return false;
+    }
+    const bool ok = savePng(s, path, error);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void saveStagePng(const std::string& path) {
+    std::string err;
+    if (!savePng(*captureStage(1), path, &err)) throw Error(err);
+}
+
+std::shared_ptr<BitmapData> loadPng(const std::string& path, std::string* error) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        if (error) *error = "cannot read " + path + ": " + IMG_GetError();
+        return nullptr;
+    }
+    auto b = bitmapFromSurface(s);
+    SDL_FreeSurface(s);
+    return b;
+}
+
+}  // namespace rt

@@ -1,0 +1,48 @@
+// Headless drawing: an ARGB surface with SDL's software renderer, drawn by
+// the same painter as the window. Needs no display and no video start-up.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/backend/painter.hpp"
+
+namespace rt {
+
+class SoftwareCanvas {
+public:
+    // Throws rt::Error when the surface or renderer cannot be made.
+    SoftwareCanvas(int w, int h);
+    ~SoftwareCanvas();
+    SoftwareCanvas(const SoftwareCanvas&) = delete;
+    SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    SDL_Surface* surface() const { return surface_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    Painter& painter() { return *painter_; }
+
+    // The stage letterboxed into the whole canvas.
+    void drawStage(const Stage& stage);
+    // Pixels as 0xAARRGGBB.
+    std::shared_ptr<BitmapData> toBitmap() const;
+    uint32_t pixel(int x, int y) const;
+
+private:
+    int w_, h_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Painter> painter_;
+};
+
+// PNG files (SDL2_image). Return false and say why in `error`.
+bool savePng(SDL_Surface* s, const std::string& path, std::string* error = nullptr);
+bool savePng(const BitmapData& b, const std::string& path, std::string* error = nullptr);
+std::shared_ptr<BitmapData> loadPng(const std::string& path, std::string* error = nullptr);
+// captureStage(1) written as a PNG; throws rt::Error naming the fault.
+void saveStagePng(const std::string& path);
+// A surface's pixels as a BitmapData.
+std::shared_ptr<BitmapData> bitmapFromSurface(SDL_Surface* s);
+
+}  // namespace rt

@@ -1,0 +1,84 @@
+// Draws a display tree through an SDL_Renderer: Graphics meshes, text and
+// bitmaps as triangles (SDL_RenderGeometry), batched while the texture stays
+// the same; transforms concatenated down the tree, alpha and colour
+// transforms inherited, masks as clip rectangles. The same code draws into a
+// window (GPU or software renderer) and into a surface (headless, capture).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/backend/stage_view.hpp"
+#include "runtime/display/node.hpp"
+
+namespace rt {
+
+class TextField;
+
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* r);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    SDL_Renderer* renderer() const { return r_; }
+
+    // The whole stage in an output of w x h pixels: black bars, the stage's
+    // colour under the stage's rectangle, the tree clipped to it.
+    void drawStage(const Stage& stage, const StageView& view, int w, int h);
+    // `root` and its subtree where it stands in its tree (its ancestors'
+    // transforms apply, not their alpha or visibility). `stageToOutput`
+    // maps the tree's top space to output pixels; drawing stays in `clip`.
+    void draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect* clip = nullptr);
+
+    struct Stats {
+        int calls = 0;        // SDL_RenderGeometry calls
+        int triangles = 0;
+        int textRasters = 0;  // fields rasterised (cache misses)
+        int uploads = 0;      // bitmap textures (re)made
+    };
+    const Stats& stats() const { return stats_; }
+    size_t cachedTexts() const { return texts_.size(); }
+    size_t cachedBitmaps() const { return bitmaps_.size(); }
+
+private:
+    struct TextEntry;
+    struct BitmapEntry;
+
+    void drawNode(const Node& n, const Matrix& parent, const ColorTransform& parentColor);
+    void drawMesh(const Node& n, const Matrix& m, const ColorTransform& c);
+    void drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c);
+    void drawText(const TextField& t, const Matrix& m, const ColorTransform& c);
+    TextEntry* textFor(const TextField& t, double pixelsPerUnit);
+    SDL_Texture* textureFor(const std::shared_ptr<BitmapData>& d);
+    void quad(SDL_Texture* tex, bool smooth, const Matrix& m, const Rect& r, float u0, float v0, float u1, float v1,
+              SDL_Color col);
+    void use(SDL_Texture* tex, bool smooth);
+    void flush();
+    bool pushClip(const Rect& outputBounds);
+    void popClip();
+    void applyClip();
+    void sweep();
+
+    SDL_Renderer* r_;
+    Stats stats_;
+    Matrix stageToOut_;
+    std::vector<const Node*> masks_;  // nodes used as masks: not drawn
+    std::vector<SDL_Rect> clips_;
+    // the open batch
+    SDL_Texture* batchTex_ = nullptr;
+    bool batchSmooth_ = true;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> idx_;
+    // caches
+    std::unordered_map<const Node*, std::unique_ptr<TextEntry>> texts_;
+    std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;
+    uint64_t draws_ = 0;
+};
+
+}  // namespace rt

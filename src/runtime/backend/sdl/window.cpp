@@ -1,0 +1,212 @@
+#include "runtime/backend/sdl/window.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "runtime/backend/headless/canvas.hpp"
+#include "runtime/device/device.hpp"
+#include "runtime/display/capture.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/time/tween.hpp"
+
+namespace rt {
+
+bool displayAvailable() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* e = std::getenv(v); e && *e) return true;
+    return false;
+}
+
+Window::Window(Runtime& runtime, WindowOptions options) : rt_(runtime), opts_(std::move(options)) {
+    input_.setSecondFingerNode(opts_.secondFingerNode);
+}
+
+Window::~Window() {
+    device::setHooks({});
+    setStageCapturer({});
+    rt_.setDrawHook(nullptr);
+    painter_.reset();  // its textures belong to the renderer
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::open() {
+    // The screen saver stays allowed until the game asks to keep awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Mouse presses must not come back as touches (they are finger 0 already).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Error(std::string("cannot start the video system: ") + SDL_GetError());
+    videoStarted_ = true;
+
+    // The stage at 1:1 where it fits, else the largest fitting size.
+    int w = static_cast<int>(kStageWidth), h = static_cast<int>(kStageHeight);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const double k = std::min({1.0, usable.w * 0.95 / kStageWidth, usable.h * 0.9 / kStageHeight});
+        w = static_cast<int>(kStageWidth * k);
+        h = static_cast<int>(kStageHeight * k);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opts_.fullScreen == WindowOptions::FullScreen::Always) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(opts_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) throw Error(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, static_cast<int>(kStageWidth / 4), static_cast<int>(kStageHeight / 4));
+
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    painter_ = std::make_unique<Painter>(renderer_);
+    if (opts_.fullScreen == WindowOptions::FullScreen::Always) device::reportFullScreen(true);
+
+    rt_.setDrawHook([this] { needDraw_ = true; });
+    setStageCapturer([this](double scale) { return capture(scale); });
+    device::Hooks hooks;
+    hooks.keepAwake = [](bool on) {
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    };
+    hooks.fullScreen = [this](bool on) {
+        if (opts_.fullScreen == WindowOptions::FullScreen::Never) {
+            device::reportFullScreen(fullScreen());
+            return;
+        }
+        setFullScreen(on);
+    };
+    device::setHooks(std::move(hooks));
+
+    updateSize();
+    base_ = rt_.now();
+    start_ = SDL_GetPerformanceCounter();
+    rt::log("window: " + std::to_string(w) + " x " + std::to_string(h) + ", renderer " + rendererName());
+}
+
+std::string Window::rendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+    return info.name;
+}
+
+double Window::clock() const {
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter() - start_) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    return base_ + ms;
+}
+
+void Window::setFullScreen(bool on) {
+    if (!window_) return;
+    if (on != fullScreen()) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    device::reportFullScreen(fullScreen());
+    updateSize();
+    needDraw_ = true;
+}
+
+bool Window::fullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::updateSize() {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    input_.setWindowSize(ww, wh, pw, ph);
+}
+
+void Window::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: closed_ = true; return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                needDraw_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // Textures are lost: start the caches afresh.
+            painter_ = std::make_unique<Painter>(renderer_);
+            needDraw_ = true;
+            return;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                setFullScreen(!fullScreen());
+                return;
+            }
+            break;
+        default: break;
+    }
+    if (input_.handle(e, rt_.input())) needDraw_ = true;
+}
+
+bool Window::pass(double maxWaitMs) {
+    if (closed_) return false;
+    const double now = clock();
+    if (!needDraw_ && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        double next = std::min(rt_.nextTickAt(), rt_.scheduler().nextDue());
+        if (rt_.tweens().running() > 0) next = std::min(next, now + 1000.0 / 60);
+        const double wait = std::clamp(next - now, 0.0, std::max(0.0, maxWaitMs));
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (closed_) return false;
+    const double t = clock();
+    // Timers, delays and tweens change the tree at frame clock 0 too.
+    if (rt_.scheduler().nextDue() <= t || rt_.tweens().running() > 0) needDraw_ = true;
+    rt_.runUntil(t, opts_.tickCap);
+    if (needDraw_) draw();
+    return !closed_;
+}
+
+void Window::run() {
+    while (pass()) {
+    }
+}
+
+void Window::draw() {
+    needDraw_ = false;
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (pw <= 0 || ph <= 0) return;
+    painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
+    SDL_RenderPresent(renderer_);
+}
+
+std::shared_ptr<BitmapData> Window::capture(double scale) {
+    if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) return nullptr;
+    const int w = std::max(1, static_cast<int>(std::lround(kStageWidth * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(kStageHeight * scale)));
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return nullptr;
+    std::shared_ptr<BitmapData> out;
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        painter_->drawStage(*rt_.stage(), StageView::fit(w, h), w, h);
+        auto b = std::make_shared<BitmapData>(w, h);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, b->pixels().data(), w * 4) == 0) out = b;
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    SDL_DestroyTexture(target);
+    needDraw_ = true;  // the window's own picture is drawn afresh
+    return out;
+}
+
+void Window::advance(double ms) {
+    const double until = clock() + std::max(0.0, ms);
+    while (!closed_ && clock() < until) pass(until - clock());
+    if (closed_) throw Error("the window was closed");
+}
+
+void Window::frames(int n) {
+    const uint64_t until = rt_.tickCount() + static_cast<uint64_t>(std::max(0, n));
+    while (!closed_ && rt_.tickCount() < until) {
+        if (!std::isfinite(rt_.nextTickAt())) throw Error("the frame clock is 0; no frame can run (use wait)");
+        pass();
+    }
+    if (closed_) throw Error("the window was closed");
+}
+
+void Window::screenshot(const std::string& path) { saveStagePng(path); }
+
+}  // namespace rt

@@ -1,0 +1,301 @@
+// Headless drawing checked at pixels: the software canvas draws the stage
+// with the same painter as the window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "runtime/backend/fonts.hpp"
+#include "runtime/backend/headless/canvas.hpp"
+#include "runtime/display/capture.hpp"
+#include "runtime/rt.hpp"
+#include "runtime/testing/harness.hpp"
+
+namespace {
+
+using rt::Ptr;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgb(uint32_t argb) { return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF), static_cast<int>(argb & 0xFF)}; }
+
+#define EXPECT_RGB_NEAR(argb, R, G, B)             \
+    do {                                           \
+        const Rgb c_ = rgb(argb);                  \
+        EXPECT_NEAR(c_.r, R, 2) << "red";          \
+        EXPECT_NEAR(c_.g, G, 2) << "green";        \
+        EXPECT_NEAR(c_.b, B, 2) << "blue";         \
+    } while (0)
+
+struct Render : ::testing::Test {
+    rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+    rt::SoftwareCanvas canvas{1136, 640};
+
+    Render() { h.stage()->color = 0x000000; }
+
+    Ptr<rt::Shape> rect(double x, double y, double w, double hh, uint32_t color, double alpha = 1) {
+        auto s = rt::make<rt::Shape>();
+        s->graphics().beginFill(color, alpha);
+        s->graphics().drawRect(x, y, w, hh);
+        s->graphics().endFill();
+        return s;
+    }
+    void draw() { canvas.drawStage(*h.stage()); }
+    uint32_t at(int x, int y) const { return canvas.pixel(x, y); }
+    // Pixels in a stage rectangle that differ from the stage colour.
+    int inked(int x0, int y0, int w, int hh) const {
+        int n = 0;
+        for (int y = y0; y < y0 + hh; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += (at(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Render, ShapeColourAlphaAndBrightness) {
+    struct Case {
+        const char* what;
+        uint32_t color;
+        double alpha, brightness;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"plain fill", 0xFF0000, 1, 0, 255, 0, 0},
+        {"half alpha over black", 0xFFFFFF, 0.5, 0, 128, 128, 128},
+        {"darkened to a half", 0x80FF40, 1, -0.5, 64, 128, 32},
+        {"lightened half way to white", 0xFF0000, 1, 0.5, 255, 128, 128},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        auto s = rect(0, 0, 60, 60, c.color);
+        s->setPosition(20 + 80.0 * i++, 20);
+        s->setAlpha(c.alpha);
+        if (c.brightness != 0) s->setBrightness(c.brightness);
+        h.stage()->addChild(s);
+    }
+    draw();
+    i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_RGB_NEAR(at(50 + 80 * i++, 50), c.r, c.g, c.b);
+    }
+    EXPECT_RGB_NEAR(at(10, 10), 0, 0, 0);
+}
+
+TEST_F(Render, AlphaAndColourAreInheritedDownTheTree) {
+    auto outer = h.stage()->addChild(rt::make<rt::Node>());
+    auto inner = outer->addChild(rt::make<rt::Node>());
+    inner->addChild(rect(100, 100, 50, 50, 0xFFFFFF));
+    outer->setAlpha(0.5);
+    inner->setAlpha(0.5);
+    draw();
+    EXPECT_RGB_NEAR(at(125, 125), 64, 64, 64);
+    outer->setAlpha(1);
+    inner->setAlpha(1);
+    outer->setBrightness(-0.5);
+    draw();
+    EXPECT_RGB_NEAR(at(125, 125), 128, 128, 128);
+    outer->setVisible(false);
+    draw();
+    EXPECT_RGB_NEAR(at(125, 125), 0, 0, 0);
+}
+
+TEST_F(Render, TransformsAndRingHole) {
+    // A square rotated by 45 degrees about its centre: its corners move out
+    // of the axis-aligned box.
+    auto holder = h.stage()->addChild(rt::make<rt::Node>());
+    holder->setPosition(300, 300);
+    holder->setRotation(45);
+    holder->addChild(rect(-50, -50, 100, 100, 0x00FF00));
+    auto ring = rt::make<rt::Shape>();
+    ring->graphics().beginFill(0x0000FF);
+    ring->graphics().drawCircle(0, 0, 50);
+    ring->graphics().drawCircle(0, 0, 30);
+    ring->graphics().endFill();
+    ring->setPosition(700, 300);
+    ring->setScale(2);
+    h.stage()->addChild(ring);
+    draw();
+    EXPECT_RGB_NEAR(at(300, 300), 0, 255, 0);
+    EXPECT_RGB_NEAR(at(300, 300 - 65), 0, 255, 0);     // the top corner, now a tip
+    EXPECT_RGB_NEAR(at(300 - 45, 300 - 45), 0, 0, 0);  // the old corner is empty
+    EXPECT_RGB_NEAR(at(700, 300), 0, 0, 0);            // the hole
+    EXPECT_RGB_NEAR(at(700 + 80, 300), 0, 0, 255);     // the ring (radius 60..100)
+    EXPECT_RGB_NEAR(at(700 + 110, 300), 0, 0, 0);
+}
+
+TEST_F(Render, MaskClipsToItsStageBoundsAndIsNotDrawn) {
+    auto big = h.stage()->addChild(rect(0, 0, 400, 400, 0xFF0000));
+    auto mask = rt::make<rt::Node>();
+    mask->addChild(rect(0, 0, 100, 50, 0x00FF00));
+    mask->setPosition(100, 200);
+    h.stage()->addChild(mask);
+    big->setMask(mask);
+    draw();
+    EXPECT_RGB_NEAR(at(150, 225), 255, 0, 0);  // inside the mask: the masked content
+    EXPECT_RGB_NEAR(at(50, 50), 0, 0, 0);      // outside: clipped
+    EXPECT_RGB_NEAR(at(150, 300), 0, 0, 0);
+    // A mask that is moved clips at its new place.
+    mask->setPosition(0, 0);
+    draw();
+    EXPECT_RGB_NEAR(at(50, 25), 255, 0, 0);
+    EXPECT_RGB_NEAR(at(150, 225), 0, 0, 0);
+}
+
+TEST_F(Render, BitmapsAreDrawnAndFollowTheirPixels) {
+    auto d = std::make_shared<rt::BitmapData>(2, 2, 0xFFFF0000);
+    d->setPixel32(1, 0, 0xFF00FF00);
+    d->setPixel32(0, 1, 0xFF0000FF);
+    d->setPixel32(1, 1, 0x00000000);  // transparent
+    auto b = rt::make<rt::Bitmap>(d);
+    b->smoothing = false;
+    b->setPosition(200, 200);
+    b->setScale(50);  // 100 x 100 on the stage
+    h.stage()->addChild(b);
+    draw();
+    EXPECT_RGB_NEAR(at(225, 225), 255, 0, 0);
+    EXPECT_RGB_NEAR(at(275, 225), 0, 255, 0);
+    EXPECT_RGB_NEAR(at(225, 275), 0, 0, 255);
+    EXPECT_RGB_NEAR(at(275, 275), 0, 0, 0);
+    // Changed pixels are uploaded again; multipliers tint the texture.
+    d->setPixel32(0, 0, 0xFFFFFFFF);
+    b->setBrightness(-0.5);
+    draw();
+    EXPECT_RGB_NEAR(at(225, 225), 128, 128, 128);
+}
+
+TEST_F(Render, ConsecutiveShapesShareOneCallAndTextIsCached) {
+    for (int i = 0; i < 10; ++i) h.stage()->addChild(rect(10.0 * i, 0, 8, 8, 0x808080));
+    auto t = rt::make<rt::TextField>();
+    t->setText("cached");
+    t->setTextFormat(rt::TextFormat{"_sans", 20, 0xFFFFFF});
+    h.stage()->addChild(t);
+    draw();
+    EXPECT_EQ(canvas.painter().stats().calls, 2);  // the shapes, then the text
+    EXPECT_EQ(canvas.painter().stats().textRasters, 1);
+    draw();
+    EXPECT_EQ(canvas.painter().stats().textRasters, 0);
+    t->setText("changed");
+    draw();
+    EXPECT_EQ(canvas.painter().stats().textRasters, 1);
+}
+
+// One line per language the game ships; every code point must come from a
+// face that has it (no missing-glyph boxes) and the line must leave ink.
+TEST_F(Render, TextInEveryScriptIsDrawn) {
+    const char* lines[] = {
+        "English: Ready, aim, fire!", "Español: ¡Apunta y dispara, señor!", "Русский: Цель захвачена",
+        "Deutsch: Größe, Übung, Straße", "Italiano: Perché così, città", "Türkçe: Işık, ğüşiöç İstanbul",
+        "Français: Très bien, garçon, où", "中文：准备瞄准射击", "Ελληνικά: Έτοιμοι"};
+    rt::Fonts& fonts = rt::Fonts::get();
+    const rt::TextFormat f{"_sans", 22, 0xFFFFFF};
+    ASSERT_TRUE(fonts.available(f)) << "no fonts found through fontconfig";
+    int row = 0;
+    for (const char* s : lines) {
+        auto t = rt::make<rt::TextField>();
+        t->setTextFormat(f);
+        t->setWidth(1000);
+        t->setText(s);
+        t->setPosition(20, 10 + 40.0 * row++);
+        h.stage()->addChild(t);
+        for (char32_t cp : rt::utf8Decode(s)) {
+            bool provided = false;
+            for (const auto& face : fonts.chain(f)) provided = provided || fonts.provides(face, cp);
+            EXPECT_TRUE(provided) << s << ": U+" << std::hex << static_cast<uint32_t>(cp) << " has no font";
+        }
+    }
+    draw();
+    row = 0;
+    for (const char* s : lines) {
+        SCOPED_TRACE(s);
+        EXPECT_GT(inked(20, 10 + 40 * row++, 1000, 36), 200);
+    }
+}
+
+TEST_F(Render, TextAlignmentAndColour) {
+    struct Case {
+        rt::TextAlign align;
+        int inkFrom, inkTo;  // where the ink must lie inside the 600-wide box
+    };
+    const Case cases[] = {{rt::TextAlign::Left, 0, 200}, {rt::TextAlign::Center, 200, 400}, {rt::TextAlign::Right, 400, 600}};
+    int row = 0;
+    for (const auto& c : cases) {
+        auto t = rt::make<rt::TextField>();
+        rt::TextFormat f{"_sans", 24, 0x00FF00};
+        f.align = c.align;
+        t->setTextFormat(f);
+        t->setWidth(600);
+        t->setText("MMMM");
+        t->setPosition(100, 50 + 60.0 * row++);
+        h.stage()->addChild(t);
+    }
+    draw();
+    row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(row);
+        const int y = 50 + 60 * row++;
+        EXPECT_GT(inked(100 + c.inkFrom, y, c.inkTo - c.inkFrom, 36), 100);
+        EXPECT_EQ(inked(100, y, c.inkFrom, 36) + inked(100 + c.inkTo, y, 600 - c.inkTo, 36), 0);
+    }
+    // The glyphs take the field's colour.
+    bool green = false;
+    for (int x = 100; x < 300 && !green; ++x)
+        for (int y = 50; y < 86 && !green; ++y) green = at(x, y) == 0xFF00FF00;
+    EXPECT_TRUE(green);
+}
+
+TEST_F(Render, LetterboxBarsAndStageColour) {
+    rt::SoftwareCanvas tall(568, 640);  // half as wide: bars above and below
+    h.stage()->color = 0x336699;
+    h.stage()->addChild(rect(0, 0, 1136, 10, 0xFFFFFF));
+    tall.drawStage(*h.stage());
+    // The stage is 568 x 320, centred: rows 160..479.
+    EXPECT_RGB_NEAR(tall.pixel(10, 100), 0, 0, 0);
+    EXPECT_RGB_NEAR(tall.pixel(10, 162), 255, 255, 255);
+    EXPECT_RGB_NEAR(tall.pixel(10, 300), 0x33, 0x66, 0x99);
+    EXPECT_RGB_NEAR(tall.pixel(10, 500), 0, 0, 0);
+}
+
+TEST_F(Render, PngIsWrittenAndReadBack) {
+    h.stage()->addChild(rect(0, 0, 100, 100, 0x123456));
+    draw();
+    const auto path = (std::filesystem::temp_directory_path() / ("render_test_" + std::to_string(::getpid()) + ".png")).string();
+    std::string err;
+    ASSERT_TRUE(rt::savePng(canvas.surface(), path, &err)) << err;
+    auto back = rt::loadPng(path, &err);
+    ASSERT_TRUE(back) << err;
+    EXPECT_EQ(back->width(), 1136);
+    EXPECT_EQ(back->height(), 640);
+    EXPECT_EQ(back->getPixel32(50, 50), 0xFF123456u);
+    EXPECT_EQ(back->getPixel32(500, 500), 0xFF000000u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(rt::savePng(canvas.surface(), "/nonexistent-dir/x.png", &err));
+    EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+TEST_F(Render, CaptureStageIntoABitmap) {
+    auto r = h.stage()->addChild(rect(100, 100, 200, 100, 0xFF8000));
+    auto pic = rt::captureStage();
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width(), 1136);
+    EXPECT_EQ(pic->height(), 640);
+    EXPECT_EQ(pic->getPixel32(200, 150), 0xFFFF8000u);
+    EXPECT_EQ(pic->getPixel32(50, 50), 0xFF000000u);
+    // The capture sees the tree as it is at the call (a hidden part stays out).
+    r->setVisible(false);
+    auto half = rt::captureStage(0.5);
+    EXPECT_EQ(half->width(), 568);
+    EXPECT_EQ(half->height(), 320);
+    EXPECT_EQ(half->getPixel32(100, 75), 0xFF000000u);
+    // A capture can be shown as a bitmap on the stage.
+    r->setVisible(true);
+    auto shown = rt::make<rt::Bitmap>(pic);
+    shown->setPosition(600, 0);
+    shown->setScale(0.25);
+    h.stage()->addChild(shown);
+    draw();
+    EXPECT_RGB_NEAR(at(600 + 50, 37), 255, 128, 0);
+    EXPECT_THROW(rt::captureStage(0), rt::Error);
+}
+
+}  // namespace
