@@ -126,7 +126,7 @@ Options parse(const std::vector<std::string>& args) {
 // The demo shown when the game's start-up is not built: shapes, a ring, a
 // rotating clip, a bitmap and text in the game's eight languages, with a
 // button that counts taps and a FIRE control for the second finger.
-void showDemo() {
+[[maybe_unused]] void showDemo() {  // unused once the game's start-up is built
     auto demo = rt::Clip::make("runtime_demo");
     rt::stage()->addChild(demo);
 

@@ -1,0 +1,29 @@
+// What the panel host uses of a briefing panel: its current page
+// (currentFrame, from 1), rewind, home, the rating prompt's answer and its
+// optional weapon-variant picker. The panel reaches its host as its parent.
+#pragma once
+
+#include <string>
+
+#include "runtime/rt.hpp"
+
+class the_game;
+
+class BriefingPanel : public rt::Clip {
+public:
+    explicit BriefingPanel(the_game* main) : main_class(main) {}
+    BriefingPanel(the_game* main, const std::string& symbol) : rt::Clip(symbol), main_class(main) {}
+
+    the_game* main_class = nullptr;
+
+    // Back to page 1 (the host's back key on any later page).
+    virtual void rewinder() = 0;
+    // Back to the hub (the host's back key on page 1): stops all sounds,
+    // calls remove_panel and select_the_level and leaves the host.
+    virtual void homer() = 0;
+    // The rating prompt's end; only the panels that show it do anything.
+    virtual void ratingDone() {}
+    // The weapon-variant picker on the mission card, empty when the page
+    // shown has none.
+    virtual rt::Ptr<rt::Clip> gunPick() const { return find<rt::Clip>("gunPick"); }
+};

@@ -1,0 +1,150 @@
+// The shell tests' fixture: a fresh harness (virtual clock, fixed seed,
+// captured log), a temporary save folder, the device stand-ins reset, and
+// helpers to start the application and reach its parts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "play/mission_scene.hpp"
+#include "play/the_game_itself.hpp"
+#include "play/the_game_itself2.hpp"
+#include "play/the_game_itself3.hpp"
+#include "frontend/level_selection.hpp"
+#include "frontend/splash.hpp"
+#include "runtime/device/device.hpp"
+#include "runtime/sound/sound.hpp"
+#include "runtime/store/store.hpp"
+#include "runtime/testing/harness.hpp"
+#include "shell/ammo_clip.hpp"
+#include "shell/briefing_panel.hpp"
+#include "shell/gui_analytics.hpp"
+#include "shell/scene_factory.hpp"
+#include "shell/startup.hpp"
+#include "shell/the_game.hpp"
+#include "shell/the_panel_itself.hpp"
+#include "state/global_var.hpp"
+
+namespace shelltest {
+
+// A scene that does nothing but count what its screen calls.
+class TestScene : public MissionScene {
+public:
+    explicit TestScene(the_game* main) : MissionScene(main) { setClassName("bg_testscene"); }
+    void bulletPlace() override { ++shots; }
+    void endCode() override {
+        remover();
+        globalVar::missionArray = {rt::make<TestScene>(main_class)};
+        ++endCodes;
+    }
+    void remover() override { ++removers; }
+    int shots = 0, endCodes = 0, removers = 0;
+};
+
+// A briefing panel of five pages with a weapon-variant picker on its last
+// page, counting what its host calls.
+class TestPanel : public BriefingPanel {
+public:
+    static constexpr int kCard = 5;
+    explicit TestPanel(the_game* main) : BriefingPanel(main, "test_panel") { setClassName("test_panel"); }
+    void rewinder() override {
+        ++rewinds;
+        showFrame(1);
+    }
+    void homer() override {
+        ++homes;
+        rt::SoundMixer::stopAll();
+        rt::Ptr<rt::Node> keep = self();
+        main_class->remove_panel();
+        main_class->select_the_level();
+        removeFromParent();
+    }
+    void ratingDone() override { ++ratings; }
+    rt::Ptr<the_panel_itself> host() const { return parent().as<the_panel_itself>(); }
+    int rewinds = 0, homes = 0, ratings = 0;
+};
+
+// The test art: the panel's pages and a picker whose frames the host reads.
+inline void loadTestArt() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    rt::art::loadString(R"({"symbols": {
+      "test_picker": {"frames": 110, "actions": {"2": "stop", "38": "stop", "40": "stop", "110": "stop"},
+                      "graphics": {"fill": "#888", "rect": [-50, -20, 100, 40]}},
+      "test_panel": {"frames": 5, "actions": {"1": "stop", "2": "stop", "3": "stop", "4": "stop", "5": "stop"},
+                     "graphics": {"fill": "#234", "rect": [-568, -320, 1136, 640]},
+                     "children": [{"name": "gunPick", "symbol": "test_picker", "at": 5, "frame": 38, "stop": true}]}
+    }})",
+                        "shell_test_art.json");
+}
+
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        globalVar::resetForTests();
+        gui_analytics::clear();
+        // The harness brings a temporary data folder and resets the device stand-ins.
+        h = std::make_unique<rt::testing::Harness>();
+        loadTestArt();
+        rt::device::setLanguage("en-GB");
+        rt::device::setWallClock(1700000000.25);
+        rt::device::scriptVideo(rt::device::VideoOutcome::Watched);
+        scenes::add<TestScene>("bg_testscene");
+    }
+
+    void TearDown() override {
+        // Scenes and panels held in the hand-over slots go before the runtime.
+        globalVar::resetForTests();
+        h.reset();
+    }
+
+    // A fresh run within one test (for a table of cases).
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
+    // The application started; `frames` ticks run.
+    void start(int frames = 0) {
+        game::start();
+        if (frames > 0) h->frames(frames);
+    }
+    // Started and through the start-up clip to the title screen.
+    void startToTitle() { start(the_game::kIntroLastFrame); }
+    // Started and on the hub.
+    void startToHub() {
+        startToTitle();
+        main()->select_the_level();
+        h->frames(1);
+    }
+
+    // The harness's recording audio backend, and whether a sound plays now.
+    rt::RecordingAudio& audio() const { return h->audio(); }
+    bool playing(const std::string& sound) const {
+        for (auto& c : audio().liveChannels())
+            if (c->soundName() == sound) return true;
+        return false;
+    }
+
+    rt::Ptr<root_clip> root() const { return h->stage()->find<root_clip>("root"); }
+    the_game* main() const { return root()->game.get(); }
+    rt::Ptr<ammoClip> ammo() const { return main()->ammo; }
+
+    // Index of a child of the screen manager (-1 when not its child).
+    int depth(const rt::Ptr<rt::Node>& n) const { return n ? main()->getChildIndex(n) : -1; }
+
+    // A stored value of store 1 (the saved state).
+    template <class T>
+    std::optional<T> saved(const std::string& key) const {
+        return rt::store::Store::open("Orrinvale")->getAs<T>(key);
+    }
+
+    std::unique_ptr<rt::testing::Harness> h;
+
+};
+
+}  // namespace shelltest
