@@ -129,7 +129,7 @@ void root_clip::adRewardComplete(const std::string&) {
 void root_clip::payBonusVideo() {
     globalVar::money += kBonusReward;
     globalVar::showBonusNum = -1;
-    rt::log("ROOT - > BONUS VIDEO PAID WITHOUT ITS SCREEN");
+    rt::log("ROOT - > BONUS VIDEO PAID WITHOUT THE END SCREEN");
     globalVar::saveShared();
 }
 
