@@ -83,7 +83,7 @@ public:
     static constexpr int kWinPage = 1, kFailPage = 2, kResultPage = 4;
     static constexpr int kAnimCredit = 50, kAnimRest = 55;
     static constexpr int kStarHeld = 90, kStarEarned = 2;
-    static constexpr int kMedalBonus = 50, kHintPrice = 1000, kBonusReward = 200;
+    static constexpr int kMedalBonus = 50, kHintPrice = 1000;
     static constexpr double kEndViewY = 280, kHintViewX = 580;
     static constexpr int kNoHint = -1;
 

@@ -76,7 +76,8 @@ public:
     void open(Page page);
     // A tap on a control of the host or of the picker: "picker" opens the
     // pistol page, "picker2" the rifle page, "gun1".."gun3" pick on the page
-    // the picker shows. True when the name was the picker's and it acted.
+    // the picker shows (with handlerPerOpening only between an opening and
+    // its pick). True when the name was the picker's and it acted.
     bool handle(const std::string& control);
     // The back key: when the picker's frame is one of the rules' backCloses,
     // it closes (ui_back per the rules) and returns true; otherwise false and
