@@ -8,7 +8,8 @@
 // hint box (1000 credit, or the walkthrough page), the sniper's bonus video
 // and the weapon-variant picker of the pistol and assault-rifle screens.
 //
-// How a play screen uses it (after its HUD is added; `photo` is its KillPhoto):
+// How a play screen uses it (PlayScreenBase does all of this; after the HUD
+// is added; `photo` is the screen's KillPhoto; see docs/end-screen.md):
 //   end = std::make_unique<EndScreen>(*this, scene, *photo,
 //             EndScreenSettings::sniper(),   // or pistol(gametype), assaultRifle()
 //             EndScreen::Hooks{

@@ -323,3 +323,18 @@ TEST_F(EndScreenTest, TheResultPageOfAMiniGameIsArmedByItsScreen) {
 
 }  // namespace
 }  // namespace endtest
+
+namespace endtest {
+namespace {
+
+TEST(EndScreenAccuracy, WholePerCentWithoutDividingByZero) {
+    struct Case {
+        int hits, shots, percent;
+    } cases[] = {{10, 10, 100}, {11, 10, 110}, {9, 10, 90}, {29, 100, 29}, {1, 3, 33},
+                 {2, 3, 66},    {0, 5, 0},     {0, 0, 0},   {3, 0, 100}};
+    for (const Case& c : cases)
+        EXPECT_EQ(EndScreen::accuracyPercent(c.hits, c.shots), c.percent) << c.hits << "/" << c.shots;
+}
+
+}  // namespace
+}  // namespace endtest
