@@ -12,8 +12,10 @@
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/headless_host.hpp"
 #include "runtime/backend/script.hpp"
+#include "runtime/backend/sdl/audio_sdl.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
+#include "runtime/sound/sound.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/store/store.hpp"
 
@@ -214,7 +216,7 @@ int runProgram(const Options& o) {
     ro.seed = o.seed ? *o.seed : (o.headless ? 1 : 0);
     rt::Runtime runtime(ro);
     if (!o.lang.empty()) rt::device::setLanguage(o.lang);
-    // WIRE_STORE: if (!o.dataDir.empty()) rt::store::setDataDir(o.dataDir);
+    if (!o.dataDir.empty()) rt::store::setDataDir(o.dataDir);
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
 
     std::unique_ptr<rt::Window> window;
@@ -235,18 +237,24 @@ int runProgram(const Options& o) {
             return noDisplay(e.what());
         }
         host = window.get();
+        rt::setAudioBackend(rt::sdl::openAudio());
     }
+    // The mixer works on this runtime's scheduler: it goes before the runtime.
+    struct AudioReset {
+        ~AudioReset() { rt::setAudioBackend(nullptr); }
+    } audioReset;
 
     try {
         rt::art::ensureLoaded();
         startContent();
-        const bool finite = o.frames || !script.empty() || !o.screenshot.empty();
-        if (!finite) {
+        // With frames, a script or a screenshot to make the run ends there.
+        const bool finite = o.frames || !o.script.empty() || !o.screenshot.empty();
+        if (!finite && window) {
             window->run();
             return 0;
         }
         if (o.frames) host->frames(static_cast<int>(*o.frames));
-        if (!script.empty()) rt::script::run(script, *host, o.script);
+        rt::script::run(script, *host, o.script);
         if (!o.screenshot.empty()) host->screenshot(o.screenshot);
     } catch (const std::exception& e) {
         return fail(e.what(), 1);

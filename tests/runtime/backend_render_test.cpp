@@ -142,6 +142,51 @@ TEST_F(Render, MaskClipsToItsStageBoundsAndIsNotDrawn) {
     EXPECT_RGB_NEAR(at(150, 225), 0, 0, 0);
 }
 
+// The software path draws translucent fills as rectangle cores and side
+// triangles, opaque ones as triangles: both must cover the same pixels, and
+// no translucent pixel may be blended twice or left out.
+TEST_F(Render, TranslucentFillsCoverExactlyTheOpaqueShape) {
+    auto shape = rt::make<rt::Shape>();
+    h.stage()->addChild(shape);
+    struct Case {
+        const char* what;
+        void (*draw)(rt::Graphics&);
+        double x, y, scale;
+    };
+    const Case cases[] = {
+        {"circle", [](rt::Graphics& g) { g.drawCircle(0, 0, 40); }, 100.3, 100.7, 1},
+        {"ring", [](rt::Graphics& g) { g.drawCircle(0, 0, 50); g.drawCircle(0, 0, 31); }, 300.6, 200.2, 1.37},
+        {"rounded panel", [](rt::Graphics& g) { g.drawRoundRect(0, 0, 180, 90, 30); }, 500.5, 300.25, 1},
+        {"star", [](rt::Graphics& g) { g.drawPolygon({{0, -50}, {12, -15}, {48, -15}, {19, 6}, {30, 40}, {0, 20}, {-30, 40}, {-19, 6}, {-48, -15}, {-12, -15}}); }, 800.1, 400.9, 1.5},
+        {"small rectangle", [](rt::Graphics& g) { g.drawRect(0.4, 0.6, 37.3, 21.9); }, 50.5, 500.5, 1},
+        {"large rectangle", [](rt::Graphics& g) { g.drawRect(0, 0, 400, 300); }, 600.3, 20.7, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shape->setPosition(c.x, c.y);
+        shape->setScale(c.scale);
+        int covered[2] = {0, 0};
+        for (int pass = 0; pass < 2; ++pass) {
+            shape->graphics().clear();
+            shape->graphics().beginFill(0xFFFFFF, pass == 0 ? 1.0 : 0.5);
+            c.draw(shape->graphics());
+            shape->graphics().endFill();
+            draw();
+            int odd = 0;
+            for (int y = 0; y < 640; ++y)
+                for (int x = 0; x < 1136; ++x) {
+                    const int v = rgb(at(x, y)).r;
+                    if (v == 0) continue;
+                    ++covered[pass];
+                    if (pass == 0 ? v != 255 : std::abs(v - 128) > 1) ++odd;
+                }
+            EXPECT_EQ(odd, 0) << (pass == 0 ? "opaque" : "translucent") << " pixels of another value";
+        }
+        EXPECT_GT(covered[0], 300);
+        EXPECT_EQ(covered[1], covered[0]);
+    }
+}
+
 TEST_F(Render, BitmapsAreDrawnAndFollowTheirPixels) {
     auto d = std::make_shared<rt::BitmapData>(2, 2, 0xFFFF0000);
     d->setPixel32(1, 0, 0xFF00FF00);
@@ -210,6 +255,38 @@ TEST_F(Render, TextInEveryScriptIsDrawn) {
         SCOPED_TRACE(s);
         EXPECT_GT(inked(20, 10 + 40 * row++, 1000, 36), 200);
     }
+}
+
+// With the real fonts' metrics installed, what the layout measures is what
+// the glyphs cover, at any output scale, so wrapping and alignment hold.
+TEST_F(Render, RealFontMetricsMatchTheDrawnText) {
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    struct Restore {
+        ~Restore() { rt::setTextMetrics(nullptr); }
+    } restore;
+    auto t = rt::make<rt::TextField>();
+    t->setTextFormat(rt::TextFormat{"_sans", 20, 0xFFFFFF});
+    t->setMultiline(true);
+    t->setWordWrap(true);
+    t->setWidth(260);
+    t->setText("Wrapped text: Größe, İstanbul, Съешь, 你好世界, and a fairly long closing line of words.");
+    ASSERT_GE(t->numLines(), 3);
+    for (double scale : {1.0, 1.5, 2.25}) {
+        SCOPED_TRACE(scale);
+        rt::TextRaster r = rt::Fonts::get().rasterize(*t, scale);
+        ASSERT_EQ(r.lines.size(), t->lines().size());
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            const double drawn = r.lines[i].w * r.unitsPerPixel, measured = t->lines()[i].width;
+            EXPECT_NEAR(drawn, measured, 2 + measured * 0.02) << t->lines()[i].text;
+            EXPECT_LE(measured, 260 - 2 * rt::TextField::kGutter) << t->lines()[i].text;
+        }
+    }
+    // Per-glyph fallback: a mixed line measures as its parts.
+    const rt::TextFormat f{"_sans", 30};
+    auto& m = rt::textMetrics();
+    EXPECT_NEAR(m.advance("abc你好", f), m.advance("abc", f) + m.advance("你好", f), 1.5);
+    EXPECT_GT(m.advance("你好", f), m.advance("ab", f));
+    EXPECT_NEAR(m.lineHeight(f), 30 * 1.16, 30 * 0.1);
 }
 
 TEST_F(Render, TextAlignmentAndColour) {

@@ -5,14 +5,12 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "runtime/backend/headless/canvas.hpp"
+#include "backend_process.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/rt.hpp"
@@ -24,44 +22,33 @@ namespace fs = std::filesystem;
 
 bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-// Runs a shell command; returns its exit code and output (both streams).
-int runCommand(const std::string& cmd, std::string& out) {
-    out.clear();
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The display libraries keep a few allocations to the end of the process
 // (outside this code), so the children run without the leak check.
 const char* const kChildEnv = "env ASAN_OPTIONS=detect_leaks=0 ";
 
 TEST(Window, RunsUnderXvfb) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
-    const fs::path shot = fs::temp_directory_path() / ("window_shot_" + std::to_string(::getpid()) + ".png");
-    std::string out;
-    const int code = runCommand("xvfb-run -a " + std::string(kChildEnv) + ORR_BINARY_DIR "/orrinvale --frames 5 --screenshot " +
-                                    shot.string(),
-                                out);
+    const fs::path dir = fs::temp_directory_path() / ("window_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path shot = dir / "shot.png";
+    // Saves and settings stay in the test's folder.
+    auto [code, out] = process::run("xvfb-run -a " + std::string(kChildEnv) + "XDG_DATA_HOME=" + dir.string() +
+                                    " XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR "/orrinvale --frames 5 --screenshot " +
+                                    shot.string());
     EXPECT_EQ(code, 0) << out;
     EXPECT_NE(out.find("window: "), std::string::npos) << out;
     auto png = rt::loadPng(shot.string());
     ASSERT_TRUE(png) << out;
     EXPECT_EQ(png->width(), 1136);
     EXPECT_EQ(png->height(), 640);
-    fs::remove(shot);
+    fs::remove_all(dir);
 
     // The window's own behaviour, checked from inside: this program again,
     // in the display, running only the test below.
-    const int inner = runCommand("xvfb-run -a " + std::string(kChildEnv) +
-                                     "ORR_WINDOW_CHILD=1 /proc/" + std::to_string(::getpid()) +
-                                     "/exe --gtest_filter=WindowInside.*",
-                                 out);
-    EXPECT_EQ(inner, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    const process::Outcome inner = process::run("xvfb-run -a " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=1 /proc/" +
+                                                std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
+    EXPECT_EQ(inner.code, 0) << inner.out;
+    EXPECT_NE(inner.out.find("[  PASSED  ] 1 test"), std::string::npos) << inner.out;
 }
 
 // Pushes a left-button press or release at a stage point.

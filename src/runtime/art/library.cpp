@@ -377,6 +377,11 @@ std::string assetsDir() {
     return ORR_ASSETS_DIR;
 }
 
+static std::map<std::string, json>& sharedTemplates() {
+    static std::map<std::string, json> shared;
+    return shared;
+}
+
 void loadString(const std::string& text, const std::string& fileName) {
     json doc;
     try {
@@ -389,12 +394,12 @@ void loadString(const std::string& text, const std::string& fileName) {
     L.file = fileName;
     if (doc.contains("templates"))
         for (auto& [k, v] : doc["templates"].items()) L.templates[k] = v;
-    // Templates of earlier files stay usable.
-    static std::map<std::string, json> shared;
-    for (auto& [k, v] : shared)
+    // Templates of earlier files stay usable (and, in a directory load, those
+    // of every file of the directory).
+    for (auto& [k, v] : sharedTemplates())
         if (!L.templates.count(k)) L.templates[k] = v;
     if (doc.contains("templates"))
-        for (auto& [k, v] : doc["templates"].items()) shared[k] = v;
+        for (auto& [k, v] : doc["templates"].items()) sharedTemplates()[k] = v;
     if (doc.contains("symbols")) {
         for (auto& [name, sj] : doc["symbols"].items()) {
             try {
@@ -423,6 +428,15 @@ void loadDirectory(const std::string& dir) {
         if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
     if (ec) throw ArtError("art: cannot list " + dir + ": " + ec.message());
     std::sort(files.begin(), files.end());
+    // Templates first, so that a file may derive from a template of a file
+    // that sorts after it.
+    for (auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        const json doc = json::parse(in, nullptr, false);
+        if (doc.is_object() && doc.contains("templates") && doc["templates"].is_object())
+            for (auto& [k, v] : doc["templates"].items())
+                if (!sharedTemplates().count(k)) sharedTemplates()[k] = v;
+    }
     for (auto& f : files) loadFile(f.string());
 }
 

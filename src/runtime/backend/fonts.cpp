@@ -106,11 +106,23 @@ Fonts::Fonts() {
 }
 
 Fonts::~Fonts() {
+    closeAll();
+    if (ttfReady_) TTF_Quit();
+    FcFini();
+}
+
+void Fonts::closeAll() {
     for (auto& [k, f] : open_)
         if (f.font) TTF_CloseFont(f.font);
     open_.clear();
-    if (ttfReady_) TTF_Quit();
+    chains_.clear();
+    advanceMemo_.clear();
+}
+
+void Fonts::reset() {
+    closeAll();
     FcFini();
+    FcInit();
 }
 
 Fonts::Chain& Fonts::chainFor(const TextFormat& f) {
@@ -226,7 +238,7 @@ double Fonts::lineHeight(const TextFormat& f) {
     return static_cast<double>(TTF_FontHeight(font)) / kRefPx * f.size;
 }
 
-TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit) {
+TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb) {
     TextRaster out;
     const TextFormat& f = field.format();
     const auto& lines = field.lines();
@@ -256,7 +268,7 @@ TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit) {
     };
     std::vector<Piece> pieces;
     int width = 1, height = 0;
-    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
     for (const auto& l : lines) {
         TextRaster::Line line;
         line.y = height;
@@ -268,7 +280,7 @@ TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit) {
         for (const Run& r : runs(c, l.text)) {
             TTF_Font* rf = font(c.faces[r.face], px);
             if (!rf) continue;
-            SDL_Surface* s = TTF_RenderUTF8_Blended(rf, r.text.c_str(), white);
+            SDL_Surface* s = TTF_RenderUTF8_Blended(rf, r.text.c_str(), ink);
             if (!s) continue;
             const int y = ascent - TTF_FontAscent(rf);
             row.push_back({s, x, y});
@@ -289,7 +301,7 @@ TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit) {
     if (dst) {
         SDL_FillRect(dst, nullptr, 0);
         for (auto& p : pieces) {
-            // A plain copy keeps the glyphs white with their coverage as alpha.
+            // A plain copy keeps the ink colour with the coverage as alpha.
             SDL_SetSurfaceBlendMode(p.s, SDL_BLENDMODE_NONE);
             SDL_Rect to{p.x, p.y, p.s->w, p.s->h};
             SDL_BlitSurface(p.s, nullptr, dst, &to);

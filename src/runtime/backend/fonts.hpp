@@ -26,8 +26,8 @@ struct FontFace {
     bool synthItalic = false;  // the face has no italic: slant it
 };
 
-// A rasterised field: one surface of white glyphs (alpha = coverage), the
-// lines stacked top to bottom, each left-aligned at x = 0.
+// A rasterised field: one surface of glyphs in one colour (alpha =
+// coverage), the lines stacked top to bottom, each left-aligned at x = 0.
 struct TextRaster {
     struct Line {
         int y = 0, h = 0, w = 0;  // rows and width in the surface (pixels)
@@ -63,11 +63,17 @@ public:
     double advance(const std::string& utf8, const TextFormat& f);
     double lineHeight(const TextFormat& f);
 
-    // The field's lines (TextField::lines()) drawn at `pixelsPerUnit`.
-    TextRaster rasterize(const TextField& field, double pixelsPerUnit);
+    // The field's lines (TextField::lines()) drawn at `pixelsPerUnit` in
+    // the colour `rgb`.
+    TextRaster rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb = 0xFFFFFF);
+
+    // Drops every open face and cache and restarts fontconfig, so the next
+    // use looks the fonts up again (the start-up benchmark).
+    void reset();
 
 private:
     Fonts();
+    void closeAll();
     struct Chain {
         std::vector<FontFace> faces;
         std::unordered_map<char32_t, int> faceOf;  // glyph -> face index

@@ -12,6 +12,10 @@ namespace {
 
 uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
+// Opaque axis-aligned rectangles at least this large (in pixels) are filled
+// directly.
+constexpr double kBigRect = 16384;
+
 // Output pixels per local unit of a transform (the larger axis, so text and
 // bitmaps are never rasterised coarser than they show).
 double pixelScale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
@@ -32,6 +36,7 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 struct Painter::TextEntry {
     std::weak_ptr<const Node> life;
     uint64_t version = 0;
+    uint32_t ink = 0;        // the glyphs' colour
     double rasterScale = 0;  // pixels per unit the raster was made at
     double lastScale = 0;    // pixels per unit at the previous draw
     SDL_Texture* tex = nullptr;
@@ -52,7 +57,10 @@ struct Painter::BitmapEntry {
     }
 };
 
-Painter::Painter(SDL_Renderer* r) : r_(r) {}
+Painter::Painter(SDL_Renderer* r) : r_(r) {
+    SDL_RendererInfo info;
+    soft_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Painter::~Painter() {
     texts_.clear();
@@ -64,14 +72,20 @@ Painter::~Painter() {
 
 void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
     const Point tl = view.toOutput(0, 0), br = view.toOutput(kStageWidth, kStageHeight);
     SDL_Rect area = outerPixels(Rect{tl.x, tl.y, br.x - tl.x, br.y - tl.y});
     SDL_Rect out{0, 0, w, h};
     SDL_IntersectRect(&area, &out, &area);
+    const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
+    if (bars) {
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+        SDL_RenderClear(r_);
+    }
     SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
-    SDL_RenderFillRect(r_, &area);
+    if (bars)
+        SDL_RenderFillRect(r_, &area);
+    else
+        SDL_RenderClear(r_);
     draw(stage, view.matrix(), &area);
 }
 
@@ -83,7 +97,6 @@ void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect
     clips_.clear();
     if (clip) clips_.push_back(*clip);
     applyClip();
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
     drawNode(root, parent, ColorTransform{});
@@ -128,27 +141,130 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
     if (!g || g->empty()) return;
     const Mesh& mesh = g->data().mesh();
     if (mesh.indices.empty()) return;
-    use(nullptr, true);
-    const int base = static_cast<int>(verts_.size());
     const bool plain = c.identity();
-    verts_.reserve(verts_.size() + mesh.vertices.size());
-    for (const MeshVertex& v : mesh.vertices) {
-        SDL_Vertex o;
-        o.position.x = static_cast<float>(m.a * v.x + m.c * v.y + m.tx);
-        o.position.y = static_cast<float>(m.b * v.x + m.d * v.y + m.ty);
-        if (plain) {
-            o.color = SDL_Color{v.r, v.g, v.b, v.a};
-        } else {
-            // Untextured colours take the whole transform, offsets included
-            // (a positive brightness lightens).
-            o.color = SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
-                                clamp8(v.a * c.am + c.ao)};
-        }
-        o.tex_coord = SDL_FPoint{0, 0};
-        verts_.push_back(o);
+    // Untextured colours take the whole transform, offsets included (a
+    // positive brightness lightens).
+    auto color = [&](const MeshVertex& v) {
+        if (plain) return SDL_Color{v.r, v.g, v.b, v.a};
+        return SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
+                         clamp8(v.a * c.am + c.ao)};
+    };
+    tv_.clear();
+    tv_.reserve(mesh.vertices.size());
+    for (const MeshVertex& v : mesh.vertices)
+        tv_.push_back(SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)},
+                                 color(v), SDL_FPoint{0, 0}});
+    if (!soft_) {
+        // One blended batch: a GPU blends opaque pixels for free.
+        use(nullptr, true, false);
+        const int base = static_cast<int>(verts_.size());
+        verts_.insert(verts_.end(), tv_.begin(), tv_.end());
+        for (int i : mesh.indices) idx_.push_back(base + i);
+        return;
     }
-    idx_.reserve(idx_.size() + mesh.indices.size());
-    for (int i : mesh.indices) idx_.push_back(base + i);
+    drawSoftwareMesh(mesh.indices, m.b == 0 && m.c == 0);
+}
+
+// SDL's software renderer visits every pixel of a triangle's bounding box,
+// blends triangles slowly and snaps their corners to whole pixels, filling
+// left and top edges in and right and bottom edges out. The mesh goes out
+// paint by paint (a run of one colour), in order:
+// - opaque paints as unblended triangles; a quad that is an axis-aligned
+//   rectangle is split along its other diagonal (the renderer would turn
+//   it into a rectangle fill, slower than its triangles for small ones),
+//   and a large one is a single fill;
+// - translucent paints on an unrotated node: each horizontal slab of the
+//   tessellation becomes a whole-pixel rectangle core (blended twice as
+//   fast as triangles) and two thin side triangles; with whole pixels the
+//   cover is exactly that of the original triangles, with no seam and no
+//   pixel blended twice.
+void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
+    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    std::vector<SDL_Rect> cores;
+    size_t i = 0;
+    while (i + 3 <= ti.size()) {
+        const SDL_Color col = tv_[static_cast<size_t>(ti[i])].color;
+        const bool opaque = col.a == 255;
+        cores.clear();
+        runV_.clear();
+        auto tri = [&](float x0, float y0, float x1, float y1, float x2, float y2) {
+            for (SDL_FPoint p : {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x2, y2}})
+                runV_.push_back(SDL_Vertex{p, col, SDL_FPoint{0, 0}});
+        };
+        size_t j = i;
+        while (j + 3 <= ti.size()) {
+            const SDL_Vertex& a = tv_[static_cast<size_t>(ti[j])];
+            const SDL_Vertex& b = tv_[static_cast<size_t>(ti[j + 1])];
+            const SDL_Vertex& c = tv_[static_cast<size_t>(ti[j + 2])];
+            if (!same(a.color, col) || !same(b.color, col) || !same(c.color, col)) break;
+            // (a b c)(a c d): a quad a b c d.
+            const SDL_Vertex* d = j + 6 <= ti.size() && ti[j + 3] == ti[j] && ti[j + 4] == ti[j + 2]
+                                      ? &tv_[static_cast<size_t>(ti[j + 5])]
+                                      : nullptr;
+            if (d && !same(d->color, col)) d = nullptr;
+            if (d) {
+                const SDL_FPoint A = a.position, B = b.position, C = c.position, D = d->position;
+                const bool rect = (A.y == B.y && C.y == D.y && A.x == D.x && B.x == C.x) ||
+                                  (A.x == B.x && C.x == D.x && A.y == D.y && B.y == C.y);
+                if (opaque && rect) {
+                    const float w = std::fabs(C.x - A.x), h = std::fabs(C.y - A.y);
+                    if (w * h >= kBigRect) {
+                        const float x0 = std::floor(std::min(A.x, C.x)), y0 = std::floor(std::min(A.y, C.y));
+                        cores.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0),
+                                                 static_cast<int>(std::floor(std::max(A.x, C.x)) - x0),
+                                                 static_cast<int>(std::floor(std::max(A.y, C.y)) - y0)});
+                    } else {
+                        runV_.insert(runV_.end(), {a, b, *d, b, c, *d});
+                    }
+                    j += 6;
+                    continue;
+                }
+                if (!opaque && axisAligned && A.y == B.y && C.y == D.y) {
+                    // Top edge a-b, bottom edge d-c, in whole pixels.
+                    float yT = std::floor(A.y), yB = std::floor(C.y);
+                    float tl = std::floor(std::min(A.x, B.x)), tr = std::floor(std::max(A.x, B.x));
+                    float bl = std::floor(std::min(D.x, C.x)), br = std::floor(std::max(D.x, C.x));
+                    if (yT > yB) {
+                        std::swap(yT, yB);
+                        std::swap(tl, bl);
+                        std::swap(tr, br);
+                    }
+                    const float x0 = std::max(tl, bl), x1 = std::min(tr, br);
+                    if (yB > yT && x1 - x0 >= 2) {
+                        cores.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(yT), static_cast<int>(x1 - x0),
+                                                 static_cast<int>(yB - yT)});
+                        if (tl < bl) tri(tl, yT, bl, yT, bl, yB);
+                        if (bl < tl) tri(tl, yT, tl, yB, bl, yB);
+                        if (tr > br) tri(br, yT, tr, yT, br, yB);
+                        if (br > tr) tri(tr, yT, br, yB, tr, yB);
+                        j += 6;
+                        continue;
+                    }
+                }
+            }
+            runV_.insert(runV_.end(), {a, b, c});
+            j += 3;
+        }
+        if (j == i) {  // a triangle of mixed colours: as it is
+            for (size_t k = 0; k < 3; ++k) runV_.push_back(tv_[static_cast<size_t>(ti[i + k])]);
+            j = i + 3;
+        }
+        if (!cores.empty()) {
+            flush();  // everything before this paint first
+            SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRects(r_, cores.data(), static_cast<int>(cores.size()));
+            ++stats_.calls;
+        }
+        if (!runV_.empty()) {
+            use(nullptr, true, opaque);
+            for (const SDL_Vertex& v : runV_) {
+                idx_.push_back(static_cast<int>(verts_.size()));
+                verts_.push_back(v);
+            }
+        }
+        i = j;
+    }
 }
 
 void Painter::drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c) {
@@ -166,13 +282,20 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
     if (t.text().empty()) return;
     const double ppu = pixelScale(m);
     if (!(ppu > 0)) return;
-    TextEntry* e = textFor(t, ppu);
-    if (!e || !e->tex) return;
-    // Glyphs are white: one colour per field, so the whole colour
-    // transform applies exactly.
+    // The glyphs are drawn in the field's colour and only darkened or faded
+    // by the vertex colour (the fast path of software blits). A transform
+    // that lightens needs white glyphs tinted by the exact colour: one
+    // colour per field, so the whole transform applies exactly.
     const uint32_t rgb = t.format().color;
-    const SDL_Color col{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
+    const bool lightens = c.ro > 0 || c.go > 0 || c.bo > 0 || c.rm > 1 || c.gm > 1 || c.bm > 1;
+    SDL_Color col;
+    if (lightens)
+        col = SDL_Color{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
                         clamp8((rgb & 0xFF) * c.bm + c.bo), clamp8(255 * c.am + c.ao)};
+    else
+        col = SDL_Color{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
+    TextEntry* e = textFor(t, ppu, lightens ? 0xFFFFFFu : rgb);
+    if (!e || !e->tex) return;
     const Rect box = t.ownBounds();
     const double g = TextField::kGutter, k = e->unitsPerPixel, lh = t.lineHeight();
     const double inner = box.width - 2 * g;
@@ -191,7 +314,7 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
 // ---------------------------------------------------------------------------
 // caches
 
-Painter::TextEntry* Painter::textFor(const TextField& t, double ppu) {
+Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t ink) {
     auto& slot = texts_[&t];
     if (slot && slot->life.expired()) slot.reset();  // a new field at a recycled address
     if (!slot) {
@@ -200,7 +323,7 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu) {
     }
     TextEntry& e = *slot;
     double want = 0;
-    if (!e.tex || e.version != t.version()) {
+    if (!e.tex || e.version != t.version() || e.ink != ink) {
         want = ppu;
     } else if (std::fabs(e.rasterScale / ppu - 1) > 0.01) {
         // At rest the raster matches the output pixel for pixel; while the
@@ -218,8 +341,9 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu) {
         e.tex = nullptr;
         e.lines.clear();
         e.version = t.version();
+        e.ink = ink;
         e.rasterScale = want;
-        TextRaster r = Fonts::get().rasterize(t, want);
+        TextRaster r = Fonts::get().rasterize(t, want, ink);
         ++stats_.textRasters;
         if (r.surface) {
             flush();  // the texture is new: nothing batched can refer to it
@@ -273,16 +397,17 @@ void Painter::sweep() {
 // ---------------------------------------------------------------------------
 // batching
 
-void Painter::use(SDL_Texture* tex, bool smooth) {
-    if (tex == batchTex_ && (!tex || smooth == batchSmooth_)) return;
+void Painter::use(SDL_Texture* tex, bool smooth, bool opaque) {
+    if (tex == batchTex_ && (tex ? smooth == batchSmooth_ : opaque == batchOpaque_)) return;
     flush();
     batchTex_ = tex;
     batchSmooth_ = smooth;
+    batchOpaque_ = opaque;
 }
 
 void Painter::quad(SDL_Texture* tex, bool smooth, const Matrix& m, const Rect& r, float u0, float v0, float u1,
                    float v1, SDL_Color col) {
-    use(tex, smooth);
+    use(tex, smooth, false);
     const int base = static_cast<int>(verts_.size());
     const Point p[4] = {m.apply(r.x, r.y), m.apply(r.right(), r.y), m.apply(r.right(), r.bottom()),
                         m.apply(r.x, r.bottom())};
@@ -297,7 +422,11 @@ void Painter::flush() {
         verts_.clear();
         return;
     }
-    if (batchTex_) SDL_SetTextureScaleMode(batchTex_, batchSmooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (batchTex_)
+        SDL_SetTextureScaleMode(batchTex_, batchSmooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    else
+        // Opaque triangles need no blending (twice as fast in software).
+        SDL_SetRenderDrawBlendMode(r_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                        static_cast<int>(idx_.size()));
     ++stats_.calls;

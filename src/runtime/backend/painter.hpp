@@ -54,18 +54,20 @@ private:
     void drawMesh(const Node& n, const Matrix& m, const ColorTransform& c);
     void drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c);
     void drawText(const TextField& t, const Matrix& m, const ColorTransform& c);
-    TextEntry* textFor(const TextField& t, double pixelsPerUnit);
+    TextEntry* textFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
     SDL_Texture* textureFor(const std::shared_ptr<BitmapData>& d);
     void quad(SDL_Texture* tex, bool smooth, const Matrix& m, const Rect& r, float u0, float v0, float u1, float v1,
               SDL_Color col);
-    void use(SDL_Texture* tex, bool smooth);
+    void use(SDL_Texture* tex, bool smooth, bool opaque);
     void flush();
+    void drawSoftwareMesh(const std::vector<int>& indices, bool axisAligned);
     bool pushClip(const Rect& outputBounds);
     void popClip();
     void applyClip();
     void sweep();
 
     SDL_Renderer* r_;
+    bool soft_ = false;  // SDL's software renderer
     Stats stats_;
     Matrix stageToOut_;
     std::vector<const Node*> masks_;  // nodes used as masks: not drawn
@@ -73,8 +75,10 @@ private:
     // the open batch
     SDL_Texture* batchTex_ = nullptr;
     bool batchSmooth_ = true;
+    bool batchOpaque_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<SDL_Vertex> tv_, runV_;  // a mesh in output pixels; one paint's pieces
     // caches
     std::unordered_map<const Node*, std::unique_ptr<TextEntry>> texts_;
     std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;

@@ -26,7 +26,8 @@ Window::~Window() {
     device::setHooks({});
     setStageCapturer({});
     rt_.setDrawHook(nullptr);
-    painter_.reset();  // its textures belong to the renderer
+    painter_.reset();  // their textures belong to the renderer
+    capturePainter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -127,6 +128,7 @@ void Window::handle(const SDL_Event& e) {
         case SDL_RENDER_DEVICE_RESET:
             // Textures are lost: start the caches afresh.
             painter_ = std::make_unique<Painter>(renderer_);
+            capturePainter_.reset();
             needDraw_ = true;
             return;
         case SDL_KEYDOWN:
@@ -181,8 +183,9 @@ std::shared_ptr<BitmapData> Window::capture(double scale) {
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!target) return nullptr;
     std::shared_ptr<BitmapData> out;
+    if (!capturePainter_) capturePainter_ = std::make_unique<Painter>(renderer_);
     if (SDL_SetRenderTarget(renderer_, target) == 0) {
-        painter_->drawStage(*rt_.stage(), StageView::fit(w, h), w, h);
+        capturePainter_->drawStage(*rt_.stage(), StageView::fit(w, h), w, h);
         auto b = std::make_shared<BitmapData>(w, h);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, b->pixels().data(), w * 4) == 0) out = b;
         SDL_SetRenderTarget(renderer_, nullptr);

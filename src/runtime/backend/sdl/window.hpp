@@ -68,6 +68,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    std::unique_ptr<Painter> capturePainter_;  // own caches: captures are drawn at another scale
     InputMapper input_;
     bool videoStarted_ = false;
     bool closed_ = false;

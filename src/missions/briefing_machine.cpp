@@ -1,0 +1,424 @@
+#include "missions/briefing_machine.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "runtime/device/device.hpp"
+#include "shell/ammo_clip.hpp"
+#include "shell/the_game.hpp"
+#include "shell/the_panel_itself.hpp"
+#include "state/global_var.hpp"
+
+namespace briefing {
+
+namespace {
+const char* const kClickKey = "briefing.clicked";
+const char* const kEntryKey = "briefing.entry";
+const char* const kRatingKey = "briefing.rating";
+
+// The picker's frames (the art of the weapon-variant picker).
+constexpr int kPickerClosed = 38;
+constexpr int kPistolPage = 2, kPistol2Pick = 20;
+constexpr int kRiflePage = 40, kRifle1Pick = 41, kRifle2Pick = 60, kRifle3Pick = 80;
+
+int medal(const std::string& list, int row) {
+    const std::vector<int>& v = globalVar::list(list);
+    return row >= 0 && row < static_cast<int>(v.size()) ? v[static_cast<size_t>(row)] : 0;
+}
+
+void setField(const rt::Node& root, const std::string& path, const std::string& text) {
+    if (auto f = root.find<rt::TextField>(path)) f->setText(text);
+}
+}  // namespace
+
+BriefingMachine::BriefingMachine(the_game* main, const std::string& symbol, Settings settings)
+    : BriefingPanel(main, symbol), settings_(std::move(settings)) {
+    if (settings_.turnLimit == 0) settings_.turnLimit = settings_.cardPage;
+    stop();  // the panel stands on the page shown
+    if (auto mark = find<rt::Clip>("mark")) mark->stop();
+
+    // The speech field: size 26, left aligned, black, growing downwards from
+    // its left edge as it wraps; out of sight until page 1 is laid out.
+    myText = rt::make<rt::TextField>();
+    rt::TextFormat format;
+    format.font = kSpeechFont;
+    format.size = kSpeechSize;
+    format.color = kBubbleInk;
+    format.align = rt::TextAlign::Left;
+    myText->setDefaultTextFormat(format);
+    myText->embedFonts = globalVar::local == "en";
+    myText->selectable = false;
+    myText->setAutoSize(rt::AutoSize::Left);
+    myText->setMultiline(true);
+    myText->setWordWrap(true);
+    myText->setY(-1000);
+    addChild(myText);
+
+    addEventListener(rt::Ev::AddedToStage, kEntryKey, [this](rt::Event& e) {
+        if (e.target.get() == this) entry();
+    });
+}
+
+the_panel_itself* BriefingMachine::host() const { return dynamic_cast<the_panel_itself*>(parentRaw()); }
+
+std::string BriefingMachine::text(const std::string& path, int index) const {
+    return main_class ? main_class->myXML.text(path, index) : std::string();
+}
+
+std::string BriefingMachine::line(int index) const { return text(settings_.textList, index); }
+
+int BriefingMachine::trackOf(int page) const {
+    int track = settings_.startTrack;
+    for (const auto& [from, t] : settings_.trackSwitches)
+        if (from <= page) track = t;
+    return track;
+}
+
+bool BriefingMachine::gateOpen() const {
+    auto fader = find<rt::Clip>("fader");
+    const int frame = fader ? fader->currentFrame() : INT_MAX;
+    const bool first = currentFrame() == 1;
+    switch (settings_.fadeGate) {
+        case FadeGate::FirstPageAbove30: return !first || frame > 30;
+        case FadeGate::FirstPageFrom50: return !first || frame >= 50;
+        case FadeGate::EveryPageAbove50: return frame > 50;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// entry
+
+void BriefingMachine::entry() {
+    if (entered_) return;
+    entered_ = true;
+    removeEventListener(rt::Ev::AddedToStage, kEntryKey);
+    if (globalVar::playMusic) {
+        if (auto h = host()) {
+            h->musicNum = settings_.startTrack;
+            h->playMusic();
+        }
+    } else if (auto x = find<rt::Clip>("img_x")) {
+        x->showFrame(2);
+    }
+    onEntry();
+    if (settings_.gameType) globalVar::gametype = *settings_.gameType;
+    if (settings_.resetPlayBonus) globalVar::playBonus = false;
+    if (settings_.sceneClass) globalVar::mission = *settings_.sceneClass;
+    setText();
+    if (closed_) return;  // a panel whose first page launches
+    addClick();
+    if (const auto& p = settings_.ratingPrompt; p && !globalVar::rated && globalVar::rateNum == p->whenRateNum)
+        openRatingPrompt();
+    afterEntry();
+}
+
+void BriefingMachine::addClick() {
+    rt::stage()->addEventListener(rt::Ev::Click, this, kClickKey, [this](rt::Event& e) { clicked(e); });
+}
+
+void BriefingMachine::removeClick() { rt::stage()->removeEventListener(rt::Ev::Click, this, kClickKey); }
+
+void BriefingMachine::close() {
+    closed_ = true;
+    removeClick();
+}
+
+// ---------------------------------------------------------------------------
+// taps
+
+void BriefingMachine::clicked(rt::Event& e) {
+    // A panel taken off the stage by anything but its own ways out hears no tap.
+    if (closed_ || !onStage() || !beforeTap(e)) return;
+    if (rating && settings_.ratingPrompt && settings_.ratingPrompt->ignoreAllTaps) return;
+    const std::string name = e.target ? e.target->name() : std::string();
+    // Each test stands by itself: one tap can meet several.
+    if (name == "exit" && currentFrame() < settings_.cardPage) exitTapped();
+    if (name == "mute") muteTapped();
+    if (name == "home") {
+        homer();
+        return;
+    }
+    if (name == "rewind") rewinder();
+    if (name == "execute") onExecute();
+    if (closed_) return;
+    if (name == "okButton" && settings_.tutorialPage) {
+        globalVar::flag(settings_.tutorialPage->flag) = false;
+        endCode();
+        return;
+    }
+    if (settings_.picker != Picker::None) pickerTapped(name);
+    onControl(name);
+    if (closed_) return;
+    // The page turn looks at the height of the tap only, so a tap on a
+    // control below the line turns the page as well.
+    if (currentFrame() < settings_.turnLimit && e.stageY > kTurnLine && !rating && gateOpen()) {
+        nextFrame();
+        setText();
+    }
+}
+
+void BriefingMachine::exitTapped() {
+    const int page = currentFrame();
+    int target = settings_.cardPage;
+    if (settings_.exitVia && page < *settings_.exitVia) target = *settings_.exitVia;
+    showFrame(target);
+    if (settings_.exitReplaysFader) replayFader();
+    playTap();
+    setText();
+}
+
+void BriefingMachine::muteTapped() {
+    the_panel_itself* h = host();
+    auto x = find<rt::Clip>("img_x");
+    if (globalVar::playMusic) {
+        playTap();
+        if (h) h->stopMusic();
+        globalVar::playMusic = false;
+        if (x) x->showFrame(2);
+    } else {
+        globalVar::playMusic = true;
+        if (h) {
+            h->musicNum = trackOf(currentFrame());
+            h->playMusic();
+        }
+        if (x) x->showFrame(1);
+    }
+}
+
+void BriefingMachine::onExecute() {
+    const auto& tut = settings_.tutorialPage;
+    if (tut && globalVar::flag(tut->flag))
+        showTutorialPage();
+    else
+        endCode();
+}
+
+void BriefingMachine::showTutorialPage() {
+    const TutorialPage& tut = *settings_.tutorialPage;
+    playTap();
+    myText->setText("");
+    showFrame(tut.page);
+    for (const auto& [field, index] : tut.fields) setField(*this, field, line(index));
+}
+
+void BriefingMachine::pickerTapped(const std::string& name) {
+    rt::Ptr<rt::Clip> pick = gunPick();
+    if (!pick) return;
+    const bool pistol = settings_.picker == Picker::Pistol;
+    if (name == "picker" && pistol) {
+        pick->showFrame(kPistolPage);
+        setField(*pick, "txt_acc", text("gun", 0));
+        setField(*pick, "txt_speed", text("gun", 1));
+        setField(*pick, "txt_power", text("gun", 2));
+        if (auto a = pick->find("arrow2")) a->setX(306);
+    } else if (name == "picker" || name == "picker2") {
+        if (pistol) return;
+        pick->showFrame(kRiflePage);
+        setField(*pick, "title1", text("gun", 6));
+        setField(*pick, "title2", text("gun", 7));
+        setField(*pick, "title3", text("gun", 8));
+        setField(*pick, "txt_acc", text("gun", 0));
+        for (const char* a : {"arrow2", "arrow3"})
+            if (auto n = pick->find(a)) n->setY(-100);
+    } else if (name == "gun1") {
+        if (pistol) {
+            globalVar::pistol = 1;
+            pick->play();
+        } else {
+            globalVar::m4 = 1;
+            pick->playFrom(kRifle1Pick);
+        }
+    } else if (name == "gun2") {
+        if (pistol) {
+            globalVar::pistol = 2;
+            pick->playFrom(kPistol2Pick);
+        } else {
+            globalVar::m4 = 2;
+            pick->playFrom(kRifle2Pick);
+        }
+    } else if (name == "gun3" && !pistol) {
+        globalVar::m4 = 3;
+        pick->playFrom(kRifle3Pick);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// pages
+
+Side BriefingMachine::sideOf(int page) const {
+    if (settings_.rightPages.count(page)) return Side::Right;
+    if (settings_.leftPages.count(page)) return Side::Left;
+    if (page == settings_.cardPage && settings_.cardSide) return *settings_.cardSide;
+    return settings_.otherSide;
+}
+
+void BriefingMachine::replayFader() {
+    if (auto f = find<rt::Clip>("fader")) f->playFrom(1);
+}
+
+void BriefingMachine::switchTrack(int track) {
+    the_panel_itself* h = host();
+    if (!h) return;
+    h->stopMusic();
+    if (globalVar::playMusic) {
+        h->musicNum = track;
+        h->playMusic();
+    }
+}
+
+void BriefingMachine::setText() {
+    const Settings& s = settings_;
+    const int page = currentFrame();
+    auto fixed = s.fixedText.find(page);
+    myText->setText(fixed != s.fixedText.end() ? fixed->second : line(page));
+    if (auto mark = find<rt::Clip>("mark")) mark->playFrom(1);
+    if (s.fadePages.count(page)) replayFader();
+    if (const Side side = sideOf(page); side != Side::Keep) left = side == Side::Left;
+    for (const ChapterCard& card : s.chapterCards) {
+        if (card.page != page) continue;
+        setField(*this, "chapter.titles.title1", text(card.titlePath, card.titleIndex));
+        setField(*this, "chapter.titles.desc1", text(card.descPath, card.descIndex));
+    }
+    if (auto phone = s.phoneField.find(page); phone != s.phoneField.end()) setField(*this, "txt", line(phone->second));
+    if (auto sw = s.trackSwitches.find(page); sw != s.trackSwitches.end()) switchTrack(sw->second);
+    onPage(page);
+    const bool launchHere = page == s.cardPage && s.cardForm != CardForm::Card;
+    if (page == s.cardPage && s.cardForm == CardForm::Card) fillCard();
+    layoutBubble(s.darkPages.count(page) > 0);
+    if (!launchHere || closed_) return;
+    close();
+    if (s.cardForm == CardForm::OwnLaunch) {
+        ownLaunch();
+    } else if (the_panel_itself* h = host()) {
+        h->launch_game_2();
+    }
+}
+
+void BriefingMachine::fillCard() {
+    const Settings& s = settings_;
+    myText->setText("");
+    setField(*this, "mission", text("missionName", s.cardRow + 1));
+    setField(*this, "objective", text("objective", s.cardRow + 1));
+    if (auto head = find<rt::Clip>("headshot"))
+        head->showFrame(s.badges == Badges::Both && medal(s.headList, s.cardRow) == 1 ? 2 : 1);
+    if (auto acc = find<rt::Clip>("accuracy"))
+        acc->showFrame(s.badges != Badges::None && medal(s.accList, s.cardRow) == 1 ? 2 : 1);
+    if (s.cardOverlay && main_class) main_class->addAmmo();
+    if (s.picker != Picker::None)
+        if (auto pick = gunPick()) pick->showFrame(kPickerClosed);
+    onCard();
+}
+
+void BriefingMachine::layoutBubble(bool dark) {
+    // On top of the page's art.
+    removeChild(myText);
+    addChild(myText);
+    rt::TextFormat format = myText->defaultTextFormat();
+    format.color = dark ? kBubbleLight : kBubbleInk;
+    myText->setDefaultTextFormat(format);
+    const double width = std::min(settings_.unitsPerChar * static_cast<double>(myText->length()), settings_.widthCap);
+    myText->setWidth(width);
+    auto mark = find<rt::Clip>("mark");
+    if (!mark) {
+        rt::log("BRIEFING - > NO MARK ON PAGE " + std::to_string(currentFrame()));
+        return;
+    }
+    myText->setY(mark->y());
+    myText->setX(left ? mark->x() + settings_.leftOffset : mark->x() - width);
+    rt::Graphics& g = mark->graphics();
+    g.clear();
+    g.lineStyle(4, 0x000000);
+    g.beginFill(dark ? 0x000000 : kBubbleLight);
+    g.drawRoundRect(-7, -6, width + 28, myText->height() + 10, 5);
+    g.endFill();
+}
+
+// ---------------------------------------------------------------------------
+// ways out
+
+void BriefingMachine::rewinder() {
+    if (closed_) return;
+    if (settings_.rewindMusic) switchTrack(settings_.startTrack);
+    showFrame(1);
+    replayFader();
+    playTap();
+    setText();
+}
+
+void BriefingMachine::homer() {
+    if (closed_) return;
+    rt::Ptr<rt::Node> keep = self();  // the host lets go of the panel
+    rt::SoundMixer::stopAll();
+    close();
+    if (main_class && main_class->ammo) main_class->ammo->removeEventListener(rt::Ev::MouseUp, this, kRatingKey);
+    onHome();
+    if (main_class) {
+        main_class->remove_panel();
+        main_class->select_the_level();
+    }
+    startSound_.play();
+    if (parentRaw()) removeFromParent();
+}
+
+void BriefingMachine::endCode() {
+    if (closed_) return;
+    close();
+    if (the_panel_itself* h = host()) h->launch_game();
+}
+
+// ---------------------------------------------------------------------------
+// the rating prompt
+
+void BriefingMachine::openRatingPrompt() {
+    const RatingPrompt& p = *settings_.ratingPrompt;
+    if (!main_class) return;
+    rating = true;
+    main_class->addAmmo();
+    globalVar::rateNum = p.setRateNum;
+    if (p.markRatedAtOpen) globalVar::rated = true;
+    rt::Ptr<ammoClip> ammo = main_class->ammo;
+    ammo->showFrame(11);
+    setField(*ammo, "txt_title", text("newRate", 2));
+    const std::string amount = "+" + std::to_string(p.credit);
+    setField(*ammo, "moneyAnim.anim.money", amount);
+    if (auto anim = ammo->find<rt::Clip>("moneyAnim")) anim->playFrom(2);
+    globalVar::money += p.credit;
+    ammo->addEventListener(rt::Ev::MouseUp, this, kRatingKey, [this](rt::Event& e) { ratingReleased(e); });
+}
+
+void BriefingMachine::ratingReleased(rt::Event& e) {
+    if (!rating || !main_class || !main_class->ammo) return;
+    rt::Ptr<ammoClip> ammo = main_class->ammo;
+    const std::string name = e.target ? e.target->name() : std::string();
+    if (name == "btn_ok") {
+        ammo->showFrame(12);
+        playTap();
+        setField(*ammo, "txt_please", text("newRate", 1));
+        setField(*ammo, "txt_yes", text("yes", 0));
+        setField(*ammo, "txt_no", text("no", 0));
+    } else if (name.size() == 5 && name.compare(0, 4, "btn_") == 0 && name[4] >= '1' && name[4] <= '5') {
+        stars = name[4] - '0';
+        playTap();
+        if (auto s = ammo->find<rt::Clip>("stars")) s->showFrame(stars + 1);
+    } else if (name == "btn_rate") {
+        rt::device::openURL(rt::device::setting("rating_url"));
+        globalVar::rated = true;
+        ratingDone();
+    } else if (name == "btn_no") {
+        ratingDone();
+    }
+}
+
+void BriefingMachine::ratingDone() {
+    if (!rating) return;
+    playTap();
+    if (main_class && main_class->ammo) {
+        main_class->ammo->showFrame(1);
+        main_class->ammo->removeEventListener(rt::Ev::MouseUp, this, kRatingKey);
+        main_class->removeAmmo();
+    }
+    rating = false;
+}
+
+}  // namespace briefing

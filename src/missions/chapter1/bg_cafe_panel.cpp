@@ -1,0 +1,46 @@
+#include "missions/chapter1/bg_cafe_panel.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/device/device.hpp"
+#include "runtime/store/store.hpp"
+#include "state/global_var.hpp"
+
+bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {
+    setClassName("bg_cafe_panel");
+}
+
+briefing::Settings bg_cafe_panel::values() {
+    briefing::Settings s;
+    s.cardPage = 25;
+    s.textList = "chapter1/cafe/line";
+    s.startTrack = 1;
+    s.gameType = 1;
+    s.sceneClass = "bg_cafe";
+    s.cardRow = 0;
+    s.fadePages = {2, 16, 20, 25};
+    s.fadeGate = briefing::FadeGate::EveryPageAbove50;
+    s.rightPages = {6, 10, 15, 23};
+    s.darkPages = {1, 2, 3, 4};
+    s.chapterCards = {{1, "chapter1/cafe/line", 0, "chapter1/cafe/line", 1}};
+    s.fixedText = {{1, kChapterLine}};
+    return s;
+}
+
+// The storage permission, asked until the player has answered it.
+void bg_cafe_panel::onEntry() {
+    if (globalVar::permissionAsked) return;
+    permission_ = rt::device::requestStoragePermission(
+        rt::store::dataDir() + "/somefile.txt",
+        [](bool granted) {
+            const std::string answer = granted ? "granted" : "denied";
+            std::string upper = answer;
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            rt::log("User's decision: " + upper);
+            rt::log(answer);
+            globalVar::permission = granted;
+            globalVar::permissionAsked = true;
+        },
+        this);
+}

@@ -1,0 +1,117 @@
+// Every panel's art holds every page and child the machine reaches, its
+// controls take their taps on every page, and every story page's bubble,
+// with its English line, stays on the stage below the control bar.
+#include <functional>
+
+#include "missions/chapter1/bg_briefcase_panel.hpp"
+#include "missions/chapter1/bg_cafe_panel.hpp"
+#include "missions/chapter1/bg_court_panel.hpp"
+#include "missions/chapter1/bg_laundry_panel.hpp"
+#include "panel_fixture.hpp"
+
+using namespace paneltest;
+
+namespace {
+
+struct PanelArt {
+    const char* name;
+    std::function<rt::Ptr<briefing::BriefingMachine>(the_game*)> make;
+    int frames;                                 // pages in the art
+    std::vector<int> chapterPages;              // pages with the chapter card
+    int tutorialPage;                           // 0: none
+    std::vector<std::string> tutorialFields;
+};
+
+template <class P>
+std::function<rt::Ptr<briefing::BriefingMachine>(the_game*)> maker() {
+    return [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<P>(g)); };
+}
+
+const std::vector<PanelArt>& panels() {
+    static const std::vector<PanelArt> list = {
+        {"bg_cafe_panel", maker<bg_cafe_panel>(), 25, {1}, 0, {}},
+        {"bg_court_panel", maker<bg_court_panel>(), 23, {}, 23, {"text1", "text2"}},
+        {"bg_laundry_panel", maker<bg_laundry_panel>(), 29, {}, 29, {"text1"}},
+        {"bg_briefcase_panel", maker<bg_briefcase_panel>(), 12, {}, 0, {}},
+    };
+    return list;
+}
+
+const char* const kEveryPage[] = {"fader", "img_x", "exit", "mute", "home", "rewind"};
+const char* const kControls[] = {"exit", "mute", "home", "rewind"};
+
+class PanelArtTest : public PanelTest {};
+
+}  // namespace
+
+TEST_F(PanelArtTest, EveryPageHoldsWhatTheMachineReaches) {
+    for (const PanelArt& a : panels()) {
+        TearDown();
+        SetUp();
+        auto p = show(a.make(main()));
+        const auto& s = p->settings();
+        EXPECT_EQ(p->totalFrames(), a.frames) << a.name;
+        EXPECT_EQ(p->className(), a.name);
+        for (int page = 1; page <= a.frames; ++page) {
+            p->showFrame(page);
+            if (page != a.tutorialPage) p->setText();
+            settle(p);
+            const std::string at = std::string(a.name) + " page " + std::to_string(page);
+            auto mark = p->getChildByName("mark");
+            ASSERT_TRUE(mark && mark.as<rt::Clip>()) << at << ": the mark is a clip of the panel";
+            for (const char* child : kEveryPage) EXPECT_TRUE(p->getChildByName(child)) << at << ": " << child;
+            EXPECT_GE(p->at<rt::Clip>("img_x")->totalFrames(), 2) << at;
+            for (const char* control : kControls) EXPECT_NO_THROW(h->pointOn(p->at(control))) << at << ": " << control;
+            EXPECT_GT(p->at<rt::Clip>("fader")->totalFrames(), 50) << at;
+            if (page == s.cardPage) {
+                EXPECT_NO_THROW(h->pointOn(p->at("execute"))) << at;
+                EXPECT_TRUE(p->at<rt::TextField>("mission")) << at;
+                EXPECT_TRUE(p->at<rt::TextField>("objective")) << at;
+                for (const char* badge : {"headshot", "accuracy"})
+                    EXPECT_GE(p->at<rt::Clip>(badge)->totalFrames(), 2) << at << ": " << badge;
+            } else {
+                EXPECT_FALSE(p->getChildByName("execute")) << at;
+            }
+            for (int c : a.chapterPages) {
+                if (c != page) continue;
+                EXPECT_TRUE(p->at<rt::TextField>("chapter.titles.title1")) << at;
+                EXPECT_TRUE(p->at<rt::TextField>("chapter.titles.desc1")) << at;
+            }
+            if (page == a.tutorialPage) {
+                for (const auto& f : a.tutorialFields) EXPECT_TRUE(p->at<rt::TextField>(f)) << at << ": " << f;
+                EXPECT_NO_THROW(h->pointOn(p->at("okButton"))) << at;
+            }
+        }
+        // The fader rests past its gate frames and stays put.
+        auto fader = p->at<rt::Clip>("fader");
+        fader->playFrom(1);
+        h->frames(fader->totalFrames() + 5);
+        EXPECT_FALSE(fader->isPlaying()) << a.name;
+        EXPECT_GT(fader->currentFrame(), 50) << a.name;
+    }
+}
+
+TEST_F(PanelArtTest, EveryStoryLineIsWrittenAndItsBubbleStaysOnTheStage) {
+    const rt::Rect stage{0, 64, rt::kStageWidth, rt::kStageHeight - 64};
+    auto inside = [&](const rt::Rect& r) {
+        return r.left() >= stage.left() - 0.5 && r.right() <= stage.right() + 0.5 && r.top() >= stage.top() - 0.5 &&
+               r.bottom() <= stage.bottom() + 0.5;
+    };
+    for (const PanelArt& a : panels()) {
+        TearDown();
+        SetUp();
+        auto p = show(a.make(main()));
+        settle(p);
+        const auto& s = p->settings();
+        for (int page = 1; page <= s.cardPage; ++page) {
+            p->showFrame(page);
+            p->setText();
+            const std::string at = std::string(a.name) + " page " + std::to_string(page);
+            if (page < s.cardPage) {
+                EXPECT_FALSE(p->myText->text().empty()) << at;
+            }
+            EXPECT_TRUE(inside(p->at("mark")->getBounds(nullptr))) << at;
+            EXPECT_TRUE(inside(p->myText->getBounds(nullptr))) << at;
+        }
+    }
+}

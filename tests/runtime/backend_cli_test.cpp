@@ -1,0 +1,103 @@
+// The command line, run as a program: options, exit codes, messages, the
+// headless run with a script and a screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/backend/headless/canvas.hpp"
+#include "backend_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Cli : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("cli_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Cli() { fs::create_directories(dir); }
+    ~Cli() override { fs::remove_all(dir); }
+    // The program without a display, with the data and settings folders in
+    // this test's folder.
+    process::Outcome orrinvale(const std::string& args) const {
+        const std::string xdg = (dir / "xdg").string();
+        return process::run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + xdg +
+                            " XDG_CONFIG_HOME=" + xdg + " " ORR_BINARY_DIR "/orrinvale " + args);
+    }
+    std::string file(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+};
+
+TEST_F(Cli, UsageErrorsAndHelp) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"--help", 0, "--headless"},
+        {"--bogus", 2, "unknown option '--bogus'"},
+        {"--frames", 2, "--frames needs a value"},
+        {"--frames ten --headless", 2, "--frames needs a whole number, got 'ten'"},
+        {"--seed -3 --headless", 2, "--seed needs a whole number"},
+        {"--headless", 2, "--headless needs something to do"},
+        {"--headless --fullscreen=yes", 2, "--fullscreen takes no value"},
+        {"--screenshot= --headless", 2, "--screenshot needs a value"},
+        {"", 2, "no display is set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const process::Outcome r = orrinvale(c.args);
+        EXPECT_EQ(r.code, c.code) << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
+    // Without a display the message points to the headless options.
+    EXPECT_NE(orrinvale("").out.find("orrinvale --headless --frames"), std::string::npos);
+}
+
+TEST_F(Cli, HeadlessFramesScriptAndScreenshots) {
+    const std::string first = (dir / "first.png").string(), last = (dir / "last.png").string();
+    const std::string script = file("run.txt",
+                                    "# a short run\n"
+                                    "wait 200\n"
+                                    "tap 20 20\n"
+                                    "drag 100 100 300 120 100\n"
+                                    "back\n"
+                                    "screenshot " + first + "\n"
+                                    "frames 4\n");
+    const process::Outcome r = orrinvale("--headless --frames 3 --seed 5 --lang en --data-dir " + (dir / "saves").string() + " --script " + script +
+                            " --screenshot " + last);
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const auto& p : {first, last}) {
+        auto png = rt::loadPng(p);
+        ASSERT_TRUE(png) << p << "\n" << r.out;
+        EXPECT_EQ(png->width(), 1136);
+        EXPECT_EQ(png->height(), 640);
+    }
+}
+
+TEST_F(Cli, ScriptFaultsNameTheLineAndExit) {
+    const std::string bad = file("bad.txt", "wait 10\n\ntapp 1 2\n");
+    process::Outcome r = orrinvale("--headless --script " + bad);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find(bad + " line 3: unknown command 'tapp'"), std::string::npos) << r.out;
+
+    const std::string failing = file("failing.txt", "frames 1\nup 4\n");
+    r = orrinvale("--headless --script " + failing);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find(failing + " line 2: up: finger 4 is not down"), std::string::npos) << r.out;
+
+    r = orrinvale("--headless --script " + (dir / "missing.txt").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("cannot read the script"), std::string::npos) << r.out;
+
+    r = orrinvale("--headless --frames 1 --screenshot /nonexistent-dir/x.png");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("cannot write /nonexistent-dir/x.png"), std::string::npos) << r.out;
+}
+
+}  // namespace
