@@ -184,6 +184,7 @@ void the_game_itself::update() {
     if (inert()) return;
     weaponCycle();
     easeOwnShake();
+    keepHudSteady();
     pollDeath();
     pollWin();
     pollFail();
@@ -309,6 +310,13 @@ void the_game_itself::endOfLoading() {
         scopeClip->spin = bg->wind * 20;
     }
     if (globalVar::soundsOn) rt::SoundMixer::setVolume(1);
+}
+
+void the_game_itself::keepHudSteady() {
+    // The view scales behind the HUD (1.3 in slow motion, the zoom's pulse);
+    // the controls keep their size and place, so a finger held on the fire
+    // button stays on it.
+    if (scaleX() > 0 && hud->scaleX() != 1 / scaleX()) hud->setScale(1 / scaleX());
 }
 
 // ---------------------------------------------------------------------------

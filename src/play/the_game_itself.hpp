@@ -90,6 +90,7 @@ private:
     void arrived();
 
     void weaponCycle();
+    void keepHudSteady();
     void aimStep();
     void recoilReturn();
     void clamps();

@@ -173,6 +173,9 @@ TEST_F(SniperTest, InSlowMotionTheReleaseFiresExactlyOneShot) {
     auto scene = openAndPlay();
     const rt::Point p = holdIntoSlowMotion();
     ASSERT_TRUE(screen()->slowed);
+    // The view scales up behind the HUD; the button stays under the finger.
+    h->frames(30);
+    EXPECT_DOUBLE_EQ(screen()->scaleX(), 1.3);
     const int before = scene->bulletPlaces;
     h->touchEnd(0, p.x, p.y);  // end, then tap on the same button
     EXPECT_EQ(scene->bulletPlaces, before + 1);
