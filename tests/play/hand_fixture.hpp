@@ -102,7 +102,11 @@ protected:
     // The screen of `which` on a fresh test scene; game type 2, 3 or 4.
     handWeaponScreen& open(Screen which, int gametype = 0) {
         scene = rt::make<Scene>(main());
-        globalVar::missionArray = {scene};
+        return openOn(scene, which, gametype);
+    }
+    // The screen of `which` on the scene given.
+    handWeaponScreen& openOn(const rt::Ptr<MissionScene>& s, Screen which, int gametype = 0) {
+        globalVar::missionArray = {s};
         if (which == Screen::Pistol) {
             globalVar::gametype = gametype ? gametype : 2;
             main()->play_the_game2();
