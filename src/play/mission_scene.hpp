@@ -44,6 +44,12 @@ public:
     int totalHeadshots = 0;   // head-shot medal threshold
     int hintNum = 0;          // the row's story position: hint[hintNum]
 
+    // --- the last phase of a multi-phase mission: set at its win when it has
+    // added the carried counters (baydoorShots, baydoorHits) back into the
+    // attempt counters, so the play screen folds only the phase's own shots
+    // into its weapon totals (the carried ones reached them at their hand-over)
+    bool carryAdded = false;
+
     // --- scenes that place explosions: live explosions, oldest first
     std::vector<rt::Ptr<bomb_clip>> bombArray;
 

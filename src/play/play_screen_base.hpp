@@ -24,7 +24,8 @@
 #include "runtime/rt.hpp"
 
 class the_game;
-class EndScreen;
+class EndScreen;  // play/end_screen.hpp: the win, fail and result pages
+class KillPhoto;  // play/kill_photo.hpp: the headshot souvenir and its badge
 
 class PlayScreenBase : public PlayScreen {
 public:
@@ -52,13 +53,10 @@ public:
     // --- state shared by the three screens
     rt::Ptr<MissionScene> bg;        // the hosted scene, missionArray[0] when built
     rt::Ptr<rt::Clip> badge;         // the kill photo's stamp (gui_badge), above the HUD
-    rt::Ptr<rt::Clip> rifleClip;     // the armoury opened from the end screen
-    int earning = 0;                 // credit earned on this end screen
-    int accNum = 0;                  // accuracy of the attempt in per cent
+    rt::Ptr<rt::Node> rifleClip;     // the armoury opened from the end screen
     bool canPause = true;            // a pause may be requested
     bool keypressOn = false;         // this screen's back-key handler is registered
     rt::Delay interval;              // the pending pause step
-    bool photoTaken = false;         // a kill photo exists in this attempt
 
     // --- PlayScreen
     void hudButtons() override;      // arms the end screen (and saves)
@@ -85,10 +83,24 @@ public:
     void continueMission();
 
     bool removed() const { return removed_; }
-    bool endScreenShowing() const;   // the HUD's `ender` is visible
+    // Torn down, or emptied by the screen manager without a tear-down: the
+    // screen then takes no key and runs no step.
+    bool inert() const;
+    bool endScreenShowing() const;   // the HUD's `ender` shows (any page)
     rt::Ptr<rt::Clip> hudClipAt(const std::string& path) const;  // a clip of the HUD, empty when missing
-    // The end screen component of this screen (empty until it is built).
+    // The end screen and the kill photo of this screen, built with the HUD
+    // (placeHud) for the screen's weapon; null before.
     EndScreen* endScreen() const { return endScreen_.get(); }
+    KillPhoto* killPhoto() const { return killPhoto_.get(); }
+    // Credit earned on this end screen; accuracy of the attempt in per cent.
+    int earning() const;
+    int accNum() const;
+
+    // The armoury (`rifles`, built with the screen manager) registers its
+    // maker here, as scenes register with the scene factory; without one
+    // launchRifle() keeps the end screen as it is.
+    using ArmouryMaker = std::function<rt::Ptr<rt::Node>(the_game*)>;
+    static bool setArmouryMaker(ArmouryMaker maker);
 
     // --- timers and delays the screen owns: remover cancels them all, and a
     // callback that comes due after it does nothing.
@@ -100,9 +112,9 @@ protected:
     // The scene from missionArray[0] as the bottom child (at scale 1 when
     // `resetScale`); currentMission takes its text form.
     void placeScene(bool resetScale);
-    // A new hudClip at the layout frame, added; ender and pauser hidden,
-    // the end screen's `anim` parked at frame 55 and its `gunPick` at 38;
-    // the badge (frame 1, hidden) added above it.
+    // A new hudClip at the layout frame, added; pauser hidden; the end
+    // screen built on its `ender` (hidden, `anim` parked at frame 55,
+    // `gunPick` at 38); the badge (frame 1, hidden) added above the HUD.
     void placeHud();
     // The side menu and pause, dispatched by control name on the HUD.
     void listenHudMenu();
@@ -124,7 +136,8 @@ protected:
     // The scene's win, then its fail, while gamePlay holds: the end screen's pages.
     void pollWin();
     void pollFail();
-    // The end screen's credit animation once its `anim` is at frame 50.
+    // The end screen's own step: its credit animation once `anim` is at
+    // frame 50, and the picker's closed frames.
     void pollEndCredit();
     // The killed animation at frame 220 or later sets the scene's fail.
     void pollKilledEnd();
@@ -138,6 +151,7 @@ protected:
     virtual void onResume() {}       // sniper: the sway runs
     virtual void beforeLeaving() {}  // sniper: slow motion ends (menu and retry)
     virtual void onEndScreen() {}    // the end screen opens: sniper ends slow motion, stops the scope
+    virtual bool slowMotion() const { return false; }  // the kill photo's longer wait in slow motion
     virtual void tearDownWeapon() {} // remover: the weapon's timers off and the weapon removed
     virtual void removeFromManager() = 0;  // the manager's remove_play / remove_play2 / remove_play3
     virtual void resetOnManager() = 0;     // reset_play / reset_play2 / reset_play3
@@ -155,6 +169,7 @@ protected:
 private:
     void menuTouched(rt::Event& e);
     void buildEndScreen();
+    void stopPlayForEndScreen();
 
     struct Owned {
         std::weak_ptr<rt::Node> node;
@@ -167,6 +182,7 @@ private:
     std::vector<Owned> listeners_;
     std::vector<rt::Delay> delays_;
     std::vector<std::shared_ptr<rt::Timer>> timers_;
+    std::unique_ptr<KillPhoto> killPhoto_;
     std::unique_ptr<EndScreen> endScreen_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -7,16 +7,13 @@
 
 #include "runtime/rt.hpp"
 #include "runtime/testing/harness.hpp"
+#include "art_reach.hpp"
 
 using namespace rt;
 
 namespace {
 
-struct Reach {
-    std::string symbol;
-    int frame;  // the frame the names are reached on
-    std::vector<std::string> paths;
-};
+using playtest::Reach;
 
 // Every path below is looked up by the code (src/play/end_screen.cpp,
 // kill_photo.cpp, pick_gun.cpp) or by the scenes and mini-games that fill the
@@ -52,12 +49,7 @@ const std::vector<Reach> kReached = {
 TEST(EndScreenArt, HoldsEveryNameTheCodeReaches) {
     rt::testing::Harness h;
     EXPECT_TRUE(art::validate().empty());
-    for (const Reach& r : kReached) {
-        auto c = Clip::make(r.symbol);
-        c->showFrame(r.frame);
-        ASSERT_EQ(c->currentFrame(), r.frame) << r.symbol;
-        for (const std::string& p : r.paths) EXPECT_TRUE(c->find(p)) << r.symbol << " frame " << r.frame << ": " << p;
-    }
+    playtest::expectReached(kReached);
 }
 
 TEST(EndScreenArt, TimelinesHaveTheFramesTheCodeDrives) {

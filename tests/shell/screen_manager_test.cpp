@@ -199,21 +199,26 @@ struct PlayKind {
     const char* what;
     void (the_game::*open)();
     void (the_game::*reset)();
-    rt::Ptr<StandInPlayScreen> (*field)(the_game*);
+    rt::Ptr<PlayScreen> (*field)(the_game*);
 };
 const PlayKind kPlayKinds[] = {
     {"sniper", &the_game::play_the_game, &the_game::reset_play,
-     [](the_game* g) { return rt::Ptr<StandInPlayScreen>(g->play_screen); }},
+     [](the_game* g) { return rt::Ptr<PlayScreen>(g->play_screen); }},
     {"pistol", &the_game::play_the_game2, &the_game::reset_play2,
-     [](the_game* g) { return rt::Ptr<StandInPlayScreen>(g->play_screen2); }},
+     [](the_game* g) { return rt::Ptr<PlayScreen>(g->play_screen2); }},
     {"rifle", &the_game::play_the_game3, &the_game::reset_play3,
-     [](the_game* g) { return rt::Ptr<StandInPlayScreen>(g->play_screen3); }},
+     [](the_game* g) { return rt::Ptr<PlayScreen>(g->play_screen3); }},
 };
+
+// A play screen's scene is its bottom child.
+rt::Ptr<rt::Node> sceneOf(const rt::Ptr<PlayScreen>& screen) {
+    return screen->numChildren() > 0 ? screen->getChildAt(0) : nullptr;
+}
 
 class PlayScreenTest : public ShellTest {
 protected:
     // A fresh run on the hub, then the play screen of `kind` on `scene`.
-    rt::Ptr<StandInPlayScreen> openFromHub(const PlayKind& kind, rt::Ptr<TestScene>& scene) {
+    rt::Ptr<PlayScreen> openFromHub(const PlayKind& kind, rt::Ptr<TestScene>& scene) {
         restart();
         startToHub();
         scene = rt::make<TestScene>(main());
@@ -226,9 +231,9 @@ protected:
 TEST_F(PlayScreenTest, PlayTransitionsOpenTheScreenOfTheirKindOnTheHandedOverScene) {
     for (const PlayKind& c : kPlayKinds) {
         rt::Ptr<TestScene> scene;
-        rt::Ptr<StandInPlayScreen> screen = openFromHub(c, scene);
+        rt::Ptr<PlayScreen> screen = openFromHub(c, scene);
         ASSERT_TRUE(screen) << c.what;
-        EXPECT_TRUE(screen->scene.is(scene)) << c.what;
+        EXPECT_TRUE(sceneOf(screen).is(scene)) << c.what;
         EXPECT_TRUE(scene->onStage()) << c.what;
         EXPECT_EQ(depth(screen) + 1, depth(main()->trophyDing)) << c.what;
         EXPECT_FALSE(main()->level_select_screen) << c.what;
@@ -236,7 +241,9 @@ TEST_F(PlayScreenTest, PlayTransitionsOpenTheScreenOfTheirKindOnTheHandedOverSce
         EXPECT_EQ(main()->soundStatus, "game") << c.what;
         EXPECT_FALSE(playing("menuMusic")) << c.what;
         EXPECT_EQ(main()->x(), 586) << c.what;
-        // The stand-in leaves for the hub on the back key.
+        // The stand-in leaves for the hub on the back key (a real play
+        // screen pauses on it; the play screens' tests cover that).
+        if (!screen.as<StandInPlayScreen>()) continue;
         EXPECT_TRUE(h->back()) << c.what;
         EXPECT_TRUE(main()->level_select_screen) << c.what;
         EXPECT_EQ(scene->removers, 1) << c.what;
@@ -260,17 +267,17 @@ TEST_F(ShellTest, RemovePlayEmptiesTheSniperScreenButKeepsIt) {
 TEST_F(PlayScreenTest, ResetRebuildsThePlayScreenOnTheFreshSceneAndStopsTheMusic) {
     for (const PlayKind& c : kPlayKinds) {
         rt::Ptr<TestScene> first;
-        rt::Ptr<StandInPlayScreen> old = openFromHub(c, first);
+        rt::Ptr<PlayScreen> old = openFromHub(c, first);
         main()->addAmmo();  // an end screen's overlay
         main()->playMusic();
         first->endCode();  // a fresh copy into missionArray
         (main()->*c.reset)();
-        rt::Ptr<StandInPlayScreen> now = c.field(main());
+        rt::Ptr<PlayScreen> now = c.field(main());
         EXPECT_FALSE(old->onStage()) << c.what;
         ASSERT_TRUE(now) << c.what;
         EXPECT_FALSE(now.is(old)) << c.what;
-        EXPECT_TRUE(now->scene.is(globalVar::missionArray[0])) << c.what;
-        EXPECT_FALSE(now->scene.is(first)) << c.what;
+        EXPECT_TRUE(sceneOf(now).is(globalVar::missionArray[0])) << c.what;
+        EXPECT_FALSE(sceneOf(now).is(first)) << c.what;
         EXPECT_EQ(depth(now) + 1, depth(main()->trophyDing)) << c.what;
         EXPECT_FALSE(main()->ammo) << c.what;
         EXPECT_FALSE(globalVar::musicPlaying) << c.what;
