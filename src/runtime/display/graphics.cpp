@@ -122,45 +122,79 @@ void geom::tessellateFill(const std::vector<Contour>& cs, uint32_t rgb, double a
     }
 }
 
+// Strokes as one quad per segment sharing mitred corners, so outlines have
+// no notches and cost two triangles a segment; a corner sharper than the
+// miter limit gets butt ends and a bevel triangle instead.
 void geom::tessellateStroke(const std::vector<Contour>& cs, double width, uint32_t rgb, double alpha, Mesh& out) {
     const double hw = std::max(width, 0.5) / 2;
+    constexpr double kMiterLimit = 3;  // in half widths
     const MeshVertex proto{0, 0, chan(rgb, 16), chan(rgb, 8), chan(rgb, 0), alpha8(alpha)};
-    auto v = [&](double x, double y) {
+    auto v = [&](const Point& p) {
         MeshVertex mv = proto;
-        mv.x = static_cast<float>(x);
-        mv.y = static_cast<float>(y);
+        mv.x = static_cast<float>(p.x);
+        mv.y = static_cast<float>(p.y);
         out.vertices.push_back(mv);
+        return static_cast<int>(out.vertices.size()) - 1;
+    };
+    auto tri = [&](int a, int b, int c) {
+        out.indices.push_back(a);
+        out.indices.push_back(b);
+        out.indices.push_back(c);
     };
     for (const auto& c : cs) {
-        const size_t n = c.pts.size();
+        // Drop repeated points: they have no direction.
+        std::vector<Point> p;
+        for (const Point& q : c.pts)
+            if (p.empty() || std::hypot(q.x - p.back().x, q.y - p.back().y) > 1e-9) p.push_back(q);
+        if (c.closed && p.size() > 2 && std::hypot(p.front().x - p.back().x, p.front().y - p.back().y) <= 1e-9)
+            p.pop_back();
+        const size_t n = p.size();
         if (n < 2) continue;
-        const size_t segs = c.closed ? n : n - 1;
+        const bool closed = c.closed && n > 2;
+        const size_t segs = closed ? n : n - 1;
+        std::vector<Point> normal(segs);  // left normal of each segment, length hw
         for (size_t i = 0; i < segs; ++i) {
-            const Point a = c.pts[i], b = c.pts[(i + 1) % n];
-            const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-            if (len <= 0) continue;
-            const double nx = -dy / len * hw, ny = dx / len * hw;
-            const int base = static_cast<int>(out.vertices.size());
-            v(a.x + nx, a.y + ny);
-            v(b.x + nx, b.y + ny);
-            v(b.x - nx, b.y - ny);
-            v(a.x - nx, a.y - ny);
-            for (int k : {0, 1, 2, 0, 2, 3}) out.indices.push_back(base + k);
+            const Point a = p[i], b = p[(i + 1) % n];
+            const double len = std::hypot(b.x - a.x, b.y - a.y);
+            normal[i] = {-(b.y - a.y) / len * hw, (b.x - a.x) / len * hw};
         }
-        // Round-ish joins so thick outlines have no notches.
-        if (hw >= 1.5) {
-            for (size_t i = 0; i < n; ++i) {
-                if (!c.closed && (i == 0 || i == n - 1)) continue;
-                const Point p = c.pts[i];
-                const int base = static_cast<int>(out.vertices.size());
-                v(p.x, p.y);
-                for (int k = 0; k < 8; ++k) v(p.x + hw * std::cos(k * kPi / 4), p.y + hw * std::sin(k * kPi / 4));
-                for (int k = 0; k < 8; ++k) {
-                    out.indices.push_back(base);
-                    out.indices.push_back(base + 1 + k);
-                    out.indices.push_back(base + 1 + (k + 1) % 8);
-                }
+        // Offsets at each vertex for the segment before and after it.
+        std::vector<Point> offIn(n), offOut(n);
+        std::vector<bool> bevel(n, false);
+        for (size_t i = 0; i < n; ++i) {
+            const bool hasIn = closed || i > 0, hasOut = closed || i + 1 < n;
+            const Point nIn = hasIn ? normal[(i + segs - 1) % segs] : normal[i];
+            const Point nOut = hasOut ? normal[i % segs] : nIn;
+            if (!hasIn || !hasOut) {
+                offIn[i] = offOut[i] = hasIn ? nIn : nOut;
+                continue;
             }
+            const double mx = nIn.x + nOut.x, my = nIn.y + nOut.y, ml = std::hypot(mx, my);
+            const double cosHalf = ml / (2 * hw);  // cos of half the turn
+            if (ml < 1e-9 || 1 / cosHalf > kMiterLimit) {
+                offIn[i] = nIn;
+                offOut[i] = nOut;
+                bevel[i] = true;
+            } else {
+                const double k = hw / cosHalf / ml;
+                offIn[i] = offOut[i] = {mx * k, my * k};
+            }
+        }
+        for (size_t i = 0; i < segs; ++i) {
+            const size_t j = (i + 1) % n;
+            const Point a = p[i], b = p[j];
+            const int q0 = v({a.x + offOut[i].x, a.y + offOut[i].y}), q1 = v({b.x + offIn[j].x, b.y + offIn[j].y});
+            const int q2 = v({b.x - offIn[j].x, b.y - offIn[j].y}), q3 = v({a.x - offOut[i].x, a.y - offOut[i].y});
+            tri(q0, q1, q2);
+            tri(q0, q2, q3);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!bevel[i]) continue;
+            const Point q = p[i];
+            const int centre = v(q);
+            // Both sides: the outer one fills the gap, the inner one is hidden.
+            tri(centre, v({q.x + offIn[i].x, q.y + offIn[i].y}), v({q.x + offOut[i].x, q.y + offOut[i].y}));
+            tri(centre, v({q.x - offIn[i].x, q.y - offIn[i].y}), v({q.x - offOut[i].x, q.y - offOut[i].y}));
         }
     }
 }
