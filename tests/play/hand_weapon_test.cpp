@@ -236,6 +236,39 @@ TEST_F(BothScreens, RetryRebuildsTheScreenOnAFreshScene) {
     }
 }
 
+// Every way off the end screen takes every child off the screen, the scene
+// too, and folds the attempt: continue (the scene's next mission), the menu
+// button and the back key (the hub).
+TEST_F(BothScreens, EndScreenWaysOutEmptyTheScreen) {
+    enum class Way { Continue, Menu, Back };
+    for (const ScreenRow& c : kScreens) {
+        for (Way way : {Way::Continue, Way::Menu, Way::Back}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(way)));
+            restart();
+            handWeaponScreen& s = ready(c.screen, c.gametype);
+            rt::Ptr<handWeaponScreen> keep = screen;
+            raise();
+            fireShots(2);
+            h->frames(2);
+            (way == Way::Continue ? scene->win : scene->fail) = true;
+            h->frames(60);
+            ASSERT_TRUE(hudClip("ender")->visible());
+            if (way == Way::Continue) touchControl("hud.ender.cont");
+            if (way == Way::Menu) touchControl("hud.ender.mainMenu");
+            if (way == Way::Back) {
+                EXPECT_TRUE(h->back());
+            }
+            EXPECT_TRUE(s.removed());
+            EXPECT_EQ(s.numChildren(), 0);
+            EXPECT_FALSE(scene->onStage());
+            EXPECT_EQ(scene->nexts, way == Way::Continue ? 1 : 0);
+            EXPECT_EQ(way != Way::Continue, main()->level_select_screen != nullptr);
+            EXPECT_EQ(c.weaponShots, 2);
+            EXPECT_EQ(globalVar::mshots, 0);
+        }
+    }
+}
+
 // A pause step, a kill photo and the aim anchor pending when the screen is
 // torn down come due on a dead screen: they must do nothing.
 TEST_F(BothScreens, RemovalCancelsPendingTimersAndDelays) {
