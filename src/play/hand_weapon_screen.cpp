@@ -1,5 +1,6 @@
 #include "play/hand_weapon_screen.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/sound/sound.hpp"
@@ -21,7 +22,10 @@ int spread(double a) { return static_cast<int>(-a + std::floor(rt::random() * 2 
 }  // namespace
 
 handWeaponScreen::handWeaponScreen(the_game* main, Traits traits, Cycle cycle)
-    : PlayScreenBase(main, std::move(traits)), magCap(cycle.magCap), shotTimer(cycle.shotTimer), cycle_(std::move(cycle)) {
+    : PlayScreenBase(main, std::move(traits)),
+      magCap(cycle.magCap),
+      shotTimer(cycle.shotTimer),
+      cycle_(std::move(cycle)) {
     action = "idle";
     mag = magCap;
     gamePlay = true;

@@ -95,7 +95,7 @@ void the_game_itself2::kickTweens() {
 // per frame
 
 void the_game_itself2::update() {
-    if (removed()) return;
+    if (inert()) return;
     auto g = pistolClip();
     // 1-3. shot cycle, empty magazine, reload
     cycleStep();
@@ -123,7 +123,7 @@ void the_game_itself2::update() {
     pollDeath();
     pollWin();
     pollFail();
-    if (removed()) return;
+    if (inert()) return;
     // 11. the view: the scene moves against the weapon
     if (touchActive) bg->setPosition(-0.3 * g->x(), -0.3 * g->y());
     if (!touchActive || reloading()) bg->setPosition(bg->x() - bg->x() / 5, bg->y() - bg->y() / 5);

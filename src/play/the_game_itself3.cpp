@@ -84,7 +84,7 @@ rt::Ptr<rt::Clip> the_game_itself3::weaponMain() const {
 // per frame
 
 void the_game_itself3::update() {
-    if (removed()) return;
+    if (inert()) return;
     // 1. lowered without a finger or while reloading, else aimed
     aimStep();
     // 2. the kick of the weapon drawing
@@ -97,7 +97,7 @@ void the_game_itself3::update() {
     pollDeath();
     pollWin();
     pollFail();
-    if (removed()) return;
+    if (inert()) return;
     // 10-11. the loading screen
     loadScreenFlourish();
     loadScreenEndStep();

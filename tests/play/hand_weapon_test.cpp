@@ -293,5 +293,26 @@ TEST_F(BothScreens, RemovalCancelsPendingTimersAndDelays) {
     }
 }
 
+// A screen the manager empties without its remover (another transition)
+// stays inert: its update and its handlers do nothing more.
+TEST_F(BothScreens, ScreenEmptiedByTheManagerIsInert) {
+    for (const ScreenRow& c : kScreens) {
+        SCOPED_TRACE(c.what);
+        restart();
+        handWeaponScreen& s = ready(c.screen, c.gametype);
+        rt::Ptr<handWeaponScreen> keep = screen;
+        raise();
+        fire();
+        const int mag = s.mag;
+        const std::string action = s.action;
+        main()->select_the_level();
+        h->frames(30);
+        EXPECT_EQ(s.numChildren(), 0);
+        EXPECT_EQ(s.action, action);
+        EXPECT_EQ(s.mag, mag);
+        EXPECT_FALSE(h->logged("ERROR"));
+    }
+}
+
 }  // namespace
 }  // namespace handtest
