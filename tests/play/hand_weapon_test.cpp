@@ -88,7 +88,6 @@ TEST_F(BothScreens, LeavingRemovesEveryChildTheSceneToo) {
         SCOPED_TRACE(c.what);
         restart();
         handWeaponScreen& s = ready(c.screen, c.gametype);
-        rt::Ptr<handWeaponScreen> keep = screen;
         h->tap("touchOut");
         h->frames(20);
         h->tap("touchHome");
@@ -246,7 +245,6 @@ TEST_F(BothScreens, EndScreenWaysOutEmptyTheScreen) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(way)));
             restart();
             handWeaponScreen& s = ready(c.screen, c.gametype);
-            rt::Ptr<handWeaponScreen> keep = screen;
             raise();
             fireShots(2);
             h->frames(2);
@@ -276,7 +274,6 @@ TEST_F(BothScreens, RemovalCancelsPendingTimersAndDelays) {
         SCOPED_TRACE(c.what);
         restart();
         handWeaponScreen& s = ready(c.screen, c.gametype);
-        rt::Ptr<handWeaponScreen> keep = screen;
         raise();
         padMove(60, 0);
         s.headshot();
@@ -300,7 +297,6 @@ TEST_F(BothScreens, ScreenEmptiedByTheManagerIsInert) {
         SCOPED_TRACE(c.what);
         restart();
         handWeaponScreen& s = ready(c.screen, c.gametype);
-        rt::Ptr<handWeaponScreen> keep = screen;
         raise();
         fire();
         const int mag = s.mag;
