@@ -94,18 +94,12 @@ void handWeaponScreen::padBegin(rt::Event& e) {
     if (anchorTimer_ && !removed()) anchorTimer_->start();
 }
 
-void handWeaponScreen::padMove(rt::Event& e) {
-    touchEndX = static_cast<int>(e.stageX);
-    touchEndY = static_cast<int>(e.stageY);
-    touchDiffX = touchStartX - touchEndX;
-    touchDiffY = touchStartY - touchEndY;
-}
+void handWeaponScreen::padMove(rt::Event& e) { trackTouch(e); }
 
 void handWeaponScreen::padEnd() {
     if (action == "aiming") action = "idle";
     drawSoundPlayed = false;
-    touchStartX = touchStartY = touchEndX = touchEndY = touchDiffX = touchDiffY = 0;
-    touchActive = false;
+    clearTouch();
     if (anchorTimer_) anchorTimer_->stop();
 }
 

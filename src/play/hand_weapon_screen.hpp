@@ -32,10 +32,7 @@ public:
     bool drawSoundPlayed = false;  // the raise sound has played for this raise
     std::string shotSound;
 
-    // --- the touch pad: the finger's start and current stage point,
-    // start minus current, and the aim anchor sampled every 100 ms
-    int touchStartX = 0, touchStartY = 0, touchEndX = 0, touchEndY = 0;
-    int touchDiffX = 0, touchDiffY = 0;
+    // --- the touch pad (its points are the base's): the aim anchor sampled every 100 ms
     int gunX = 0, gunY = 0;
     bool invertX = false, invertY = false;  // invertXp, invertYp when built
 
