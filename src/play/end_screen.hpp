@@ -29,7 +29,7 @@
 // The constructor parks `anim` at frame 55 and `gunPick` at 38 and hides
 // `ender`. Retry saves the global state before it calls restartMission.
 //
-// A scene without a hint (the tutorial) sets hintNum to EndScreen::kNoHint:
+// A scene without a hint (the tutorial) leaves hintNum at EndScreen::kNoHint:
 // the hint controls then do nothing and charge nothing.
 #pragma once
 

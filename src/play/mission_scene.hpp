@@ -42,7 +42,7 @@ public:
     int money = 0;            // first-clear credit while the next lock is set, else 0
     int bonusArray = 100;     // medal row; 100 for phases that hand over, 50 the tutorial
     int totalHeadshots = 0;   // head-shot medal threshold
-    int hintNum = 0;          // the row's story position: hint[hintNum]
+    int hintNum = -1;         // the row's story position: hint[hintNum]; -1 (EndScreen::kNoHint): no hint
 
     // --- the last phase of a multi-phase mission: set at its win when it has
     // added the carried counters (baydoorShots, baydoorHits) back into the

@@ -447,3 +447,15 @@ void PlayScreenBase::remover() {
     if (badge && badge->parentRaw() == this) removeChild(badge);
     if (traits_.removesEveryChild) removeChildren();
 }
+
+void PlayScreenBase::trackTouch(const rt::Event& e) {
+    touchEndX = static_cast<int>(e.stageX);
+    touchEndY = static_cast<int>(e.stageY);
+    touchDiffX = touchStartX - touchEndX;
+    touchDiffY = touchStartY - touchEndY;
+}
+
+void PlayScreenBase::clearTouch() {
+    touchStartX = touchStartY = touchEndX = touchEndY = touchDiffX = touchDiffY = 0;
+    touchActive = false;
+}

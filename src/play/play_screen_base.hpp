@@ -57,6 +57,8 @@ public:
     bool canPause = true;            // a pause may be requested
     bool keypressOn = false;         // this screen's back-key handler is registered
     rt::Delay interval;              // the pending pause step
+    // The aim pad: the finger's start and current stage point, start minus current.
+    int touchStartX = 0, touchStartY = 0, touchEndX = 0, touchEndY = 0, touchDiffX = 0, touchDiffY = 0;
 
     // --- PlayScreen
     void hudButtons() override;      // arms the end screen (and saves)
@@ -81,6 +83,11 @@ public:
     // Continue after a win: all sound stops, ui_click, the attempt folded
     // into the weapon totals, the scene's nextMission, the screen's remover.
     void continueMission();
+
+    // A finger moved on the aim pad: its current point and the difference.
+    void trackTouch(const rt::Event& e);
+    // The finger left the aim pad: the six touch values to 0, touchActive off.
+    void clearTouch();
 
     bool removed() const { return removed_; }
     // Torn down, or emptied by the screen manager without a tear-down: the

@@ -471,16 +471,10 @@ void the_game_itself::padBegin(rt::Event& e) {
     listen(pad, rt::Ev::TouchOut, kPadEnd, [this](rt::Event&) { padEnd(); });
 }
 
-void the_game_itself::padMove(rt::Event& e) {
-    touchEndX = static_cast<int>(e.stageX);
-    touchEndY = static_cast<int>(e.stageY);
-    touchDiffX = touchStartX - touchEndX;
-    touchDiffY = touchStartY - touchEndY;
-}
+void the_game_itself::padMove(rt::Event& e) { trackTouch(e); }
 
 void the_game_itself::padEnd() {
-    touchStartX = touchStartY = touchEndX = touchEndY = touchDiffX = touchDiffY = 0;
-    touchActive = false;
+    clearTouch();
     if (touchTimer_) touchTimer_->stop();
     auto pad = hud->find("touchPad");
     unlisten(pad, rt::Ev::TouchMove, kPadMove);

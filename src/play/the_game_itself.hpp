@@ -37,8 +37,7 @@ public:
     int gunSel = 1;
     bool supp = false;
 
-    // --- aim pad
-    int touchStartX = 0, touchStartY = 0, touchEndX = 0, touchEndY = 0, touchDiffX = 0, touchDiffY = 0;
+    // --- aim pad (the touch points are the base's)
     int bgX = 0, bgY = 0;          // the aim anchor
     double bgScaleX = 1, bgScaleY = 1;
 

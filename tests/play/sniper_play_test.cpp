@@ -3,7 +3,10 @@
 // for playing by hand (docs/play-screens.md):
 //   build/debug/tests/test_play --gtest_also_run_disabled_tests
 //       --gtest_filter=SniperPlay.DISABLED_InTheWindow
-// with ORR_PLAY_SCRIPT=FILE to play a script in the window instead.
+// with ORR_PLAY_SCRIPT=FILE to play a script in the window instead, and
+// ORR_PLAY_SCREEN=pistol, 22 or rifle for the pistol screen (game type 2 or
+// 4) or the assault-rifle screen on the range; a held Space is a second
+// finger on "fire", or on the control ORR_PLAY_SPACE names.
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,15 +26,23 @@ namespace {
 
 const std::string kScript = (std::filesystem::path(__FILE__).parent_path() / "sniper_range.script").string();
 
-// The run from the start-up clip to the title screen, then the sniper
-// screen on a fresh test range.
-rt::Ptr<test_range> openRange() {
+// The run from the start-up clip to the title screen, then the play screen
+// of `screen` ("sniper", "pistol", "22", "rifle") on a fresh test range.
+rt::Ptr<test_range> openRange(const std::string& screen = "sniper") {
     game::start();
     for (int i = 0; i < the_game::kIntroLastFrame; ++i) rt::Runtime::get().tick();
     the_game* main = rt::stage()->find<root_clip>("root")->game.get();
     auto scene = rt::make<test_range>(main);
     globalVar::missionArray = {scene};
-    main->play_the_game();
+    if (screen == "pistol" || screen == "22") {
+        globalVar::gametype = screen == "22" ? 4 : 2;
+        main->play_the_game2();
+    } else if (screen == "rifle") {
+        globalVar::gametype = 3;
+        main->play_the_game3();
+    } else {
+        main->play_the_game();
+    }
     return scene;
 }
 
@@ -62,14 +73,17 @@ TEST(SniperPlay, DISABLED_InTheWindow) {
         rt::Runtime runtime;
         rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
         rt::WindowOptions options;
-        options.title = "Orrinvale - sniper screen on the test range";
+        const char* chosen = std::getenv("ORR_PLAY_SCREEN");
+        const std::string screen = chosen && *chosen ? chosen : "sniper";
+        options.title = "Orrinvale - " + screen + " screen on the test range";
         options.fullScreen = rt::WindowOptions::FullScreen::Never;
-        options.secondFingerNode = "fire";
+        const char* space = std::getenv("ORR_PLAY_SPACE");
+        options.secondFingerNode = space && *space ? space : "fire";
         rt::Window window(runtime, options);
         window.open();
         rt::setAudioBackend(rt::sdl::openAudio());
         rt::art::ensureLoaded();
-        openRange();
+        openRange(screen);
         if (const char* script = std::getenv("ORR_PLAY_SCRIPT"); script && *script)
             rt::script::run(rt::script::load(script), window, script);
         else

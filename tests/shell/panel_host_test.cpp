@@ -173,10 +173,6 @@ TEST_F(PanelHostTest, LaunchOpensThePlayScreenOfTheGameType) {
         h->clearLog();
         h->back();
         EXPECT_FALSE(h->logged("PANEL ITSELF")) << c.gametype;
-        // The stand-ins leave for the hub on it (a real play screen pauses).
-        if (screen.as<StandInPlayScreen>()) {
-            EXPECT_TRUE(main()->level_select_screen) << c.gametype;
-        }
     }
 }
 

@@ -241,13 +241,6 @@ TEST_F(PlayScreenTest, PlayTransitionsOpenTheScreenOfTheirKindOnTheHandedOverSce
         EXPECT_EQ(main()->soundStatus, "game") << c.what;
         EXPECT_FALSE(playing("menuMusic")) << c.what;
         EXPECT_EQ(main()->x(), 586) << c.what;
-        // The stand-in leaves for the hub on the back key (a real play
-        // screen pauses on it; the play screens' tests cover that).
-        if (!screen.as<StandInPlayScreen>()) continue;
-        EXPECT_TRUE(h->back()) << c.what;
-        EXPECT_TRUE(main()->level_select_screen) << c.what;
-        EXPECT_EQ(scene->removers, 1) << c.what;
-        EXPECT_FALSE(scene->onStage()) << c.what;
     }
 }
 

@@ -1,0 +1,191 @@
+#include "play/hand_weapon_screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/sound/sound.hpp"
+#include "shell/the_game.hpp"
+#include "state/global_var.hpp"
+
+namespace {
+const char* const kPadBegin = "hand.pad.begin";
+const char* const kPadMove = "hand.pad.move";
+const char* const kPadEnd = "hand.pad.end";
+const char* const kPadOut = "hand.pad.out";
+const char* const kFire = "hand.fire";
+const char* const kReload = "hand.reload";
+constexpr double kAnchorMs = 100;
+constexpr int kLoadScreenEnd = 175;
+
+// -a .. a - 1, a whole number.
+int spread(double a) { return static_cast<int>(-a + std::floor(rt::random() * 2 * a)); }
+}  // namespace
+
+handWeaponScreen::handWeaponScreen(the_game* main, Traits traits, Cycle cycle)
+    : PlayScreenBase(main, std::move(traits)),
+      magCap(cycle.magCap),
+      shotTimer(cycle.shotTimer),
+      cycle_(std::move(cycle)) {
+    action = "idle";
+    mag = magCap;
+    gamePlay = true;
+}
+
+PlayScreenBase::Traits handWeaponScreen::handTraits(Weapon weapon, std::string className, double pauseDelayMs,
+                                                     bool resumeCancelsPause) {
+    Traits t;
+    t.weapon = weapon;
+    t.className = std::move(className);
+    t.hudFrame = 2;
+    t.menuEvent = rt::Ev::TouchTap;
+    t.pauseDelayMs = pauseDelayMs;
+    t.pauseNeedsCanPause = false;
+    t.resumeCancelsPause = resumeCancelsPause;
+    t.removesEveryChild = true;
+    return t;
+}
+
+double handWeaponScreen::height() const {
+    auto m = weaponMain();
+    return m ? m->y() : 0;
+}
+
+void handWeaponScreen::setHeight(double h) {
+    if (auto m = weaponMain()) m->setY(h);
+}
+
+// ---------------------------------------------------------------------------
+// building
+
+void handWeaponScreen::placeSceneAndFlags(bool resetScale) {
+    invertX = globalVar::invertXp;
+    invertY = globalVar::invertYp;
+    placeScene(resetScale);
+}
+
+void handWeaponScreen::placeControls() {
+    if (auto buttons = hudClipAt("buttons")) buttons->setX(globalVar::buttonRight ? 440 : -440);
+    if (auto t = hud->find<rt::TextField>("loadScreen.objective.txt")) t->setText(bg->objective);
+}
+
+void handWeaponScreen::listenControls() {
+    listen(hud, rt::Ev::EnterFrame, updateKey(), [this](rt::Event&) { update(); });
+    listenHudMenu();
+    if (auto fireButton = hudClipAt("buttons.fire"))
+        listen(fireButton, rt::Ev::TouchBegin, kFire, [this](rt::Event&) { fire(); });
+    if (auto reloader = hudClipAt("buttons.reloader"))
+        listen(reloader, rt::Ev::TouchBegin, kReload, [this](rt::Event&) { reload(); });
+    if (auto pad = hud->find("touchPad")) {
+        listen(pad, rt::Ev::TouchBegin, kPadBegin, [this](rt::Event& e) { padBegin(e); });
+        listen(pad, rt::Ev::TouchMove, kPadMove, [this](rt::Event& e) { padMove(e); });
+        listen(pad, rt::Ev::TouchEnd, kPadEnd, [this](rt::Event&) { padEnd(); });
+        listen(pad, rt::Ev::TouchOut, kPadOut, [this](rt::Event&) { padEnd(); });
+    }
+    anchorTimer_ = makeTimer(kAnchorMs, [this] { anchorTick(); });
+}
+
+// ---------------------------------------------------------------------------
+// the touch pad and the reload button
+
+void handWeaponScreen::padBegin(rt::Event& e) {
+    if (!reloading() && gamePlay) touchActive = true;
+    touchStartX = static_cast<int>(e.stageX);
+    touchStartY = static_cast<int>(e.stageY);
+    if (anchorTimer_ && !removed()) anchorTimer_->start();
+}
+
+void handWeaponScreen::padMove(rt::Event& e) { trackTouch(e); }
+
+void handWeaponScreen::padEnd() {
+    if (action == "aiming") action = "idle";
+    drawSoundPlayed = false;
+    clearTouch();
+    if (anchorTimer_) anchorTimer_->stop();
+}
+
+// Throws the rounds left away; the counter carries on from where it is.
+void handWeaponScreen::reload() {
+    if (!gamePlay || mag >= magCap) return;
+    action = "reload";
+    mag = 0;
+}
+
+// ---------------------------------------------------------------------------
+// per-frame steps
+
+void handWeaponScreen::cycleStep() {
+    if (action == "shot" && mag > 0) {
+        shotTiming = std::min(shotTiming + 1, shotTimer);
+        if (shotTiming >= shotTimer / 2.0) {
+            shotTiming = 0;
+            action = "aiming";
+        }
+    }
+    if (action == "shot" && mag <= 0) {
+        shotTiming = std::min(shotTiming + 1, shotTimer);
+        if (shotTiming == shotTimer || !touchActive) action = "reload";
+    }
+    if (action == "reload") {
+        shotTiming = std::min(shotTiming + 1, cycle_.readyAt);
+        if (shotTiming == cycle_.reloadSoundAt) rt::Sound(cycle_.reloadSound).play();
+        if (shotTiming == cycle_.fullAt) mag = magCap;
+        if (shotTiming == cycle_.readyAt) {
+            shotTiming = 0;
+            drawSoundPlayed = false;
+            action = "shot";
+        }
+    }
+}
+
+void handWeaponScreen::raiseStep(double divisor, double readyHeight) {
+    if (!touchActive) return;
+    double h = height();
+    if (h > 0) {
+        if (!drawSoundPlayed) {
+            drawSoundPlayed = true;
+            rt::Sound("gunDrawSound").play();
+        }
+        if (!reloading()) {
+            h -= (h + 1) / divisor;
+            setHeight(h);
+        }
+    }
+    if (h <= readyHeight && action == "idle") action = "aiming";
+}
+
+void handWeaponScreen::loadScreenEndStep() {
+    auto ls = hudClipAt("loadScreen");
+    if (ls && ls->visible() && ls->currentFrame() >= kLoadScreenEnd) ls->setVisible(false);
+}
+
+void handWeaponScreen::magDisplayStep() {
+    if (auto b = hudClipAt("magDisplay.bullets")) b->showFrame(mag + 1);
+    if (auto t = hud->find<rt::TextField>("magDisplay.txt_mag")) t->setText("x " + std::to_string(mag));
+}
+
+// ---------------------------------------------------------------------------
+// the shot
+
+void handWeaponScreen::shoot() {
+    const int dx = spread(accuracy);
+    const int dy = spread(accuracy);
+    const rt::Point p = bg->globalToLocal({568 + gun->x() + dx, 320 + gun->y() + dy});
+    bg->tracerX = static_cast<int>(p.x);
+    bg->tracerY = static_cast<int>(p.y);
+    bg->bulletPlace();
+    --mag;
+}
+
+void handWeaponScreen::joltView() {
+    const double x = 558 + rt::random() * 20;
+    const double y = 320 + rt::random() * 30;
+    main_class->setPosition(x, y);
+}
+
+void handWeaponScreen::tearDownWeapon() {
+    if (anchorTimer_) anchorTimer_->stop();
+    if (auto w = weapon()) {
+        w->remover();
+        if (w->parentRaw() == this) removeChild(w);
+    }
+}
