@@ -61,6 +61,9 @@ TEST_F(ShellTest, StartUpClipShowsItsCaptionsAndOpensTheTitleScreenAtFrame255) {
 }
 
 TEST_F(ShellTest, TitleScreenContinueGoesToTheHubWhileNoTutorialSceneExists) {
+    // The tutorial scene exists now: with it not due, continue goes to the hub.
+    globalVar::ensureLoaded();
+    globalVar::lock_lot = false;
     startToTitle();
     h->tap("btn_continue");
     ASSERT_TRUE(main()->level_select_screen);

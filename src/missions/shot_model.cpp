@@ -1,0 +1,623 @@
+#include "missions/shot_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "play/play_screen.hpp"
+#include "shell/blood_splat.hpp"
+#include "shell/briefing_panel.hpp"
+#include "shell/bullet_trail.hpp"
+#include "shell/gui_analytics.hpp"
+#include "shell/scene_factory.hpp"
+#include "shell/the_game.hpp"
+#include "state/global_var.hpp"
+
+namespace {
+
+constexpr const char* kUpdate = "shotModel.update";
+constexpr const char* kAdded = "shotModel.added";
+// A bullet shrinks by 0.1 per step while above 0.2; the steps do not sum
+// exactly in floating point.
+constexpr double kMinScale = 0.2 + 1e-9;
+// Shots at or below this line (the sniper screen's warm-up shot at y 1000)
+// alarm nobody in scenes with the warm-up guard.
+constexpr int kWarmupLine = 900;
+constexpr double kHeadLineMs = 800;
+
+int randomInt(int n) { return std::min(n - 1, static_cast<int>(std::floor(rt::random() * n))); }
+
+}  // namespace
+
+int shot::Power::value() const {
+    if (pistolScreenOnly && globalVar::gametype != 2) return other;
+    return globalVar::pistol == 1 ? pistol1 : pistol2;
+}
+
+ShotModel::ShotModel(the_game* main, const std::string& symbol, shot::Settings settings)
+    : MissionScene(main, symbol), s_(std::move(settings)) {
+    stop();  // the backdrop stands on its first frame
+    distActual = s_.distActual;
+    wind = s_.wind;
+    enemyCount = s_.enemyCount;
+    bonusArray = s_.bonusArray;
+    hintNum = s_.hintNum;
+    totalHeadshots = s_.totalHeadshots;
+    impactScale = s_.impactScale;
+    bloodScale = s_.blood.scale;
+    hitCount = s_.playerHealth;
+    if (s_.wounds) power = s_.power.value();
+    if (s_.phase == shot::Phase::First) {
+        globalVar::baydoorShots = 0;
+        globalVar::baydoorHits = 0;
+        globalVar::baydoorHead = 0;
+    }
+    ambience = rt::Sound(s_.ambience);
+
+    placeAll();
+    if (main_class) objective = main_class->myXML.text(s_.objectivePath, s_.objectiveLine);
+    money = !s_.nextLock.empty() && globalVar::flag(s_.nextLock) ? s_.credit : 0;
+
+    addEventListener(rt::Ev::AddedToStage, this, kAdded, [this](rt::Event& e) {
+        if (e.target.get() == this) added();
+    });
+}
+
+ShotModel::~ShotModel() = default;
+
+// ---------------------------------------------------------------------------
+// construction
+
+void ShotModel::placeAll() {
+    for (size_t i = 0; i < s_.placements.size(); ++i) {
+        if (i == s_.ambienceAt) startAmbience();
+        place(s_.placements[i]);
+    }
+    if (s_.ambienceAt >= s_.placements.size()) startAmbience();
+}
+
+void ShotModel::startAmbience() { ambChannel = ambience.play(0, s_.ambienceLoops, ambTransform); }
+
+void ShotModel::place(const shot::Placement& p) {
+    rt::Ptr<rt::Clip> c = rt::Clip::make(p.symbol);
+    c->setName(p.field);
+    c->setPosition(p.x, p.y);
+    c->setScale(p.scale);
+    insertAt(c, p.below);
+    fields_[p.field] = c;
+    switch (p.role) {
+        case shot::Placement::Role::Target:
+            setDead(*c, false);
+            if (s_.wounds) setHealth(*c, p.health);
+            targetArray.push_back(c);
+            break;
+        case shot::Placement::Role::Cover: cover = c; break;
+        case shot::Placement::Role::Clip: break;
+    }
+}
+
+rt::Ptr<rt::Node> ShotModel::ref(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    auto it = fields_.find(name);
+    if (it != fields_.end() && it->second && it->second->parentRaw() == this) return it->second;
+    return getChildByName(name);
+}
+
+void ShotModel::insertAt(const rt::Ptr<rt::Node>& n, const std::string& below) {
+    rt::Ptr<rt::Node> r = ref(below);
+    if (r)
+        insertBelow(n, r);
+    else
+        addChild(n);
+}
+
+rt::Ptr<rt::Clip> ShotModel::field(const std::string& name) const { return ref(name).as<rt::Clip>(); }
+
+// ---------------------------------------------------------------------------
+// figures
+
+bool ShotModel::isDead(const rt::Node& target) { return target.getBool("dead").value_or(false); }
+void ShotModel::setDead(rt::Node& target, bool dead) { target.set("dead", dead); }
+int ShotModel::health(const rt::Node& target) {
+    return static_cast<int>(target.getNum("health").value_or(0));
+}
+void ShotModel::setHealth(rt::Node& target, int h) { target.set("health", static_cast<double>(h)); }
+rt::Ptr<rt::Clip> ShotModel::body(const rt::Node& target) { return target.find<rt::Clip>("main"); }
+int ShotModel::bodyFrame(const rt::Node& target) {
+    rt::Ptr<rt::Clip> b = body(target);
+    return b ? b->currentFrame() : 0;
+}
+bool ShotModel::shows(const rt::Clip& target, const std::string& label) {
+    return target.hasLabel(label) && target.currentFrame() == target.frameOf(label);
+}
+bool ShotModel::deathDone(const rt::Clip& target) const {
+    return isDead(target) && bodyFrame(target) == s_.deathOver;
+}
+
+// ---------------------------------------------------------------------------
+// the play screen
+
+PlayScreen* ShotModel::screen() const { return dynamic_cast<PlayScreen*>(parentRaw()); }
+
+rt::Ptr<rt::Clip> ShotModel::hud(const std::string& path) const {
+    PlayScreen* s = screen();
+    if (!s || !s->hud) return nullptr;
+    return s->hud->find<rt::Clip>(path);
+}
+
+// ---------------------------------------------------------------------------
+// the stage entry and the update
+
+void ShotModel::added() {
+    if (started_) return;
+    started_ = true;
+    removeEventListener(rt::Ev::AddedToStage, this, kAdded);
+    if (s_.trailOpacity > 0) trail_ = std::make_unique<BulletTrail>(*this, s_.trailOpacity);
+    running_ = true;
+    addEventListener(rt::Ev::EnterFrame, this, kUpdate, [this](rt::Event&) { update(); });
+    onStage();
+}
+
+void ShotModel::stopUpdate() {
+    running_ = false;
+    removeEventListener(rt::Ev::EnterFrame, this, kUpdate);
+}
+
+void ShotModel::update() {
+    if (!running_) return;
+    fadeAmbience();
+    flyShots();
+    if (trail_) trail_->update(wind);
+    if (s_.playerHealth > 0) {
+        if (s_.meterEachUpdate) dangerMeter();
+        returnFire();
+        checkDeath();
+    }
+    if (running_) rules();
+    if (running_) movement();
+}
+
+void ShotModel::fadeAmbience() {
+    if (s_.ambienceFade <= 0 || ambTransform.volume >= 1) return;
+    ambTransform.volume = std::min(1.0, ambTransform.volume + s_.ambienceFade);
+    if (ambChannel) ambChannel->setSoundTransform(ambTransform);
+}
+
+// ---------------------------------------------------------------------------
+// shots
+
+void ShotModel::bulletPlace() {
+    ++globalVar::mshots;
+    if (s_.lifetimeCounts) ++globalVar::shots;
+    Shot shot;
+    if (s_.kind == shot::Kind::Flying) {
+        shot.clip = rt::Clip::make("shotBullet");
+        shot.clip->setPosition(tracerX, tracerY - distNumber);
+        if (s_.bulletScale > 0) shot.clip->setScale(s_.bulletScale);
+        shot.dist = distNumber * distActual;
+    } else {
+        shot.clip = rt::Clip::make("shotHitClip");
+        shot.clip->setPosition(tracerX, tracerY);
+    }
+    addChild(shot.clip);
+    tracer = shot.clip;
+    tracerArray.push_back(shot);
+    ++tracerPlaced;
+}
+
+void ShotModel::flyShots() {
+    for (size_t i = 0; i < tracerArray.size();) {
+        Shot& shot = tracerArray[i];
+        if (s_.kind == shot::Kind::Flying && shot.dist > 0) {
+            shot.dist -= 1;
+            rt::Clip& c = *shot.clip;
+            if (c.scaleX() > kMinScale) {
+                c.setScaleX(c.scaleX() - 0.1);
+                c.setScaleY(c.scaleY() - 0.1);
+            }
+            c.setY(c.y() + 1);
+            c.setX(c.x() + wind);
+            if (trail_) trail_->flightStep(*tracer);
+        }
+        if (s_.kind == shot::Kind::Instant || shot.dist <= 0) {
+            const Shot landed = shot;
+            land(landed);
+            removeShot(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void ShotModel::removeShot(size_t i) {
+    tracerArray[i].clip->removeFromParent();
+    tracerArray.erase(tracerArray.begin() + static_cast<std::ptrdiff_t>(i));
+    --tracerPlaced;
+}
+
+rt::Point ShotModel::stagePoint(const rt::Node& shotClip) const {
+    return localToGlobal({shotClip.x(), shotClip.y()});
+}
+
+bool ShotModel::onZone(const std::string& zone, const rt::Point& p) const {
+    rt::Ptr<rt::Node> z = zone.empty() ? nullptr : getChildByName(zone);
+    return z && z->hitTestPoint(p.x, p.y, true);
+}
+
+void ShotModel::land(const Shot& shot) {
+    const rt::Point p = stagePoint(*shot.clip);
+    for (size_t i = 0; i < targetArray.size(); ++i) hitTarget(i, p);
+    surfaces(shot, p);
+}
+
+void ShotModel::hitTarget(size_t index, const rt::Point& p) {
+    rt::Ptr<rt::Clip> t = targetArray[index];
+    if (!t) return;
+    const bool onShape = t->hitTestPoint(p.x, p.y, true) && !onZone(s_.shapeMask, p);
+    bool onBody = false;
+    if (onShape) {
+        if (!s_.bodyTest) {
+            onBody = true;
+        } else if (rt::Ptr<rt::Clip> b = body(*t); b && b->hitTestPoint(p.x, p.y, true)) {
+            bool masked = false;
+            if (!s_.bodyMask.empty()) {
+                if (s_.maskInTarget) {
+                    rt::Ptr<rt::Node> m = t->find(s_.bodyMask);
+                    masked = m && m->hitTestPoint(p.x, p.y, true);
+                } else {
+                    masked = onZone(s_.bodyMask, p);
+                }
+            }
+            onBody = !masked;
+        }
+    }
+
+    if (!onBody) {
+        const bool alarmed = s_.panic == shot::Panic::AnyMiss || onShape;
+        if (alarmed && !isDead(*t) && (!s_.warmupGuard || tracerY < kWarmupLine)) showPanic(*t);
+        return;
+    }
+    if (isDead(*t)) {
+        if (s_.blood.onDead) bleed(p, t);
+        return;
+    }
+
+    bool head = false;
+    if (!s_.headPath.empty()) {
+        rt::Ptr<rt::Clip> b = body(*t);
+        rt::Ptr<rt::Node> h = b ? b->find(s_.headPath) : nullptr;
+        head = h && h->hitTestPoint(p.x, p.y, true);
+    }
+    bool killed = true;
+    if (head) {
+        playBanner();
+        showKill(*t, true);
+        if (s_.lifetimeCounts) ++globalVar::headshots;
+        ++globalVar::mheadshots;
+        if (PlayScreen* scr = screen(); scr && s_.killPhoto) {
+            if (globalVar::vibOn) scr->vibrate();
+            scr->headshot();
+        }
+    } else if (s_.wounds) {
+        const int left = health(*t) - power;
+        setHealth(*t, left);
+        if (left > 0) {
+            killed = false;
+            t->showFrame(2);
+            if (rt::Ptr<rt::Clip> b = body(*t); b && b->hasLabel("hurt")) b->playFrom("hurt");
+        } else {
+            showKill(*t, false);
+        }
+    } else {
+        showKill(*t, false);
+    }
+    if (killed) {
+        setDead(*t, true);
+        if (s_.lifetimeCounts) ++globalVar::kills;
+    }
+    ++globalVar::mhits;
+    if (s_.lifetimeCounts) ++globalVar::hits;
+    if (killed) onKill(index, head);
+    bleed(p, t);
+}
+
+void ShotModel::showKill(rt::Clip& target, bool head) { target.showFrame(head ? "head" : "death"); }
+
+void ShotModel::showPanic(rt::Clip& target) { target.showFrame("panic"); }
+
+void ShotModel::playBanner() {
+    rt::Ptr<rt::Clip> banner;
+    PlayScreen* scr = screen();
+    if (s_.bannerOnWeapon && globalVar::gametype != 1 && scr && scr->gun)
+        banner = scr->gun->find<rt::Clip>("headshot");
+    else
+        banner = hud("headshot");
+    if (!banner) return;
+    switch (s_.banner) {
+        case shot::Banner::PlayOn: banner->play(); break;
+        case shot::Banner::FromFrame1: banner->playFrom(1); break;
+        case shot::Banner::FromFrame2: banner->playFrom(2); break;
+    }
+}
+
+void ShotModel::bleed(const rt::Point& p, const rt::Ptr<rt::Clip>& target) {
+    const rt::Point at = globalToLocal(p);
+    const shot::Blood& b = s_.blood;
+    if (b.newSpray) {
+        rt::Ptr<rt::Clip> spray = rt::Clip::make("bloodSpray");
+        spray->setPosition(at.x, at.y);
+        spray->setScale(bloodScale);
+        addChild(spray);
+    } else if (rt::Ptr<rt::Clip> spray = field(b.spray)) {
+        spray->setPosition(at.x, at.y);
+        spray->showFrame(1 + randomInt(b.sprayFrames));
+        if (b.sprayMain)
+            if (rt::Ptr<rt::Clip> m = spray->find<rt::Clip>("main")) m->playFrom(1);
+    }
+    if (rt::Ptr<rt::Clip> puff = field(b.puff)) {
+        puff->setPosition(at.x, at.y);
+        puff->playFrom(1);
+    }
+    switch (b.splat) {
+        case shot::Blood::Splat::None: break;
+        case shot::Blood::Splat::New: {
+            auto splat = rt::make<bloodSplat>();
+            splat->setPosition(at.x, at.y);
+            splat->setRotation(randomInt(360));
+            splat->setScale(bloodScale);
+            if (b.alpha < 1) splat->setAlpha(b.alpha);
+            rt::Ptr<rt::Node> under = b.belowFirst && !targetArray.empty() ? targetArray.front() : target;
+            if (under && under->parentRaw() == this)
+                insertBelow(splat, under);
+            else
+                addChild(splat);
+            break;
+        }
+        case shot::Blood::Splat::Placed:
+            if (rt::Ptr<rt::Clip> splat = field(b.placedSplat)) {
+                splat->setPosition(at.x, at.y);
+                splat->setRotation(randomInt(360));
+                splat->showFrame(1 + randomInt(bloodSplat::kRandomDrawings));
+            }
+            break;
+    }
+}
+
+void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
+    const rt::Point at = globalToLocal(p);
+    for (const shot::Surface& sf : s_.surfaces) {
+        bool hit;
+        if (sf.byBounds) {
+            rt::Ptr<rt::Node> z = getChildByName(sf.zone);
+            hit = z && shot.clip->hitTestObject(*z);
+        } else {
+            hit = onZone(sf.zone, p);
+        }
+        if (!hit) continue;
+        const double sc = sf.scale > 0 ? sf.scale : impactScale;
+        if (!sf.impact.empty()) {
+            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.impact);
+            c->setPosition(at.x, at.y);
+            c->setScaleX(sf.mirrored ? -sc : sc);
+            c->setScaleY(sc);
+            if (sf.turned) c->setRotation(randomInt(360));
+            insertAt(c, sf.below);
+        }
+        if (!sf.dust.empty()) {
+            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
+            c->setPosition(at.x, at.y);
+            c->setScaleX(sf.mirrored ? -sc : sc);
+            c->setScaleY(sc);
+            addChild(c);
+        }
+        if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
+            c->setPosition(at.x, at.y);
+            if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
+            if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(randomInt(360));
+            c->playFrom(1);
+        }
+        if (sf.sound) impactSound1.play();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// return fire
+
+void ShotModel::dangerMeter() {
+    rt::Ptr<rt::Clip> meter = hud("danger");
+    if (!meter || s_.playerHealth <= 0) return;
+    const int frame = 1 + static_cast<int>(std::floor(static_cast<double>(hitCount) / s_.playerHealth * 50));
+    meter->showFrame(std::max(1, frame));
+}
+
+void ShotModel::returnFire() {
+    for (const shot::ReturnFire& rf : s_.returnFire) {
+        if (rf.target < 0 || static_cast<size_t>(rf.target) >= targetArray.size()) continue;
+        rt::Ptr<rt::Clip> t = targetArray[static_cast<size_t>(rf.target)];
+        rt::Ptr<rt::Clip> b = t ? body(*t) : nullptr;
+        if (!b || t->currentFrame() != 2 || b->currentFrame() != rf.fireFrame) continue;
+        hitFunction();
+        b->playFrom(rf.loopBack + randomInt(10));
+    }
+}
+
+void ShotModel::hitFunction() {
+    hitCount -= 1;
+    if (!s_.meterEachUpdate) dangerMeter();
+    rt::Ptr<rt::Clip> impact = field("impact");
+    if (!impact || impact->currentFrame() != 1) return;
+    setX(x() - 20);
+    setY(y() + 10);
+    impact->setX(-400 + randomInt(800));
+    impact->play();
+    impactEarthSound.play();
+    if (PlayScreen* scr = screen(); scr && globalVar::vibOn) scr->vibrate();
+    if (main_class) main_class->setPosition(548 + rt::random() * 40, 320 + rt::random() * 60);
+}
+
+void ShotModel::checkDeath() {
+    if (hitCount > 0 || death) return;
+    death = true;
+    for (auto& t : targetArray)
+        if (rt::Ptr<rt::Clip> b = t ? body(*t) : nullptr) b->stop();
+}
+
+// ---------------------------------------------------------------------------
+// verdicts
+
+void ShotModel::declareWin() {
+    if (decided()) return;
+    if (s_.phase == shot::Phase::Last) addCarryBack();
+    win = true;
+    if (!s_.nextLock.empty()) {
+        bool& lock = globalVar::flag(s_.nextLock);
+        if (lock) {
+            if (s_.countWon) ++globalVar::won;
+            gui_analytics::setAnalytics("mission_win");
+        }
+        lock = false;
+    }
+    stopUpdate();
+    if (s_.headMedalsAtWin && bonusArray >= 0) {
+        for (const char* list : {"bonusHead", "bonusHead_2", "bonusHead_3", "bonusHead_4"}) {
+            std::vector<int>& medals = globalVar::list(list);
+            if (static_cast<size_t>(bonusArray) < medals.size()) medals[static_cast<size_t>(bonusArray)] = 1;
+        }
+        headLine_ = rt::delay(
+            kHeadLineMs,
+            [this] {
+                for (const char* t : {"ender.txt_desc3", "ender.headshots", "ender.moneyHead"})
+                    if (PlayScreen* scr = screen(); scr && scr->hud)
+                        if (auto f = scr->hud->find<rt::TextField>(t)) f->setText("");
+                if (auto star = hud("ender.bonusHead")) star->setVisible(false);
+            },
+            this);
+    }
+    onWin();
+}
+
+void ShotModel::declareFail() {
+    if (decided()) return;
+    stopUpdate();
+    fail = true;
+}
+
+void ShotModel::awardTrophy(int i) {
+    std::vector<int>& trophies = globalVar::trophyArray;
+    if (i < 0 || static_cast<size_t>(i) >= trophies.size() || trophies[static_cast<size_t>(i)] != 0) return;
+    trophies[static_cast<size_t>(i)] = 1;
+    if (rt::Ptr<rt::Clip> ding = hud("trophyDing")) ding->play();
+    globalVar::achNew = true;
+    ++globalVar::achGot;
+}
+
+// ---------------------------------------------------------------------------
+// retry, continue, tear-down
+
+rt::Ptr<MissionScene> ShotModel::fresh() { return scenes::make(className(), main_class); }
+
+void ShotModel::endCode() {
+    remover();
+    rt::Ptr<MissionScene> next = fresh();
+    globalVar::missionArray.clear();
+    if (next)
+        globalVar::missionArray.push_back(next);
+    else
+        rt::log("SCENE - > no scene class " + className() + " to retry");
+}
+
+void ShotModel::nextMission() {
+    if (s_.phase == shot::Phase::Last) {
+        globalVar::mhits = globalVar::mshots = globalVar::mheadshots = 0;
+        globalVar::baydoorHits = globalVar::baydoorShots = globalVar::baydoorHead = 0;
+    }
+    remover();
+    globalVar::panelArray.clear();
+    if (!main_class) return;
+    if (s_.nextPanel) {
+        globalVar::panelArray.push_back(s_.nextPanel(main_class));
+        main_class->play_the_panel();
+    } else {
+        main_class->select_the_level();
+    }
+}
+
+void ShotModel::remover() {
+    stopUpdate();
+    headLine_.cancel();
+    removeEventListener(rt::Ev::AddedToStage, this, kAdded);
+    if (cover) {
+        cover->removeFromParent();
+        cover = nullptr;
+    }
+    for (auto& t : targetArray) {
+        if (!t) continue;
+        if (s_.resetBodiesAtEnd)
+            if (rt::Ptr<rt::Clip> b = body(*t)) b->showFrame(1);
+        t->removeFromParent();
+        t = nullptr;
+    }
+    targetArray.clear();
+}
+
+// ---------------------------------------------------------------------------
+// phases
+
+void ShotModel::carryOver() {
+    if (s_.phase == shot::Phase::First) {
+        globalVar::baydoorHits = globalVar::mhits;
+        globalVar::baydoorShots = globalVar::mshots;
+        if (s_.carryHeads) globalVar::baydoorHead = globalVar::mheadshots;
+    } else {
+        globalVar::baydoorHits += globalVar::mhits;
+        globalVar::baydoorShots += globalVar::mshots;
+        if (s_.carryHeads) globalVar::baydoorHead += globalVar::mheadshots;
+    }
+}
+
+void ShotModel::addCarryBack() {
+    carryAdded = true;  // the play screen folds only this phase's own shots
+    globalVar::mhits += globalVar::baydoorHits;
+    globalVar::mshots += globalVar::baydoorShots;
+    if (s_.carryHeads) globalVar::mheadshots += globalVar::baydoorHead;
+}
+
+void ShotModel::leavePlayScreen() {
+    stopUpdate();
+    for (auto& t : targetArray) {
+        if (!t) continue;
+        if (rt::Ptr<rt::Clip> b = body(*t)) b->stop();
+        t->removeFromParent();
+    }
+    targetArray.clear();
+    rt::SoundMixer::stopAll();
+    rt::Ptr<rt::Node> keep = self();  // the screen's remover may drop the last handle
+    remover();
+    if (PlayScreen* scr = screen()) scr->remover();
+}
+
+void ShotModel::handOver(const rt::Ptr<MissionScene>& nextPhase, bool sendWin) {
+    if (sendWin && !s_.nextLock.empty() && globalVar::flag(s_.nextLock)) gui_analytics::setAnalytics("mission_win");
+    carryOver();
+    rt::Ptr<rt::Node> keep = self();
+    leavePlayScreen();
+    if (globalVar::gametype == 1) removeFromParent();
+    globalVar::missionArray.clear();
+    if (nextPhase) globalVar::missionArray.push_back(nextPhase);
+    if (!main_class) return;
+    switch (globalVar::gametype) {
+        case 2:
+        case 4: main_class->play_the_game2(); break;
+        case 3: main_class->play_the_game3(); break;
+        default: main_class->play_the_game(); break;
+    }
+}
+
+void ShotModel::handOver(const rt::Ptr<BriefingPanel>& middlePanel, bool sendWin) {
+    if (sendWin && !s_.nextLock.empty() && globalVar::flag(s_.nextLock)) gui_analytics::setAnalytics("mission_win");
+    carryOver();
+    rt::Ptr<rt::Node> keep = self();
+    leavePlayScreen();
+    globalVar::panelArray.clear();
+    if (middlePanel) globalVar::panelArray.push_back(middlePanel);
+    if (main_class) main_class->play_the_panel();
+}

@@ -1,0 +1,246 @@
+// A player for the end-to-end scripts: it drives the running game only
+// through what a player touches, by name (the aim pad, the zoom and fire
+// buttons, the briefing pages and controls, the end screen's buttons), and
+// looks at the screen the way a player looks through the scope: where the
+// reticle is, whether it is steady, where a target is and where it walks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "missions/shot_model.hpp"
+#include "play/the_game_itself.hpp"
+#include "runtime/testing/harness.hpp"
+#include "shell/briefing_panel.hpp"
+#include "shell/startup.hpp"
+#include "shell/the_game.hpp"
+#include "shell/the_panel_itself.hpp"
+
+namespace e2e {
+
+class Player {
+public:
+    static constexpr int kPadFinger = 0, kFireFinger = 1;
+
+    explicit Player(rt::testing::Harness& h) : h_(h) {}
+
+    the_game* game() const { return h_.stage()->find<root_clip>("root")->game.get(); }
+    rt::Ptr<the_game_itself> screen() const { return game()->play_screen; }
+    rt::Ptr<ShotModel> scene() const {
+        auto s = screen();
+        return s && s->bg ? s->bg.as<ShotModel>() : nullptr;
+    }
+    rt::Ptr<BriefingPanel> panel() const {
+        auto host = game()->panel_screen;
+        return host ? host->panel : nullptr;
+    }
+
+    // Frames until `done` holds; false when `max` frames pass first.
+    bool waitFor(const std::function<bool()>& done, int max) {
+        for (int i = 0; i < max; ++i) {
+            if (done()) return true;
+            h_.frames(1);
+        }
+        return done();
+    }
+
+    // --- the sniper screen
+
+    // Through the loading screen, the weapon ready.
+    bool throughLoading() {
+        return waitFor([&] { return screen() && screen()->loadingEnded && screen()->action == "aiming"; }, 600);
+    }
+
+    // Where the reticle is on the stage (the scope's centre moved by the sway).
+    rt::Point reticle() const { return screen()->scopeClip->main()->localToGlobal({0, 0}); }
+    // The reticle has stopped moving: the breath is held.
+    bool steady() const {
+        const rt::Point r = reticle();
+        return std::abs(r.x - lastReticle_.x) < 0.05 && std::abs(r.y - lastReticle_.y) < 0.05;
+    }
+    // One frame, watching the reticle.
+    void tick() {
+        lastReticle_ = reticle();
+        h_.frames(1);
+    }
+    // A point of the scene on the stage.
+    rt::Point onStage(rt::Point scenePoint) const { return scene()->localToGlobal(scenePoint); }
+
+    // Drags the aim pad until the reticle lies on the scene point
+    // `target()` (re-read each frame) within `tolerance` stage units, then,
+    // if `release`, lifts the finger. False when `max` frames pass first.
+    bool aimAt(const std::function<rt::Point()>& target, double tolerance, int max, bool release = true) {
+        if (!padDown_) {
+            findPadRoom();
+            h_.touchBegin(kPadFinger, padStart_.x, padStart_.y);
+            padDown_ = true;
+        }
+        bool on = false;
+        for (int i = 0; i < max; ++i) {
+            const rt::Point want = onStage(target());
+            const rt::Point c = reticle();
+            // The view must travel by the error: the scene to x + err.
+            const double ex = c.x - want.x, ey = c.y - want.y;
+            on = std::abs(ex) <= tolerance && std::abs(ey) <= tolerance;
+            if (on) break;
+            // The pad is a joystick: the view eases towards its anchor (where
+            // it stood at the last 100-ms sample) plus the finger's offset
+            // from where it went down times the sensitivity. The finger goes
+            // where that sum is the place the view must reach.
+            auto& s = *screen();
+            const double dx = (scene()->x() + ex - s.bgX) / s.sen * s.invertXnum;
+            const double dy = (scene()->y() + ey - s.bgY) / s.sen * s.invertYnum;
+            h_.touchMove(kPadFinger, padStart_.x - clampOffset(dx), padStart_.y - clampOffset(dy));
+            if (!s.touchActive) return false;  // the finger slid off the pad
+            tick();
+        }
+        if (release) lift();
+        return on;
+    }
+    // Holds the view where it is: the finger back at its start, then up.
+    void lift() {
+        if (!padDown_) return;
+        h_.touchMove(kPadFinger, padStart_.x, padStart_.y);
+        h_.touchEnd(kPadFinger, padStart_.x, padStart_.y);
+        padDown_ = false;
+    }
+
+    void zoomIn() { h_.tap("hud.buttons.zoomer.zoomIn", kFireFinger); }
+    void fire() { h_.tap("hud.buttons.fire", kFireFinger); }
+
+    // Aims at a still point, waits for a held breath (unless there is no
+    // time for it) with the reticle on it, and fires. False when it could not.
+    bool shootAt(const std::function<rt::Point()>& target, int maxFrames = 1500, bool waitForBreath = true) {
+        for (int i = 0; i < maxFrames; ++i) {
+            aimAt(target, 1.0, 1, false);
+            if ((steady() || !waitForBreath) && ready() && onTarget(target(), 1.5)) return takeShot();
+            tick();
+        }
+        lift();
+        return false;
+    }
+
+    // A walker's speed, as a player sees it: where he is now and ten
+    // frames later.
+    double speedOf(const std::function<rt::Point()>& where) {
+        const double x0 = where().x;
+        h_.frames(10);
+        return (where().x - x0) / 10;
+    }
+
+    // Lays the reticle on a point of a walker's path (the first of `spots`
+    // far enough ahead of him) and fires as he walks into it: the bullet
+    // lands `steps` updates later, so he is led by speed x (steps - 1).
+    // When the reticle is off the spot or `clearShot` refuses as he arrives, the
+    // next spot ahead. The reticle need not be still: the shot goes where it
+    // is at the moment of firing.
+    bool shootWalker(const std::function<rt::Point()>& where, double speed, int steps,
+                     const std::function<bool(rt::Point)>& clearShot, std::vector<double> spots) {
+        const double dir = speed >= 0 ? 1 : -1;
+        const double lead = speed * (steps - 1);
+        for (double spotX : spots) {
+            if ((spotX - (where().x + lead)) * dir < 60 * std::abs(speed) + 20) continue;  // no time to aim
+            auto spot = [&] { return rt::Point{spotX, where().y}; };
+            if (!aimAt(spot, 1.0, 400, false)) continue;
+            while (true) {
+                aimAt(spot, 1.0, 1, false);
+                const rt::Point landing{where().x + lead, where().y};
+                const double gap = (spotX - landing.x) * dir;
+                if (gap < -std::abs(speed)) break;  // he has passed it
+                if (gap <= std::abs(speed) && ready() && onTarget(spot(), 1.5) && clearShot(landing)) return takeShot();
+                tick();
+            }
+        }
+        lift();
+        return false;
+    }
+
+    // --- the end screen
+    bool endScreenShows() const {
+        auto e = screen() ? screen()->hud->find("ender") : nullptr;
+        return e && e->visible();
+    }
+    void tapEnd(const std::string& button) { h_.tap("hud.ender." + button); }
+
+    // --- briefings
+
+    // Reads the story: taps each page (waiting for the fader where the page
+    // asks for it) until the mission card, `card`.
+    bool readTo(int card, int maxTaps = 60) {
+        for (int i = 0; i < maxTaps && panel() && panel()->currentFrame() < card; ++i) {
+            const int page = panel()->currentFrame();
+            for (int f = 0; f < 120 && panel()->currentFrame() == page; ++f) {
+                h_.tap(150, 470);
+                if (panel()->currentFrame() == page) h_.frames(1);
+            }
+        }
+        return panel() && panel()->currentFrame() == card;
+    }
+    // Waits for the page's fade to pass (it covers the page while it plays).
+    void settle() {
+        waitFor([&] {
+            auto f = panel() ? panel()->find<rt::Clip>("fader") : nullptr;
+            return !f || (!f->isPlaying() && f->currentFrame() > 50);
+        }, 200);
+    }
+    void tapPanel(const std::string& control) {
+        settle();
+        h_.tap(control);
+    }
+
+private:
+    bool ready() const { return screen()->action == "aiming"; }
+    bool takeShot() {
+        fire();
+        lift();
+        return true;
+    }
+    double clampOffset(double v) const { return std::max(-padRoom_, std::min(padRoom_, v)); }
+    // Where the finger goes down: the middle of the widest square of the
+    // stage on which only the aim pad takes touches, so that the finger
+    // never slides off it onto a control.
+    void findPadRoom() {
+        auto pad = screen()->hud->at("touchPad");
+        auto& input = rt::Runtime::get().input();
+        auto padAt = [&](double x, double y) {
+            auto t = input.targetAt(x, y);
+            return t && (t.get() == pad.get() || pad->contains(t));
+        };
+        padRoom_ = 0;
+        const rt::Point candidates[] = {{568, 340}, {568, 420}, {420, 400}, {720, 400}, {420, 300}, {720, 300}};
+        for (const rt::Point c : candidates) {
+            if (!padAt(c.x, c.y)) continue;
+            double room = 0;
+            for (double r = 20; r <= 260; r += 20) {
+                bool clear = true;  // the square's border at this size (the inside was checked before)
+                for (double t = -r; t <= r && clear; t += 20)
+                    clear = padAt(c.x + t, c.y - r) && padAt(c.x + t, c.y + r) && padAt(c.x - r, c.y + t) &&
+                            padAt(c.x + r, c.y + t);
+                if (!clear) break;
+                room = r;
+            }
+            if (room > padRoom_) {
+                padRoom_ = room;
+                padStart_ = c;
+            }
+        }
+        padRoom_ = std::max(0.0, padRoom_ - 10);
+    }
+    bool onTarget(rt::Point scenePoint, double tolerance) const {
+        const rt::Point want = onStage(scenePoint);
+        const rt::Point r = reticle();
+        return std::abs(r.x - want.x) <= tolerance && std::abs(r.y - want.y) <= tolerance;
+    }
+
+    rt::testing::Harness& h_;
+    rt::Point padStart_{};
+    rt::Point lastReticle_{};
+    double padRoom_ = 0;
+    bool padDown_ = false;
+};
+
+}  // namespace e2e

@@ -1,0 +1,181 @@
+// Every name the scenes reach exists in the art: the backdrops' zones and
+// placed effects, the figures' states with their bodies, heads and
+// animation lengths, the covers, the effects, and the HUD's lesson pages.
+#include "missions/shot_model.hpp"
+#include "scene_fixture.hpp"
+
+using namespace scenetest;
+
+namespace {
+
+const char* const kChapter1[] = {"bg_lot", "bg_cafe", "bg_court", "bg_laundry", "bg_briefcase"};
+
+class SceneArt : public SceneTest {
+protected:
+    rt::Ptr<ShotModel> make(const std::string& cls) {
+        auto s = scenes::make(cls, game.get()).as<ShotModel>();
+        if (s) host(s);
+        return s;
+    }
+    static bool hasSymbol(const std::string& name) { return rt::SymbolLibrary::instance().find(name) != nullptr; }
+};
+
+TEST_F(SceneArt, TheArtLoadsAndEveryInstanceNamesASymbol) { EXPECT_TRUE(rt::art::validate().empty()); }
+
+TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
+    for (const char* cls : kChapter1) {
+        SCOPED_TRACE(cls);
+        auto scene = make(cls);
+        ASSERT_TRUE(scene);
+        const shot::Settings& s = scene->settings();
+        auto need = [&](const std::string& name) {
+            if (!name.empty()) {
+                EXPECT_TRUE(scene->getChildByName(name) || scene->field(name)) << name;
+            }
+        };
+        need(s.bodyMask);
+        need(s.shapeMask);
+        for (auto& sf : s.surfaces) {
+            need(sf.zone);
+            need(sf.placed);
+            need(sf.below);
+            for (auto& sym : {sf.impact, sf.dust})
+                if (!sym.empty()) {
+                    EXPECT_TRUE(hasSymbol(sym)) << sym;
+                }
+        }
+        if (!s.blood.newSpray) need(s.blood.spray);
+        need(s.blood.puff);
+        if (s.blood.splat == shot::Blood::Splat::Placed) need(s.blood.placedSplat);
+        for (auto& p : s.placements) {
+            EXPECT_TRUE(hasSymbol(p.symbol)) << p.symbol;
+            need(p.below);
+        }
+        // Zones are invisible; they are hit-tested by their shapes.
+        for (const char* z : {"noHit", "hitter", "glass"})
+            if (auto zone = scene->getChildByName(z)) {
+                EXPECT_FALSE(zone->visible()) << z;
+            }
+    }
+}
+
+TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
+    for (const char* cls : kChapter1) {
+        auto scene = make(cls);
+        for (auto& fig : scene->targetArray) {
+            SCOPED_TRACE(fig->className());
+            for (const char* label : {"panic", "death", "head"}) ASSERT_TRUE(fig->hasLabel(label)) << label;
+            EXPECT_EQ(fig->frameOf("panic"), 2);
+            EXPECT_EQ(fig->frameOf("death"), 3);
+            EXPECT_EQ(fig->frameOf("head"), 4);
+            for (int f = 1; f <= 4; ++f) {
+                fig->showFrame(f);
+                auto body = ShotModel::body(*fig);
+                ASSERT_TRUE(body) << "frame " << f;
+                // The alive and alarmed bodies hold the head zone (a figure
+                // hidden from view has no body to hit at all).
+                if (f <= 2 && body->numChildren() > 0) {
+                    EXPECT_TRUE(body->find("head")) << "frame " << f;
+                }
+            }
+            fig->showFrame(1);
+        }
+    }
+}
+
+TEST_F(SceneArt, DeathsEndOnFrame150AndAlarmsRunPastTheFramesTheRulesRead) {
+    for (const char* cls : kChapter1) {
+        auto scene = make(cls);
+        for (auto& placed : scene->targetArray) {
+            // A fresh figure on the stage, away from the scene's rules.
+            auto fig = rt::Clip::make(placed->className());
+            h->stage()->addChild(fig);
+            SCOPED_TRACE(std::string(cls) + " " + fig->className());
+            fig->showFrame(2);
+            h->frames(125);
+            EXPECT_GE(ShotModel::bodyFrame(*fig), 120);
+            for (const char* kill : {"death", "head"}) {
+                fig->showFrame(kill);
+                h->frames(200);
+                EXPECT_EQ(ShotModel::bodyFrame(*fig), 150) << kill;
+            }
+        }
+    }
+}
+
+TEST_F(SceneArt, WalkersMoveTheirLegs) {
+    for (const char* sym : {"bg_court_t1", "bg_subway_t2", "bg_subway_t3", "bg_subway_t4", "bg_subway_t5"}) {
+        SCOPED_TRACE(sym);
+        auto fig = rt::Clip::make(sym);
+        h->stage()->addChild(fig);
+        auto leg = ShotModel::body(*fig)->at("legFront");
+        const double r = leg->rotation();
+        h->frames(15);
+        EXPECT_NE(leg->rotation(), r);
+    }
+    auto guard = rt::Clip::make("bg_laundry_t3");
+    ASSERT_GE(guard->totalFrames(), 5);
+    guard->showFrame(5);
+    EXPECT_TRUE(ShotModel::body(*guard)->find("head"));
+    EXPECT_TRUE(ShotModel::body(*guard)->find("legFront"));
+}
+
+TEST_F(SceneArt, TheAimMarkHoldsItsCaptionAndCountsTheHold) {
+    auto scene = make("bg_lot");
+    auto aim = scene->field("aim");
+    ASSERT_TRUE(aim);
+    EXPECT_GE(aim->totalFrames(), 144);
+    EXPECT_EQ(aim->currentFrame(), 1);
+    EXPECT_TRUE(aim->find<rt::TextField>("txt_aimhere"));
+}
+
+TEST_F(SceneArt, TheEffects) {
+    for (const char* sym : {"shotBullet", "shotHitClip", "shotHitImpact", "glassHitImpact", "fx_glassDust", "bloodSpray",
+                            "bloodPuff", "fx_dustUp", "fx_sparker", "fx_impactEarth", "bloodSplat", "trail_mc"})
+        EXPECT_TRUE(hasSymbol(sym)) << sym;
+    auto spray = rt::Clip::make("bloodSpray");
+    ASSERT_EQ(spray->totalFrames(), 8);
+    for (int f = 1; f <= 8; ++f) {
+        spray->showFrame(f);
+        EXPECT_TRUE(spray->find<rt::Clip>("main")) << f;
+    }
+    // The burst at the player rests on frame 1 and comes back there.
+    auto impact = rt::Clip::make("fx_impactEarth");
+    h->stage()->addChild(impact);
+    h->frames(2);
+    EXPECT_EQ(impact->currentFrame(), 1);
+    impact->play();
+    h->frames(impact->totalFrames() + 2);
+    EXPECT_EQ(impact->currentFrame(), 1);
+    EXPECT_FALSE(impact->isPlaying());
+}
+
+// The HUD is the play screens' art; the lessons of the tutorial and the
+// laundry's armoury hint need these pages of its `tutorial` child.
+TEST_F(SceneArt, TheHudHasTheLessonPages) {
+    if (!hasSymbol("hudClip")) GTEST_SKIP() << "no hudClip in the art yet";
+    auto hud = rt::Clip::make("hudClip");
+    for (const char* c : {"headshot", "trophyDing", "danger", "buttons.fire", "ender.bonusAcc", "ender.bonusHead", "ender.blocker"})
+        EXPECT_TRUE(hud->find(c)) << c;
+    auto tut = hud->find<rt::Clip>("tutorial");
+    ASSERT_TRUE(tut);
+    ASSERT_GE(tut->totalFrames(), 8);
+    const std::vector<std::pair<int, std::vector<const char*>>> pages = {
+        {2, {"txt_drag", "txt_invx", "txt_invy", "invx", "invy", "btn_invx", "btn_invy"}},
+        {3, {"txt_zoomin", "txt_zoom"}},
+        {4, {"txt_zoomin", "txt_zoom"}},
+        {5, {"img_layout", "img_layout.txt_shoot"}},
+        {8, {"txt_distance", "btn_rifle"}}};
+    for (auto& [frame, names] : pages) {
+        tut->showFrame(frame);
+        for (const char* n : names) EXPECT_TRUE(tut->find(n)) << "tutorial frame " << frame << ": " << n;
+    }
+    tut->showFrame(2);
+    EXPECT_GE(tut->at<rt::Clip>("invx")->totalFrames(), 2);
+    EXPECT_GE(tut->at<rt::Clip>("invy")->totalFrames(), 4);
+    tut->showFrame(5);
+    EXPECT_GE(tut->at<rt::Clip>("img_layout")->totalFrames(), 2);
+    EXPECT_GE(hud->at<rt::Clip>("danger")->totalFrames(), 51);
+}
+
+}  // namespace
