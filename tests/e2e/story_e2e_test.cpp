@@ -3,6 +3,7 @@
 // scene won by aiming and firing as a player would, on the real play
 // screen and briefing panels. After each mission: the credit, the locks,
 // the trophies, the medals and what the save stores hold.
+#include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,23 +23,17 @@ namespace {
 
 using e2e::Player;
 
-class Story : public ::testing::Test {
+class Story : public testsupport::GameFixture {
 protected:
     void SetUp() override {
-        globalVar::resetForTests();
-        gui_analytics::clear();
-        h = std::make_unique<rt::testing::Harness>();
-        rt::device::setLanguage("en-GB");
+        GameFixture::SetUp();
         rt::device::scriptPermission(true);
-        rt::setAudioBackend(std::make_unique<rt::RecordingAudio>());
-        game::start();
-        h->frames(the_game::kIntroLastFrame + 2);
+        start(the_game::kIntroLastFrame + 2);
         p = std::make_unique<Player>(*h);
     }
     void TearDown() override {
         p.reset();
-        globalVar::resetForTests();
-        h.reset();
+        GameFixture::TearDown();
     }
 
     // What store 1 holds now.
@@ -90,7 +85,6 @@ protected:
         }
     }
 
-    std::unique_ptr<rt::testing::Harness> h;
     std::unique_ptr<Player> p;
 };
 

@@ -3,6 +3,7 @@
 // its page, bubble and sounds.
 #pragma once
 
+#include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,18 +36,10 @@ public:
     void remover() override {}
 };
 
-inline rt::RecordingAudio& audio() { return dynamic_cast<rt::RecordingAudio&>(rt::audio()); }
-
-inline bool playing(const std::string& sound) {
-    for (auto& c : audio().liveChannels())
-        if (c->soundName() == sound) return true;
-    return false;
-}
-
 // The start offset of the last play of a sound (-1 when it never played).
 inline double lastStart(const std::string& sound) {
     double start = -1;
-    for (const auto& r : audio().records())
+    for (const auto& r : dynamic_cast<rt::RecordingAudio&>(rt::audio()).records())
         if (r.op == "play" && r.sound == sound) start = r.startMs;
     return start;
 }
@@ -79,28 +72,13 @@ inline uint32_t bubbleFill(const rt::Clip& mark) {
     return 0xFFFFFFFF;
 }
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public testsupport::GameFixture {
 protected:
     void SetUp() override {
-        globalVar::resetForTests();
-        gui_analytics::clear();
-        h = std::make_unique<rt::testing::Harness>();
-        rt::device::setLanguage("en-GB");
-        rt::device::setWallClock(1700000000.25);
+        GameFixture::SetUp();
         scenes::add<StubScene>("bg_panelstub");
-        game::start();
-        h->frames(the_game::kIntroLastFrame);
-        main()->select_the_level();
-        h->frames(1);
+        startToHub();
     }
-
-    void TearDown() override {
-        globalVar::resetForTests();
-        h.reset();
-    }
-
-    rt::Ptr<root_clip> root() const { return h->stage()->find<root_clip>("root"); }
-    the_game* main() const { return root()->game.get(); }
     rt::Ptr<the_panel_itself> host() const { return main()->panel_screen; }
 
     // Shows a panel through the host, as the mission list does, and runs
@@ -156,8 +134,6 @@ protected:
     std::optional<T> saved(const std::string& key) const {
         return rt::store::Store::open("Orrinvale")->getAs<T>(key);
     }
-
-    std::unique_ptr<rt::testing::Harness> h;
 };
 
 }  // namespace paneltest

@@ -4,6 +4,7 @@
 // kill photo and the end screen wired as a play screen wires them.
 #pragma once
 
+#include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,29 +124,21 @@ inline void loadFixtureArt() {
                         "end_screen_fixture.json");
 }
 
-class EndScreenTest : public ::testing::Test {
+class EndScreenTest : public testsupport::GameFixture {
 protected:
     void SetUp() override {
-        globalVar::resetForTests();
-        gui_analytics::clear();
-        h = std::make_unique<rt::testing::Harness>();
+        GameFixture::SetUp();
         loadFixtureArt();
-        rt::device::setLanguage("en-GB");
         rt::device::scriptVideo(rt::device::VideoOutcome::Skipped);
-        game::start();
-        h->frames(the_game::kIntroLastFrame);
+        startToTitle();
         main()->remove_splash();
         h->frames(1);
     }
     void TearDown() override {
         rt::setStageCapturer(nullptr);
         screen.reset();
-        globalVar::resetForTests();
-        h.reset();
+        GameFixture::TearDown();
     }
-
-    the_game* main() const { return h->stage()->find<root_clip>("root")->game.get(); }
-    rt::Ptr<ammoClip> ammo() const { return main()->ammo; }
 
     // A fresh screen on a fresh scene (the previous one taken down).
     rt::Ptr<FixtureScreen> open(EndScreenSettings settings = EndScreenSettings::sniper(),
@@ -195,9 +188,6 @@ protected:
         auto v = rt::store::Store::open("Orrinvale")->getAs<int64_t>(key);
         return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
     }
-    int plays(const std::string& sound) const { return h->audio().plays(sound); }
-
-    std::unique_ptr<rt::testing::Harness> h;
     rt::Ptr<FixtureScene> scene;
     rt::Ptr<FixtureScreen> screen;
 };

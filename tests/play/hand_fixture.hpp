@@ -5,6 +5,7 @@
 // weapon's state.
 #pragma once
 
+#include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,37 +68,15 @@ public:
 
 enum class Screen { Pistol, Rifle };
 
-class HandScreens : public ::testing::Test {
+class HandScreens : public testsupport::GameFixture {
 protected:
     static constexpr int kFire = 1;  // the second finger
     static constexpr int kPad = 0;   // the aiming finger
 
     void SetUp() override {
-        globalVar::resetForTests();
-        gui_analytics::clear();
-        h = std::make_unique<rt::testing::Harness>();
-        rt::device::setLanguage("en-GB");
-        rt::device::setWallClock(1700000000.25);
-        game::start();
-        h->frames(the_game::kIntroLastFrame);
-        main()->select_the_level();
-        h->frames(1);
+        GameFixture::SetUp();
+        startToHub();
     }
-
-    void TearDown() override {
-        globalVar::resetForTests();
-        h.reset();
-    }
-
-    // A fresh run within one test (a table of cases).
-    void restart() {
-        TearDown();
-        SetUp();
-    }
-
-    rt::Ptr<root_clip> root() const { return h->stage()->find<root_clip>("root"); }
-    the_game* main() const { return root()->game.get(); }
-    rt::RecordingAudio& audio() const { return h->audio(); }
 
     // The screen of `which` on a fresh test scene; game type 2, 3 or 4.
     handWeaponScreen& open(Screen which, int gametype = 0) {
@@ -166,7 +145,6 @@ protected:
     }
     rt::Ptr<rt::Clip> hudClip(const std::string& path) const { return screen->hud->find<rt::Clip>(path); }
 
-    std::unique_ptr<rt::testing::Harness> h;
     rt::Ptr<Scene> scene;
     rt::Ptr<handWeaponScreen> screen;
 

@@ -17,46 +17,21 @@
 #include "shell/startup.hpp"
 #include "shell/the_game.hpp"
 #include "state/global_var.hpp"
+#include "support/game_fixture.hpp"
 #include "test_range.hpp"
 
 namespace snipertest {
 
-inline rt::RecordingAudio& audio() { return dynamic_cast<rt::RecordingAudio&>(rt::audio()); }
-
-// Whether a sound is playing now on some channel.
-inline bool playing(const std::string& sound) {
-    for (auto& c : audio().liveChannels())
-        if (c->soundName() == sound) return true;
-    return false;
-}
-
-class SniperTest : public ::testing::Test {
+class SniperTest : public testsupport::GameFixture {
 public:  // the cases of a table reach the fixture too
     static constexpr int kLoading = the_game_itself::kLoadingEnd;
 
     void SetUp() override {
-        globalVar::resetForTests();
-        gui_analytics::clear();
-        h = std::make_unique<rt::testing::Harness>();
+        GameFixture::SetUp();
         loadTestRangeArt();
-        rt::device::setLanguage("en-GB");
-        rt::setAudioBackend(std::make_unique<rt::RecordingAudio>());
-        game::start();
-        h->frames(the_game::kIntroLastFrame);
+        startToTitle();
     }
 
-    void TearDown() override {
-        globalVar::resetForTests();
-        h.reset();
-    }
-
-    // A fresh run, for each case of a table.
-    void restart() {
-        TearDown();
-        SetUp();
-    }
-
-    the_game* main() const { return h->stage()->find<root_clip>("root")->game.get(); }
     rt::Ptr<the_game_itself> screen() const { return main()->play_screen; }
     rt::Ptr<scope> scopeOf() const { return screen()->scopeClip; }
     rt::Ptr<rt::Clip> scopeMain() const { return screen()->scopeClip->main(); }
@@ -95,8 +70,6 @@ public:  // the cases of a table reach the fixture too
         h->frames(the_game_itself::kSlowMoHold);
         return p;
     }
-
-    std::unique_ptr<rt::testing::Harness> h;
 };
 
 }  // namespace snipertest

@@ -3,6 +3,7 @@
 // helpers to start the application and reach its parts.
 #pragma once
 
+#include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,57 +83,14 @@ inline void loadTestArt() {
 }
 
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public testsupport::GameFixture {
 protected:
     void SetUp() override {
-        globalVar::resetForTests();
-        gui_analytics::clear();
-        // The harness brings a temporary data folder and resets the device stand-ins.
-        h = std::make_unique<rt::testing::Harness>();
+        GameFixture::SetUp();
         loadTestArt();
-        rt::device::setLanguage("en-GB");
-        rt::device::setWallClock(1700000000.25);
         rt::device::scriptVideo(rt::device::VideoOutcome::Watched);
         scenes::add<TestScene>("bg_testscene");
     }
-
-    void TearDown() override {
-        // Scenes and panels held in the hand-over slots go before the runtime.
-        globalVar::resetForTests();
-        h.reset();
-    }
-
-    // A fresh run within one test (for a table of cases).
-    void restart() {
-        TearDown();
-        SetUp();
-    }
-
-    // The application started; `frames` ticks run.
-    void start(int frames = 0) {
-        game::start();
-        if (frames > 0) h->frames(frames);
-    }
-    // Started and through the start-up clip to the title screen.
-    void startToTitle() { start(the_game::kIntroLastFrame); }
-    // Started and on the hub.
-    void startToHub() {
-        startToTitle();
-        main()->select_the_level();
-        h->frames(1);
-    }
-
-    // The harness's recording audio backend, and whether a sound plays now.
-    rt::RecordingAudio& audio() const { return h->audio(); }
-    bool playing(const std::string& sound) const {
-        for (auto& c : audio().liveChannels())
-            if (c->soundName() == sound) return true;
-        return false;
-    }
-
-    rt::Ptr<root_clip> root() const { return h->stage()->find<root_clip>("root"); }
-    the_game* main() const { return root()->game.get(); }
-    rt::Ptr<ammoClip> ammo() const { return main()->ammo; }
 
     // Index of a child of the screen manager (-1 when not its child).
     int depth(const rt::Ptr<rt::Node>& n) const { return n ? main()->getChildIndex(n) : -1; }
@@ -142,8 +100,6 @@ protected:
     std::optional<T> saved(const std::string& key) const {
         return rt::store::Store::open("Orrinvale")->getAs<T>(key);
     }
-
-    std::unique_ptr<rt::testing::Harness> h;
 
 };
 
