@@ -91,9 +91,9 @@ bool topLeft(SDL_Point a, SDL_Point b, bool clockwise) {
 // With one fraction bit pixel centres fall on odd values; for an edge a->b,
 // w(p) = (b - a) x (p - a), signed so that it is positive inside. A pixel is
 // drawn when every w reaches its edge's threshold (0 on a top or left edge,
-// else 1). Down a column w changes by a constant per row, along a row by a
-// constant per column: a level edge bounds the rows, a sloped one the start
-// or the end of each row's span, stepped exactly from row to row.
+// else 1). Along a row w changes by a constant per column, so each sloped
+// edge bounds the start or the end of the row's span; down the rows the
+// bounds are stepped exactly.
 void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, const Ink& ink) {
     int minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (int i = 1; i < n; ++i) {
@@ -104,7 +104,7 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
     }
     // The bounding box (right and bottom ends open) inside the clip.
     const int x0 = std::max(minX, t.clip.x), x1 = std::min(maxX, t.clip.x + t.clip.w);
-    int y0 = std::max(minY, t.clip.y), y1 = std::min(maxY, t.clip.y + t.clip.h);
+    const int y0 = std::max(minY, t.clip.y), y1 = std::min(maxY, t.clip.y + t.clip.h);
     if (x0 >= x1 || y0 >= y1) return;
 
     struct Edge {
@@ -115,38 +115,23 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
     Edge starts[4], ends[4];  // edges bounding a span's start (w grows along the row), its end
     int nStarts = 0, nEnds = 0;
     const int64_t s = clockwise ? 1 : -1;
-    const int top = y0;
-    const int64_t px = 2 * int64_t{x0} + 1, py = 2 * int64_t{top} + 1;
-    struct Raw {
-        int64_t m, dx, dy;
-    } raw[4];
+    const int64_t px = 2 * int64_t{x0} + 1, py = 2 * int64_t{y0} + 1;
     for (int i = 0; i < n; ++i) {
         const SDL_Point a = p[i], b = p[(i + 1) % n];
+        // A level edge of a convex polygon is its top or its bottom: every
+        // pixel centre of the box's rows is on its inner side.
+        if (a.y == b.y) continue;
         const int64_t ax = 2 * int64_t{a.x}, ay = 2 * int64_t{a.y}, ex = 2 * (int64_t{b.x} - a.x), ey = 2 * (int64_t{b.y} - a.y);
-        raw[i].m = s * (ex * (py - ay) - ey * (px - ax)) - (topLeft(a, b, clockwise) ? 0 : 1);
-        raw[i].dx = -s * ey * 2;
-        raw[i].dy = s * ex * 2;
-        if (raw[i].dx != 0) continue;
-        // Level: row top + k is inside when m + k dy >= 0.
-        const int64_t dy = raw[i].dy;
-        if (dy > 0)
-            y0 = static_cast<int>(std::max<int64_t>(y0, top - floorDiv(raw[i].m, dy)));
-        else
-            y1 = static_cast<int>(std::min<int64_t>(y1, top + floorDiv(raw[i].m, -dy) + 1));
-    }
-    if (y0 >= y1) return;
-    const int64_t skipped = y0 - top;  // rows the level edges cut off
-    for (int i = 0; i < n; ++i) {
-        if (raw[i].dx == 0) continue;
+        const int64_t m = s * (ex * (py - ay) - ey * (px - ax)) - (topLeft(a, b, clockwise) ? 0 : 1);
+        const int64_t dx = -s * ey * 2, dy = s * ex * 2;
         // Column k of a row is inside when m + k dx >= 0: from -floor(m / d)
         // on for dx > 0, up to floor(m / d) for dx < 0.
-        Edge& e = raw[i].dx > 0 ? starts[nStarts++] : ends[nEnds++];
-        const int64_t m = raw[i].m + skipped * raw[i].dy;
-        e.d = raw[i].dx > 0 ? raw[i].dx : -raw[i].dx;
+        Edge& e = dx > 0 ? starts[nStarts++] : ends[nEnds++];
+        e.d = dx > 0 ? dx : -dx;
         e.f = floorDiv(m, e.d);
         e.r = m - e.f * e.d;
-        e.fStep = floorDiv(raw[i].dy, e.d);
-        e.rStep = raw[i].dy - e.fStep * e.d;
+        e.fStep = floorDiv(dy, e.d);
+        e.rStep = dy - e.fStep * e.d;
     }
     auto step = [](Edge& e) {
         e.f += e.fStep;
