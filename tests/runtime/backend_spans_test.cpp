@@ -157,6 +157,35 @@ TEST(Spans, BlendAsSdlsBlendedFill) {
     EXPECT_EQ(bad, 0);
 }
 
+// Spans only where the pixels are the renderer's one to one: an ARGB8888
+// surface, no scale, the whole surface as viewport, no texture as target.
+TEST(Spans, OnlyWhereTheRendererDrawsOneToOneIntoTheSurface) {
+    rt::SoftwareCanvas c(200, 100);
+    EXPECT_TRUE(c.painter().spanFill());
+    SDL_RenderSetScale(c.renderer(), 2, 2);
+    EXPECT_FALSE(c.painter().spanFill());
+    SDL_RenderSetScale(c.renderer(), 1, 1);
+    const SDL_Rect part{10, 10, 100, 50};
+    SDL_RenderSetViewport(c.renderer(), &part);
+    EXPECT_FALSE(c.painter().spanFill());
+    SDL_RenderSetViewport(c.renderer(), nullptr);
+    SDL_Texture* tex = SDL_CreateTexture(c.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 16, 16);
+    ASSERT_TRUE(tex);
+    SDL_SetRenderTarget(c.renderer(), tex);
+    EXPECT_FALSE(c.painter().spanFill());
+    SDL_SetRenderTarget(c.renderer(), nullptr);
+    SDL_DestroyTexture(tex);
+    EXPECT_TRUE(c.painter().spanFill());
+
+    Surface other;
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(rgb);
+    EXPECT_FALSE(rt::Painter(r, rgb).spanFill());
+    EXPECT_TRUE(rt::Painter(other.r, other.s).spanFill());
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(rgb);
+}
+
 // ---------------------------------------------------------------------------
 // the canvas: spans against SDL's triangles for whole stages
 

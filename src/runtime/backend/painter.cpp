@@ -66,7 +66,16 @@ Painter::Painter(SDL_Renderer* r, SDL_Surface* target) : r_(r) {
     if (soft_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888) target_ = target;
 }
 
-bool Painter::spanFill() const { return spanFill_ && target_ && !SDL_GetRenderTarget(r_); }
+// Spans go straight to the surface's pixels: only while the renderer draws
+// into it one to one.
+bool Painter::spanFill() const {
+    if (!spanFill_ || !target_ || SDL_GetRenderTarget(r_)) return false;
+    SDL_Rect vp;
+    SDL_RenderGetViewport(r_, &vp);
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(r_, &sx, &sy);
+    return vp.x == 0 && vp.y == 0 && vp.w == target_->w && vp.h == target_->h && sx == 1 && sy == 1;
+}
 
 Painter::~Painter() {
     texts_.clear();
@@ -97,6 +106,7 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
 
 void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect* clip) {
     stats_ = {};
+    spans_ = spanFill();
     spanRun_ = false;
     stageToOut_ = stageToOutput;
     masks_.clear();
@@ -169,7 +179,7 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
         for (int i : mesh.indices) idx_.push_back(base + i);
         return;
     }
-    if (spanFill())
+    if (spans_)
         drawSpanMesh(mesh.indices);
     else
         drawSoftwareMesh(mesh.indices, m.b == 0 && m.c == 0);

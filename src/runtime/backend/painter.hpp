@@ -80,6 +80,7 @@ private:
     bool soft_ = false;  // SDL's software renderer
     SDL_Surface* target_ = nullptr;  // ARGB8888 pixels it draws into, if known
     bool spanFill_ = true;
+    bool spans_ = false;    // this draw fills spans
     bool spanRun_ = false;  // spans drawn since SDL's last draw call
     Stats stats_;
     Matrix stageToOut_;

@@ -133,13 +133,11 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
         e.fStep = floorDiv(dy, e.d);
         e.rStep = dy - e.fStep * e.d;
     }
-    auto step = [](Edge& e) {
-        e.f += e.fStep;
+    auto step = [](Edge& e) {  // without a branch: the carry comes at random
         e.r += e.rStep;
-        if (e.r >= e.d) {
-            ++e.f;
-            e.r -= e.d;
-        }
+        const int64_t carry = e.r >= e.d;
+        e.f += e.fStep + carry;
+        e.r -= carry * e.d;
     };
     const int64_t last = x1 - x0 - 1;
     uint32_t* row = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
