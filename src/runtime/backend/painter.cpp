@@ -234,7 +234,8 @@ void Painter::drawSpanMesh(const std::vector<int>& ti) {
     spanRun_ = true;
 }
 
-// SDL's software renderer visits every pixel of a triangle's bounding box,
+// Without pixels of its own (a window's software renderer) the mesh goes to
+// SDL. Its software renderer visits every pixel of a triangle's bounding box,
 // blends triangles slowly and snaps their corners to whole pixels, filling
 // left and top edges in and right and bottom edges out. The mesh goes out
 // paint by paint (a run of one colour), in order:
@@ -248,7 +249,6 @@ void Painter::drawSpanMesh(const std::vector<int>& ti) {
 //   cover is exactly that of the original triangles, with no seam and no
 //   pixel blended twice.
 void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
-    const auto same = sameColor;
     std::vector<SDL_Rect> cores;
     size_t i = 0;
     while (i + 3 <= ti.size()) {
@@ -265,12 +265,12 @@ void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
             const SDL_Vertex& a = tv_[static_cast<size_t>(ti[j])];
             const SDL_Vertex& b = tv_[static_cast<size_t>(ti[j + 1])];
             const SDL_Vertex& c = tv_[static_cast<size_t>(ti[j + 2])];
-            if (!same(a.color, col) || !same(b.color, col) || !same(c.color, col)) break;
+            if (!sameColor(a.color, col) || !sameColor(b.color, col) || !sameColor(c.color, col)) break;
             // (a b c)(a c d): a quad a b c d.
             const SDL_Vertex* d = j + 6 <= ti.size() && ti[j + 3] == ti[j] && ti[j + 4] == ti[j + 2]
                                       ? &tv_[static_cast<size_t>(ti[j + 5])]
                                       : nullptr;
-            if (d && !same(d->color, col)) d = nullptr;
+            if (d && !sameColor(d->color, col)) d = nullptr;
             if (d) {
                 const SDL_FPoint A = a.position, B = b.position, C = c.position, D = d->position;
                 const bool rect = (A.y == B.y && C.y == D.y && A.x == D.x && B.x == C.x) ||
