@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "runtime/backend/fonts.hpp"
+#include "runtime/backend/span_fill.hpp"
 #include "runtime/display/text_field.hpp"
 
 namespace rt {
 
 namespace {
+
+bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
@@ -57,9 +60,21 @@ struct Painter::BitmapEntry {
     }
 };
 
-Painter::Painter(SDL_Renderer* r) : r_(r) {
+Painter::Painter(SDL_Renderer* r, SDL_Surface* target) : r_(r) {
     SDL_RendererInfo info;
     soft_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (soft_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888) target_ = target;
+}
+
+// Spans go straight to the surface's pixels: only while the renderer draws
+// into it one to one.
+bool Painter::spanFill() const {
+    if (!spanFill_ || !target_ || SDL_GetRenderTarget(r_)) return false;
+    SDL_Rect vp;
+    SDL_RenderGetViewport(r_, &vp);
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(r_, &sx, &sy);
+    return vp.x == 0 && vp.y == 0 && vp.w == target_->w && vp.h == target_->h && sx == 1 && sy == 1;
 }
 
 Painter::~Painter() {
@@ -91,6 +106,8 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
 
 void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect* clip) {
     stats_ = {};
+    spans_ = spanFill();
+    spanRun_ = false;
     stageToOut_ = stageToOutput;
     masks_.clear();
     collectMasks(root, masks_);
@@ -162,10 +179,63 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
         for (int i : mesh.indices) idx_.push_back(base + i);
         return;
     }
-    drawSoftwareMesh(mesh.indices, m.b == 0 && m.c == 0);
+    if (spans_)
+        drawSpanMesh(mesh.indices);
+    else
+        drawSoftwareMesh(mesh.indices, m.b == 0 && m.c == 0);
 }
 
-// SDL's software renderer visits every pixel of a triangle's bounding box,
+// Every triangle of one colour straight into the target's pixels, after
+// whatever SDL still has to draw before it; a quad (a b c)(a c d) of one
+// colour (a fill's slab, a stroke's segment) in one pass. The rare triangle
+// of mixed colours (SDL shades it) goes to SDL in its turn.
+void Painter::drawSpanMesh(const std::vector<int>& ti) {
+    flush();
+    SDL_RenderFlush(r_);
+    corners_.clear();
+    for (const SDL_Vertex& v : tv_) corners_.push_back(spans::snap(v.position));
+    SDL_Rect clip{0, 0, target_->w, target_->h};
+    if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &clip, &clip)) return;
+    const bool lock = SDL_MUSTLOCK(target_);
+    if (lock && SDL_LockSurface(target_) != 0) return;
+    const spans::Target t{static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clip};
+    auto at = [&](size_t k) { return static_cast<size_t>(ti[k]); };
+    int filled = 0;
+    size_t i = 0;
+    while (i + 3 <= ti.size()) {
+        const size_t a = at(i), b = at(i + 1), c = at(i + 2);
+        const SDL_Color col = tv_[a].color;
+        if (!sameColor(col, tv_[b].color) || !sameColor(col, tv_[c].color)) {
+            if (lock) SDL_UnlockSurface(target_);
+            use(nullptr, true, false);
+            for (size_t k : {a, b, c}) {
+                idx_.push_back(static_cast<int>(verts_.size()));
+                verts_.push_back(tv_[k]);
+            }
+            flush();
+            SDL_RenderFlush(r_);
+            if (lock && SDL_LockSurface(target_) != 0) return;
+            i += 3;
+            continue;
+        }
+        if (i + 6 <= ti.size() && at(i + 3) == a && at(i + 4) == c && sameColor(col, tv_[at(i + 5)].color)) {
+            spans::fillQuad(t, corners_[a], corners_[b], corners_[c], corners_[at(i + 5)], col);
+            filled += 2;
+            i += 6;
+            continue;
+        }
+        spans::fillTriangle(t, corners_[a], corners_[b], corners_[c], col);
+        ++filled;
+        i += 3;
+    }
+    if (lock) SDL_UnlockSurface(target_);
+    stats_.triangles += filled;
+    if (!spanRun_) ++stats_.calls;
+    spanRun_ = true;
+}
+
+// Without pixels of its own (a window's software renderer) the mesh goes to
+// SDL. Its software renderer visits every pixel of a triangle's bounding box,
 // blends triangles slowly and snaps their corners to whole pixels, filling
 // left and top edges in and right and bottom edges out. The mesh goes out
 // paint by paint (a run of one colour), in order:
@@ -179,7 +249,6 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
 //   cover is exactly that of the original triangles, with no seam and no
 //   pixel blended twice.
 void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
-    auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
     std::vector<SDL_Rect> cores;
     size_t i = 0;
     while (i + 3 <= ti.size()) {
@@ -196,12 +265,12 @@ void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
             const SDL_Vertex& a = tv_[static_cast<size_t>(ti[j])];
             const SDL_Vertex& b = tv_[static_cast<size_t>(ti[j + 1])];
             const SDL_Vertex& c = tv_[static_cast<size_t>(ti[j + 2])];
-            if (!same(a.color, col) || !same(b.color, col) || !same(c.color, col)) break;
+            if (!sameColor(a.color, col) || !sameColor(b.color, col) || !sameColor(c.color, col)) break;
             // (a b c)(a c d): a quad a b c d.
             const SDL_Vertex* d = j + 6 <= ti.size() && ti[j + 3] == ti[j] && ti[j + 4] == ti[j + 2]
                                       ? &tv_[static_cast<size_t>(ti[j + 5])]
                                       : nullptr;
-            if (d && !same(d->color, col)) d = nullptr;
+            if (d && !sameColor(d->color, col)) d = nullptr;
             if (d) {
                 const SDL_FPoint A = a.position, B = b.position, C = c.position, D = d->position;
                 const bool rect = (A.y == B.y && C.y == D.y && A.x == D.x && B.x == C.x) ||
@@ -255,6 +324,7 @@ void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
             SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
             SDL_RenderFillRects(r_, cores.data(), static_cast<int>(cores.size()));
             ++stats_.calls;
+            spanRun_ = false;
         }
         if (!runV_.empty()) {
             use(nullptr, true, opaque);
@@ -430,6 +500,7 @@ void Painter::flush() {
     SDL_RenderGeometry(r_, batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                        static_cast<int>(idx_.size()));
     ++stats_.calls;
+    spanRun_ = false;
     stats_.triangles += static_cast<int>(idx_.size() / 3);
     verts_.clear();
     idx_.clear();

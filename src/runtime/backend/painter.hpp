@@ -3,6 +3,8 @@
 // the same; transforms concatenated down the tree, alpha and colour
 // transforms inherited, masks as clip rectangles. The same code draws into a
 // window (GPU or software renderer) and into a surface (headless, capture).
+// Drawing into a surface of its own, it fills shapes itself as spans in the
+// surface's pixels (span_fill.hpp), with the cover SDL's triangles have.
 #pragma once
 
 #include <SDL.h>
@@ -21,7 +23,9 @@ class TextField;
 
 class Painter {
 public:
-    explicit Painter(SDL_Renderer* r);
+    // `target`: the surface a software renderer draws into, when the caller
+    // owns it; its shapes are then filled as spans.
+    explicit Painter(SDL_Renderer* r, SDL_Surface* target = nullptr);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -36,9 +40,14 @@ public:
     // maps the tree's top space to output pixels; drawing stays in `clip`.
     void draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect* clip = nullptr);
 
+    // Shapes as spans in the target (on where there is an ARGB8888 target)
+    // or as SDL's triangles; the tests draw both ways and compare.
+    void setSpanFill(bool on) { spanFill_ = on; }
+    bool spanFill() const;
+
     struct Stats {
-        int calls = 0;        // SDL_RenderGeometry calls
-        int triangles = 0;
+        int calls = 0;        // SDL draw calls, and runs of shapes filled as spans
+        int triangles = 0;    // drawn either way
         int textRasters = 0;  // fields rasterised (cache misses)
         int uploads = 0;      // bitmap textures (re)made
     };
@@ -61,6 +70,7 @@ private:
     void use(SDL_Texture* tex, bool smooth, bool opaque);
     void flush();
     void drawSoftwareMesh(const std::vector<int>& indices, bool axisAligned);
+    void drawSpanMesh(const std::vector<int>& indices);
     bool pushClip(const Rect& outputBounds);
     void popClip();
     void applyClip();
@@ -68,6 +78,10 @@ private:
 
     SDL_Renderer* r_;
     bool soft_ = false;  // SDL's software renderer
+    SDL_Surface* target_ = nullptr;  // ARGB8888 pixels it draws into, if known
+    bool spanFill_ = true;
+    bool spans_ = false;    // this draw fills spans
+    bool spanRun_ = false;  // spans drawn since SDL's last draw call
     Stats stats_;
     Matrix stageToOut_;
     std::vector<const Node*> masks_;  // nodes used as masks: not drawn
@@ -79,6 +93,7 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<SDL_Vertex> tv_, runV_;  // a mesh in output pixels; one paint's pieces
+    std::vector<SDL_Point> corners_;     // the mesh's vertices as SDL snaps them
     // caches
     std::unordered_map<const Node*, std::unique_ptr<TextEntry>> texts_;
     std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;

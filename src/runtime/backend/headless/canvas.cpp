@@ -18,7 +18,7 @@ SoftwareCanvas::SoftwareCanvas(int w, int h) : w_(w), h_(h) {
         SDL_FreeSurface(surface_);
         throw Error(std::string("cannot make the software renderer: ") + SDL_GetError());
     }
-    painter_ = std::make_unique<Painter>(renderer_);
+    painter_ = std::make_unique<Painter>(renderer_, surface_);
 }
 
 SoftwareCanvas::~SoftwareCanvas() {

@@ -1,0 +1,195 @@
+#include "runtime/backend/span_fill.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rt::spans {
+
+namespace {
+
+// A colour ready to be written: the stored pixel of an opaque colour, or a
+// translucent one premultiplied.
+struct Ink {
+    bool opaque;
+    uint32_t pixel;    // opaque: 0xFFRRGGBB; translucent: a, r * a / 255, ...
+    uint32_t inverse;  // 255 - alpha
+};
+
+Ink inkOf(SDL_Color c) {
+    Ink k{};
+    k.opaque = c.a == 255;
+    k.inverse = 255u - c.a;
+    if (k.opaque)
+        k.pixel = 0xFF000000u | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+    else
+        k.pixel = static_cast<uint32_t>(c.a) << 24 | (c.r * c.a / 255u) << 16 | (c.g * c.a / 255u) << 8 | (c.b * c.a / 255u);
+    return k;
+}
+
+// dst * (255 - a) / 255 + src * a / 255 in each channel, alpha included,
+// each quotient rounded down: SDL's blended fill. x / 255 for x up to
+// 255 * 255 is (x + 1 + (x >> 8)) >> 8. The four channels go in 16-bit
+// fields of one word (blue, red, green, alpha from the low end).
+constexpr uint64_t kLow8 = 0x00FF00FF00FF00FFull;
+uint32_t blendWith(uint32_t dst, const Ink& k) {
+    auto spread = [](uint32_t p) { return (p & 0x00FF00FFu) | (static_cast<uint64_t>(p & 0xFF00FF00u) << 24); };
+    uint64_t x = spread(dst) * k.inverse;
+    x = (((x + 0x0001000100010001ull + ((x >> 8) & kLow8)) >> 8) & kLow8) + spread(k.pixel);
+    return static_cast<uint32_t>(x & 0x00FF00FFu) | (static_cast<uint32_t>(x >> 24) & 0xFF00FF00u);
+}
+
+void blendSpan(uint32_t* p, int n, const Ink& k) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic in 16-bit lanes.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(k.inverse));
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(k.pixel)), zero);
+    auto half = [&](__m128i x) {
+        x = _mm_mullo_epi16(x, inv);
+        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(x, src);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i out = _mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero)), half(_mm_unpackhi_epi8(d, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+    }
+#endif
+    for (; i < n; ++i) p[i] = blendWith(p[i], k);
+}
+
+void span(uint32_t* p, int n, const Ink& k) {
+    if (k.opaque)
+        std::fill_n(p, n, k.pixel);
+    else
+        blendSpan(p, n, k);
+}
+
+int64_t floorDiv(int64_t n, int64_t d) {  // d > 0
+    const int64_t q = n / d;
+    return q * d > n ? q - 1 : q;
+}
+
+int64_t cross(SDL_Point a, SDL_Point b, SDL_Point c) {
+    return (int64_t{b.x} - a.x) * (int64_t{c.y} - a.y) - (int64_t{b.y} - a.y) * (int64_t{c.x} - a.x);
+}
+
+// SDL's rule: an edge a->b of a triangle of the given winding keeps the
+// pixel centres on it when it is a top or a left edge.
+bool topLeft(SDL_Point a, SDL_Point b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// A convex polygon of n corners (3 or 4, no edge of zero length, the
+// winding given), drawn with the edge functions of SDL's triangle filler.
+// With one fraction bit pixel centres fall on odd values; for an edge a->b,
+// w(p) = (b - a) x (p - a), signed so that it is positive inside. A pixel is
+// drawn when every w reaches its edge's threshold (0 on a top or left edge,
+// else 1). Along a row w changes by a constant per column, so each sloped
+// edge bounds the start or the end of the row's span; down the rows the
+// bounds are stepped exactly.
+void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, const Ink& ink) {
+    int minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    // The bounding box (right and bottom ends open) inside the clip.
+    const int x0 = std::max(minX, t.clip.x), x1 = std::min(maxX, t.clip.x + t.clip.w);
+    const int y0 = std::max(minY, t.clip.y), y1 = std::min(maxY, t.clip.y + t.clip.h);
+    if (x0 >= x1 || y0 >= y1) return;
+
+    struct Edge {
+        int64_t f, r;          // floor(m / d) and its remainder, m = w - threshold
+        int64_t d;             // |change of w per column|
+        int64_t fStep, rStep;  // the change per row split the same way
+    };
+    Edge starts[4], ends[4];  // edges bounding a span's start (w grows along the row), its end
+    int nStarts = 0, nEnds = 0;
+    const int64_t s = clockwise ? 1 : -1;
+    const int64_t px = 2 * int64_t{x0} + 1, py = 2 * int64_t{y0} + 1;
+    for (int i = 0; i < n; ++i) {
+        const SDL_Point a = p[i], b = p[(i + 1) % n];
+        // A level edge of a convex polygon is its top or its bottom: every
+        // pixel centre of the box's rows is on its inner side.
+        if (a.y == b.y) continue;
+        const int64_t ax = 2 * int64_t{a.x}, ay = 2 * int64_t{a.y}, ex = 2 * (int64_t{b.x} - a.x), ey = 2 * (int64_t{b.y} - a.y);
+        const int64_t m = s * (ex * (py - ay) - ey * (px - ax)) - (topLeft(a, b, clockwise) ? 0 : 1);
+        const int64_t dx = -s * ey * 2, dy = s * ex * 2;
+        // Column k of a row is inside when m + k dx >= 0: from -floor(m / d)
+        // on for dx > 0, up to floor(m / d) for dx < 0.
+        Edge& e = dx > 0 ? starts[nStarts++] : ends[nEnds++];
+        e.d = dx > 0 ? dx : -dx;
+        e.f = floorDiv(m, e.d);
+        e.r = m - e.f * e.d;
+        e.fStep = floorDiv(dy, e.d);
+        e.rStep = dy - e.fStep * e.d;
+    }
+    auto step = [](Edge& e) {  // without a branch: the carry comes at random
+        e.r += e.rStep;
+        const int64_t carry = e.r >= e.d;
+        e.f += e.fStep + carry;
+        e.r -= carry * e.d;
+    };
+    const int64_t last = x1 - x0 - 1;
+    uint32_t* row = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
+    for (int y = y0; y < y1; ++y, row += t.stride) {
+        int64_t lo = 0, hi = last;
+        for (int i = 0; i < nStarts; ++i) {
+            lo = std::max(lo, -starts[i].f);
+            step(starts[i]);
+        }
+        for (int i = 0; i < nEnds; ++i) {
+            hi = std::min(hi, ends[i].f);
+            step(ends[i]);
+        }
+        if (lo <= hi) span(row + lo, static_cast<int>(hi - lo + 1), ink);
+    }
+}
+
+}  // namespace
+
+SDL_Point snap(SDL_FPoint p) {
+    // Far beyond any output; keeps the conversion defined.
+    static constexpr float kFar = 1 << 24;
+    auto one = [](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    return SDL_Point{one(p.x), one(p.y)};
+}
+
+uint32_t blend(uint32_t dst, SDL_Color col) { return blendWith(dst, inkOf(col)); }
+
+void fillTriangle(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color col) {
+    const int64_t area = cross(a, b, c);
+    if (area == 0 || col.a == 0) return;  // SDL draws nothing of a flat triangle
+    const SDL_Point p[3] = {a, b, c};
+    fillConvex(t, p, 3, area > 0, inkOf(col));
+}
+
+// Both triangles of one winding and the quad convex (no corner turning the
+// other way or flat): the quad's cover is the union of theirs, the diagonal's
+// pixels going to one of them by the same rule.
+void fillQuad(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Point d, SDL_Color col) {
+    if (col.a == 0) return;
+    const int64_t abc = cross(a, b, c), acd = cross(a, c, d);
+    if (abc == 0) return fillTriangle(t, a, c, d, col);
+    if (acd == 0) return fillTriangle(t, a, b, c, col);
+    const int64_t bcd = cross(b, c, d), dab = cross(d, a, b);
+    const bool cw = abc > 0;
+    if ((acd > 0) == cw && bcd != 0 && (bcd > 0) == cw && dab != 0 && (dab > 0) == cw) {
+        const SDL_Point p[4] = {a, b, c, d};
+        fillConvex(t, p, 4, cw, inkOf(col));
+        return;
+    }
+    fillTriangle(t, a, b, c, col);
+    fillTriangle(t, a, c, d, col);
+}
+
+}  // namespace rt::spans
