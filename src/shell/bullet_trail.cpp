@@ -20,25 +20,26 @@ void BulletTrail::place(const rt::Node& bullet) {
     puff->setX(bullet.x() + (-1 + 2 * rt::random()));
     puff->setY(bullet.y());
     puff->setAlpha(opacity);
-    puff->set("accel", 0.0);
     puff->setScaleY(bullet.scaleX() > 1 ? 2 * bullet.scaleX() : 1);
     scene_->addChild(puff);
     trailArray.push_back(puff);
+    accel_.push_back(0);
 }
 
 void BulletTrail::update(double wind) {
     for (size_t i = 0; i < trailArray.size();) {
-        rt::Ptr<rt::Clip> puff = trailArray[i];
-        if (puff->alpha() > kFaded) {
-            const double accel = puff->getNum("accel").value_or(0) - wind * kWindDrift;
-            puff->set("accel", accel);
-            puff->setX(puff->x() - accel);
-            puff->setAlpha(puff->alpha() - kFadePerFrame);
+        rt::Clip& puff = *trailArray[i];
+        if (puff.alpha() > kFaded) {
+            accel_[i] -= wind * kWindDrift;
+            puff.setX(puff.x() - accel_[i]);
+            puff.setAlpha(puff.alpha() - kFadePerFrame);
         }
-        if (puff->alpha() <= kFaded) {
-            trail_pool.returnSprite(puff);
-            if (puff->parentRaw() == scene_) scene_->removeChild(puff);
-            trailArray.erase(trailArray.begin() + static_cast<std::ptrdiff_t>(i));
+        if (puff.alpha() <= kFaded) {
+            trail_pool.returnSprite(trailArray[i]);
+            if (puff.parentRaw() == scene_) scene_->removeChild(trailArray[i]);
+            const auto at = static_cast<std::ptrdiff_t>(i);
+            trailArray.erase(trailArray.begin() + at);
+            accel_.erase(accel_.begin() + at);
             continue;
         }
         ++i;

@@ -30,11 +30,12 @@ public:
     void update(double wind);
 
     SpritePool trail_pool;
-    std::vector<rt::Ptr<rt::Clip>> trailArray;  // the puffs on show, oldest first
+    std::vector<rt::Ptr<rt::Clip>> trailArray;  // the puffs on show, oldest first (read only)
     double numT = 0;                            // flight steps since the last puff
     double opacity;
 
 private:
     void place(const rt::Node& bullet);
     rt::Node* scene_;
+    std::vector<double> accel_;  // each puff's drift speed, in step with trailArray
 };

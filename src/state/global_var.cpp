@@ -9,6 +9,7 @@
 #include "runtime/runtime.hpp"
 #include "runtime/store/store.hpp"
 #include "state/global_var_table.hpp"
+#include "texts/localisation.hpp"
 
 using rt::store::Store;
 
@@ -24,12 +25,6 @@ Check bits(size_t n) { return Check{Check::Bits, 0, 0, n}; }
 
 // Both stores mark a save with this key (in store 1 it is also the field).
 const char* const kMarker = "gameSaved";
-
-const char* const kLanguageCodes[] = {"en", "ch", "sp", "ru", "gr", "it", "tk", "fr"};
-
-bool isLanguageCode(const std::string& code) {
-    return std::find(std::begin(kLanguageCodes), std::end(kLanguageCodes), code) != std::end(kLanguageCodes);
-}
 
 bool inRange(const Check& c, double v) { return c.kind != Check::Range || (v >= c.lo && v <= c.hi); }
 
@@ -50,7 +45,7 @@ std::optional<FieldValue> accept(const Field& f, const rt::store::Value& v) {
             if (std::isfinite(*d) && inRange(c, *d)) return FieldValue(*d);
     } else if (std::holds_alternative<std::string*>(f.ref)) {
         if (auto* s = std::get_if<std::string>(&v))
-            if (c.kind != Check::Language || *s == "na" || isLanguageCode(*s)) return FieldValue(*s);
+            if (c.kind != Check::Language || *s == "na" || game::isLanguageCode(*s)) return FieldValue(*s);
     } else if (auto* l = std::get_if<std::vector<int64_t>>(&v)) {
         std::vector<int> out;
         out.reserve(l->size());
@@ -244,7 +239,7 @@ void globalVar::updateOldSave() {
     fitLists();
 }
 
-std::string globalVar::languageFileCode() { return isLanguageCode(local) ? local : "en"; }
+std::string globalVar::languageFileCode() { return game::fileCodeFor(local); }
 
 void globalVar::resetForTests() {
     for (const Field& f : fields()) f.setNewGame();
