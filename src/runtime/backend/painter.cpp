@@ -166,16 +166,17 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
         return SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
                          clamp8(v.a * c.am + c.ao)};
     };
+    // A GPU takes every mesh into one blended batch (it blends opaque pixels
+    // for free), so the vertices go straight into it; in software the mesh
+    // is kept apart for the paths below.
     tv_.clear();
-    tv_.reserve(mesh.vertices.size());
+    if (!soft_) use(nullptr, true, false);
+    std::vector<SDL_Vertex>& out = soft_ ? tv_ : verts_;
+    const int base = static_cast<int>(out.size());
     for (const MeshVertex& v : mesh.vertices)
-        tv_.push_back(SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)},
+        out.push_back(SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)},
                                  color(v), SDL_FPoint{0, 0}});
     if (!soft_) {
-        // One blended batch: a GPU blends opaque pixels for free.
-        use(nullptr, true, false);
-        const int base = static_cast<int>(verts_.size());
-        verts_.insert(verts_.end(), tv_.begin(), tv_.end());
         for (int i : mesh.indices) idx_.push_back(base + i);
         return;
     }
