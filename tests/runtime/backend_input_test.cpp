@@ -243,4 +243,24 @@ TEST_F(Input, FocusLossDeactivatesOnceAndLiftsHeldFingers) {
     EXPECT_EQ(seen.back(), "activate");
 }
 
+TEST_F(Input, FocusLossLiftsTouchScreenFingersWhereTheyWereLast) {
+    box("pad", 0, 0, 1136, 640);
+    send(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
+    send(finger(SDL_FINGERDOWN, 78, 0.25f, 0.5f));
+    send(finger(SDL_FINGERMOTION, 78, 0.3f, 0.5f));
+    seen.clear();
+    EXPECT_TRUE(send(window(SDL_WINDOWEVENT_FOCUS_LOST)));
+    EXPECT_EQ(h.runtime().input().fingersDown(), 0);
+    std::vector<std::string> ends;
+    for (const auto& s : seen)
+        if (s.rfind("touchEnd", 0) == 0) ends.push_back(s);
+    EXPECT_EQ(ends, (std::vector<std::string>{"touchEnd pad #0 568,320", "touchEnd pad #1 248,320"}));
+    EXPECT_EQ(seen.back(), "deactivate");
+    // Their own lifts arrive later and change nothing.
+    seen.clear();
+    EXPECT_FALSE(send(finger(SDL_FINGERMOTION, 78, 0.4f, 0.5f)));
+    EXPECT_FALSE(send(finger(SDL_FINGERUP, 78, 0.4f, 0.5f)));
+    EXPECT_TRUE(seen.empty());
+}
+
 }  // namespace

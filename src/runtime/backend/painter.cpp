@@ -166,16 +166,17 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
         return SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
                          clamp8(v.a * c.am + c.ao)};
     };
+    // A GPU takes every mesh into one blended batch (it blends opaque pixels
+    // for free), so the vertices go straight into it; in software the mesh
+    // is kept apart for the paths below.
     tv_.clear();
-    tv_.reserve(mesh.vertices.size());
+    if (!soft_) use(nullptr, true, false);
+    std::vector<SDL_Vertex>& out = soft_ ? tv_ : verts_;
+    const int base = static_cast<int>(out.size());
     for (const MeshVertex& v : mesh.vertices)
-        tv_.push_back(SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)},
+        out.push_back(SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)},
                                  color(v), SDL_FPoint{0, 0}});
     if (!soft_) {
-        // One blended batch: a GPU blends opaque pixels for free.
-        use(nullptr, true, false);
-        const int base = static_cast<int>(verts_.size());
-        verts_.insert(verts_.end(), tv_.begin(), tv_.end());
         for (int i : mesh.indices) idx_.push_back(base + i);
         return;
     }
@@ -249,12 +250,11 @@ void Painter::drawSpanMesh(const std::vector<int>& ti) {
 //   cover is exactly that of the original triangles, with no seam and no
 //   pixel blended twice.
 void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
-    std::vector<SDL_Rect> cores;
     size_t i = 0;
     while (i + 3 <= ti.size()) {
         const SDL_Color col = tv_[static_cast<size_t>(ti[i])].color;
         const bool opaque = col.a == 255;
-        cores.clear();
+        cores_.clear();
         runV_.clear();
         auto tri = [&](float x0, float y0, float x1, float y1, float x2, float y2) {
             for (SDL_FPoint p : {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x2, y2}})
@@ -279,7 +279,7 @@ void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
                     const float w = std::fabs(C.x - A.x), h = std::fabs(C.y - A.y);
                     if (w * h >= kBigRect) {
                         const float x0 = std::floor(std::min(A.x, C.x)), y0 = std::floor(std::min(A.y, C.y));
-                        cores.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0),
+                        cores_.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0),
                                                  static_cast<int>(std::floor(std::max(A.x, C.x)) - x0),
                                                  static_cast<int>(std::floor(std::max(A.y, C.y)) - y0)});
                     } else {
@@ -300,7 +300,7 @@ void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
                     }
                     const float x0 = std::max(tl, bl), x1 = std::min(tr, br);
                     if (yB > yT && x1 - x0 >= 2) {
-                        cores.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(yT), static_cast<int>(x1 - x0),
+                        cores_.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(yT), static_cast<int>(x1 - x0),
                                                  static_cast<int>(yB - yT)});
                         if (tl < bl) tri(tl, yT, bl, yT, bl, yB);
                         if (bl < tl) tri(tl, yT, tl, yB, bl, yB);
@@ -318,11 +318,11 @@ void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
             for (size_t k = 0; k < 3; ++k) runV_.push_back(tv_[static_cast<size_t>(ti[i + k])]);
             j = i + 3;
         }
-        if (!cores.empty()) {
+        if (!cores_.empty()) {
             flush();  // everything before this paint first
             SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(r_, col.r, col.g, col.b, col.a);
-            SDL_RenderFillRects(r_, cores.data(), static_cast<int>(cores.size()));
+            SDL_RenderFillRects(r_, cores_.data(), static_cast<int>(cores_.size()));
             ++stats_.calls;
             spanRun_ = false;
         }

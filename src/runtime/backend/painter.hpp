@@ -93,6 +93,7 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     std::vector<SDL_Vertex> tv_, runV_;  // a mesh in output pixels; one paint's pieces
+    std::vector<SDL_Rect> cores_;        // one paint's whole-pixel rectangles
     std::vector<SDL_Point> corners_;     // the mesh's vertices as SDL snaps them
     // caches
     std::unordered_map<const Node*, std::unique_ptr<TextEntry>> texts_;

@@ -28,9 +28,18 @@ double clampOr(double v, double lo, double hi, double nan) { return std::isnan(v
 
 }  // namespace
 
-SoundTransform SoundTransform::clamped() const {
-    return {clampOr(volume, 0, 1, 0), clampOr(pan, -1, 1, 0)};
+double clampVolume(double v) { return clampOr(v, 0, 1, 0); }
+
+double clampStart(double startMs, double lengthMs) {
+    return std::min(std::isnan(startMs) ? 0 : std::max(0.0, startMs), lengthMs);
 }
+
+double playPosition(double elapsedMs, double startMs, double perPlayMs, int plays) {
+    if (perPlayMs <= 0 || elapsedMs >= perPlayMs * plays) return startMs + std::max(0.0, perPlayMs);
+    return startMs + std::fmod(std::max(0.0, elapsedMs), perPlayMs);
+}
+
+SoundTransform SoundTransform::clamped() const { return {clampVolume(volume), clampOr(pan, -1, 1, 0)}; }
 
 // ---------------------------------------------------------------------------
 // SoundChannel
@@ -86,7 +95,7 @@ double Sound::length() const { return audio().length(name_); }
 
 namespace SoundMixer {
 void stopAll() { audio().stopAll(); }
-void setVolume(double master) { audio().setMasterVolume(clampOr(master, 0, 1, 0)); }
+void setVolume(double master) { audio().setMasterVolume(clampVolume(master)); }
 double volume() { return audio().masterVolume(); }
 }  // namespace SoundMixer
 
@@ -221,7 +230,7 @@ void RecordingAudio::record(const char* op, const std::string& sound, int channe
 ChannelPtr RecordingAudio::play(const std::string& sound, double startMs, int loops, const SoundTransform& t) {
     const SoundTransform tr = t.clamped();
     const double len = length(sound);
-    startMs = std::min(std::isnan(startMs) ? 0 : std::max(0.0, startMs), len);
+    startMs = clampStart(startMs, len);
     auto ch = std::make_shared<SoundChannel>(nextId_++, sound, this);
     ch->setTransformRaw(tr);
     record("play", sound, ch->id(), tr, loops, startMs);
@@ -246,9 +255,7 @@ std::shared_ptr<RecordingAudio::Live> RecordingAudio::find(const SoundChannel& c
 }
 
 double RecordingAudio::positionOf(const Live& l) const {
-    const double elapsed = clockNow() - l.startedAt;
-    if (l.perPlay <= 0 || elapsed >= l.perPlay * l.plays) return l.startMs + std::max(0.0, l.perPlay);
-    return l.startMs + std::fmod(std::max(0.0, elapsed), l.perPlay);
+    return playPosition(clockNow() - l.startedAt, l.startMs, l.perPlay, l.plays);
 }
 
 void RecordingAudio::finish(const std::shared_ptr<Live>& l, bool completed) {
@@ -282,7 +289,7 @@ void RecordingAudio::stopAll() {
 }
 
 void RecordingAudio::setMasterVolume(double v) {
-    master_ = clampOr(v, 0, 1, 0);
+    master_ = clampVolume(v);
     record("master", "", 0, {master_, 0}, 0, 0);
 }
 

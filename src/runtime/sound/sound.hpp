@@ -120,6 +120,17 @@ std::string soundFile(const std::string& name);
 // A WAV or Ogg Vorbis file's length in ms from its headers; -1 when unknown.
 double soundFileLengthMs(const std::string& path);
 
+// What every backend does alike.
+// A volume within 0..1 (NaN: 0).
+double clampVolume(double v);
+// The offset a sound starts at: NaN and negatives are 0, past the length
+// the length.
+double clampStart(double startMs, double lengthMs);
+// The position of a sound played `plays` times from `startMs` on, each play
+// lasting `perPlayMs`, `elapsedMs` after it started: within the current
+// play, and at the end of the sound once every play has run.
+double playPosition(double elapsedMs, double startMs, double perPlayMs, int plays);
+
 // The null backend: plays nothing, records every operation with the
 // runtime's time, keeps positions on the runtime clock and ends sounds after
 // their length (through the runtime's scheduler, so under test the ends

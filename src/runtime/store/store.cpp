@@ -94,27 +94,22 @@ std::optional<Value> decode(int kind, sqlite3_stmt* st, int col) {
     return std::nullopt;
 }
 
+void bindText(sqlite3_stmt* st, int col, const std::string& s) {
+    sqlite3_bind_text(st, col, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
 void bindValue(sqlite3_stmt* st, int col, const Value& v) {
     switch (v.index()) {
         case kFlag: sqlite3_bind_int(st, col, std::get<bool>(v) ? 1 : 0); break;
         case kInt: sqlite3_bind_int64(st, col, std::get<int64_t>(v)); break;
         case kReal: sqlite3_bind_double(st, col, std::get<double>(v)); break;
-        case kText: {
-            const auto& s = std::get<std::string>(v);
-            sqlite3_bind_text(st, col, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const std::string s = joinList(std::get<std::vector<int64_t>>(v));
-            sqlite3_bind_text(st, col, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-            break;
-        }
+        case kText: bindText(st, col, std::get<std::string>(v)); break;
+        default: bindText(st, col, joinList(std::get<std::vector<int64_t>>(v))); break;
     }
 }
 
-void bindText(sqlite3_stmt* st, int col, const std::string& s) {
-    sqlite3_bind_text(st, col, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
+// The database file of a data folder.
+std::string databaseIn(const std::string& dir) { return (fs::path(dir) / "stores.sqlite").string(); }
 
 // Codes that say the file is not a usable database.
 bool isCorrupt(int rc) {
@@ -138,7 +133,7 @@ struct ResetOnExit {
 
 class Database {
 public:
-    explicit Database(std::string dir) : dir_(std::move(dir)), path_((fs::path(dir_) / "stores.sqlite").string()) {}
+    explicit Database(std::string dir) : dir_(std::move(dir)), path_(databaseIn(dir_)) {}
     ~Database() { close(); }
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -399,7 +394,7 @@ std::string dataDir() {
     return (fs::path(home && *home ? home : ".") / ".local" / "share" / "orrinvale").string();
 }
 
-std::string databasePath() { return (fs::path(dataDir()) / "stores.sqlite").string(); }
+std::string databasePath() { return databaseIn(dataDir()); }
 
 // ---------------------------------------------------------------------------
 // Store

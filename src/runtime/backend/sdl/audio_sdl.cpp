@@ -133,7 +133,7 @@ ChannelPtr MixerAudio::play(const std::string& sound, double startMs, int loops,
         ch->markEnded(false, 0);
         return ch;
     }
-    startMs = std::min(std::isnan(startMs) ? 0 : std::max(0.0, startMs), e.lengthMs);
+    startMs = clampStart(startMs, e.lengthMs);
     const Uint32 offset = std::min<Uint32>(static_cast<Uint32>(startMs / 1000 * freq_) * frameBytes_, e.chunk->alen);
     if (offset >= e.chunk->alen) {  // nothing left to play: it is over at once
         ch->markEnded(true, e.lengthMs);
@@ -163,9 +163,7 @@ ChannelPtr MixerAudio::play(const std::string& sound, double startMs, int loops,
 }
 
 double MixerAudio::positionIn(const Slot& s) const {
-    const double elapsed = ticksNow() - s.startedTicks;
-    if (s.perPlay <= 0 || elapsed >= s.perPlay * s.plays) return s.startMs + std::max(0.0, s.perPlay);
-    return s.startMs + std::fmod(std::max(0.0, elapsed), s.perPlay);
+    return playPosition(ticksNow() - s.startedTicks, s.startMs, s.perPlay, s.plays);
 }
 
 void MixerAudio::release(int k) {
@@ -202,7 +200,7 @@ double MixerAudio::position(const SoundChannel& c) const {
 bool MixerAudio::playing(const SoundChannel& c) const { return slotOf(c) >= 0; }
 
 void MixerAudio::setMasterVolume(double v) {
-    master_ = std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0);
+    master_ = clampVolume(v);
     for (int k = 0; k < mixingChannels(); ++k)
         if (const auto& s = slots_[static_cast<size_t>(k)]; s.ch) mix(k, s.ch->soundTransform());
 }

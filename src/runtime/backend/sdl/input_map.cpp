@@ -94,8 +94,7 @@ bool InputMapper::handle(const SDL_Event& e, InputRouter& router) {
             if (touches_.count(e.tfinger.fingerId)) return false;
             const Point p = toStage(e.tfinger.x * winW_, e.tfinger.y * winH_);
             const int f = freeFinger(router, 0);
-            touches_[e.tfinger.fingerId] = f;
-            touchAt_[e.tfinger.fingerId] = p;
+            touches_[e.tfinger.fingerId] = Touch{f, p};
             router.touchBegin(f, p.x, p.y);
             return true;
         }
@@ -103,17 +102,16 @@ bool InputMapper::handle(const SDL_Event& e, InputRouter& router) {
             auto it = touches_.find(e.tfinger.fingerId);
             if (it == touches_.end()) return false;
             const Point p = toStage(e.tfinger.x * winW_, e.tfinger.y * winH_);
-            touchAt_[e.tfinger.fingerId] = p;
-            router.touchMove(it->second, p.x, p.y);
+            it->second.at = p;
+            router.touchMove(it->second.finger, p.x, p.y);
             return true;
         }
         case SDL_FINGERUP: {
             auto it = touches_.find(e.tfinger.fingerId);
             if (it == touches_.end()) return false;
             const Point p = toStage(e.tfinger.x * winW_, e.tfinger.y * winH_);
-            const int f = it->second;
+            const int f = it->second.finger;
             touches_.erase(it);
-            touchAt_.erase(e.tfinger.fingerId);
             router.touchEnd(f, p.x, p.y);
             return true;
         }
@@ -164,12 +162,10 @@ bool InputMapper::releaseAll(InputRouter& router) {
     }
     const auto touches = touches_;
     touches_.clear();
-    for (const auto& [id, f] : touches) {
-        const Point p = touchAt_[id];
-        router.touchEnd(f, p.x, p.y);
+    for (const auto& [id, t] : touches) {
+        router.touchEnd(t.finger, t.at.x, t.at.y);
         any = true;
     }
-    touchAt_.clear();
     return any;
 }
 

@@ -53,8 +53,11 @@ private:
     int winW_ = 1136, winH_ = 640, pxW_ = 1136, pxH_ = 640;
     int mouseFinger_ = -1;
     Point mouseAt_;
-    std::map<SDL_FingerID, int> touches_;
-    std::map<SDL_FingerID, Point> touchAt_;
+    struct Touch {
+        int finger;  // the runtime's finger id
+        Point at;    // where it was last, in stage units
+    };
+    std::map<SDL_FingerID, Touch> touches_;
     int spaceFinger_ = -1;
     Point spaceAt_;
     std::string secondFingerNode_;
