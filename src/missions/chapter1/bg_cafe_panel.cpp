@@ -7,9 +7,7 @@
 #include "runtime/store/store.hpp"
 #include "state/global_var.hpp"
 
-bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {
-    setClassName("bg_cafe_panel");
-}
+bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {}
 
 briefing::Settings bg_cafe_panel::values() {
     briefing::Settings s;
