@@ -1,8 +1,5 @@
 #include "missions/chapter1/bg_cafe_panel.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "runtime/device/device.hpp"
 #include "runtime/store/store.hpp"
 #include "state/global_var.hpp"
@@ -32,11 +29,8 @@ void bg_cafe_panel::onEntry() {
     permission_ = rt::device::requestStoragePermission(
         rt::store::dataDir() + "/somefile.txt",
         [](bool granted) {
-            const std::string answer = granted ? "granted" : "denied";
-            std::string upper = answer;
-            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            rt::log("User's decision: " + upper);
-            rt::log(answer);
+            rt::log(std::string("User's decision: ") + (granted ? "GRANTED" : "DENIED"));
+            rt::log(granted ? "granted" : "denied");
             globalVar::permission = granted;
             globalVar::permissionAsked = true;
         },
