@@ -132,6 +132,9 @@ bool ShotModel::shows(const rt::Clip& target, const std::string& label) {
 bool ShotModel::deathDone(const rt::Clip& target) const {
     return isDead(target) && bodyFrame(target) == s_.deathOver;
 }
+bool ShotModel::alarmedAt(const rt::Clip& target, int frame) {
+    return target.currentFrame() == 2 && bodyFrame(target) == frame;
+}
 
 // ---------------------------------------------------------------------------
 // the play screen

@@ -270,6 +270,9 @@ public:
     static bool shows(const rt::Clip& target, const std::string& label);
     // Dead, and its death animation has reached the death-over frame.
     bool deathDone(const rt::Clip& target) const;
+    // Alarmed (on frame 2), and its body has reached `frame`: where a
+    // scene's alarm rule gives its verdict.
+    static bool alarmedAt(const rt::Clip& target, int frame);
 
     // The hosting play screen (the scene's parent), null when there is none.
     PlayScreen* screen() const;

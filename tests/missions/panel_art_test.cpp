@@ -46,8 +46,7 @@ class PanelArtTest : public PanelTest {};
 
 TEST_F(PanelArtTest, EveryPageHoldsWhatTheMachineReaches) {
     for (const PanelArt& a : panels()) {
-        TearDown();
-        SetUp();
+        restart();
         auto p = show(a.make(main()));
         const auto& s = p->settings();
         EXPECT_EQ(p->totalFrames(), a.frames) << a.name;
@@ -98,8 +97,7 @@ TEST_F(PanelArtTest, EveryStoryLineIsWrittenAndItsBubbleStaysOnTheStage) {
                r.bottom() <= stage.bottom() + 0.5;
     };
     for (const PanelArt& a : panels()) {
-        TearDown();
-        SetUp();
+        restart();
         auto p = show(a.make(main()));
         settle(p);
         const auto& s = p->settings();

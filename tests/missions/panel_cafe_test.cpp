@@ -50,8 +50,7 @@ TEST_F(CafePanelTest, StorageQuestionIsAskedUntilAnswered) {
         {true, true, 0, false, nullptr},
     };
     for (const Case& c : cases) {
-        TearDown();
-        SetUp();
+        restart();
         globalVar::permissionAsked = c.asked;
         globalVar::permission = false;
         rt::device::scriptPermission(c.granted);

@@ -42,8 +42,7 @@ TEST_F(MachineTest, BubbleWidthCountsUtf16UnitsAndCapsAt720) {
         {"empty", "", 0},
     };
     for (const Case& c : cases) {
-        TearDown();
-        SetUp();
+        restart();
         useTexts("<chapter1><cafe><line/><line/><line>" + c.line + "</line></cafe></chapter1>");
         auto p = show<bg_cafe_panel>();
         p->showFrame(2);
@@ -158,8 +157,7 @@ TEST_F(MachineTest, FadeGateForms) {
         {briefing::FadeGate::EveryPageAbove50, 51, true},
     };
     for (const Case& c : cases) {
-        TearDown();
-        SetUp();
+        restart();
         auto s = formsSettings();
         s.fadeGate = c.gate;
         s.fadePages = {2};
@@ -480,8 +478,7 @@ TEST_F(MachineTest, RatingPromptStaysAwayOnceShownOrRated) {
         int rateNum;
     };
     for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
-        TearDown();
-        SetUp();
+        restart();
         globalVar::rated = c.rated;
         globalVar::rateNum = c.rateNum;
         const int money = globalVar::money;

@@ -1,10 +1,11 @@
-// The scene tests' fixture: a fresh harness (virtual clock, fixed seed), the
+// The scene tests' fixture: the game fixture's fresh harness and state, the
 // English texts, a screen manager off the stage (texts and transitions), and
 // a small play screen that hosts a scene the way the real ones do: the scene
 // at the bottom, a HUD with the children scenes drive, the screen at the
 // stage centre. It counts what the scene calls on it.
 #pragma once
 
+#include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -127,24 +128,20 @@ public:
     int headshots = 0, vibrations = 0, rifles = 0, removers = 0;
 };
 
-// Times a sound was started in this test.
-inline int plays(const std::string& sound) { return dynamic_cast<rt::RecordingAudio&>(rt::audio()).plays(sound); }
-
-class SceneTest : public ::testing::Test {
+class SceneTest : public testsupport::GameFixture {
 protected:
     void SetUp() override {
-        globalVar::resetForTests();
-        gui_analytics::clear();
-        h = std::make_unique<rt::testing::Harness>();
+        GameFixture::SetUp();
         loadTestArt();
         game = rt::make<the_game>();
         game->myXML.install(rt::xml::Document::load(game::localisationPath("en")));
     }
     void TearDown() override {
+        // The hand-over slots let go of their scenes before the game goes.
         globalVar::resetForTests();
         screen = nullptr;
         game = nullptr;
-        h.reset();
+        GameFixture::TearDown();
     }
 
     // Puts the scene on a test play screen at the stage centre, as a play
@@ -174,7 +171,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<rt::testing::Harness> h;
     rt::Ptr<the_game> game;
     rt::Ptr<TestScreen> screen;
     rt::Ptr<rt::Node> holder;

@@ -1,30 +1,20 @@
 // A scene on the real sniper screen: each frame the screen's update runs
 // before the scene's, so a verdict the scene gives in a frame is seen by
 // the screen in the next; the scene reads the distance the screen wrote.
+#include "support/game_fixture.hpp"
+#include <gtest/gtest.h>
+
 #include "missions/chapter1/bg_cafe.hpp"
 #include "play/the_game_itself.hpp"
-#include "runtime/device/device.hpp"
-#include "scene_fixture.hpp"
-#include "shell/startup.hpp"
 
 namespace {
 
-class OnScreen : public ::testing::Test {
+class OnScreen : public testsupport::GameFixture {
 protected:
     void SetUp() override {
-        globalVar::resetForTests();
-        h = std::make_unique<rt::testing::Harness>();
-        rt::device::setLanguage("en-GB");
-        rt::setAudioBackend(std::make_unique<rt::RecordingAudio>());
-        game::start();
-        h->frames(the_game::kIntroLastFrame + 1);
+        GameFixture::SetUp();
+        start(the_game::kIntroLastFrame + 1);
     }
-    void TearDown() override {
-        globalVar::resetForTests();
-        h.reset();
-    }
-    the_game* main() const { return h->stage()->find<root_clip>("root")->game.get(); }
-    std::unique_ptr<rt::testing::Harness> h;
 };
 
 TEST_F(OnScreen, TheScreenSeesTheScenesVerdictInTheNextFrame) {

@@ -75,7 +75,7 @@ void bg_briefcase::rules() {
         declareWin();
         return;
     }
-    if ((mark.currentFrame() == 2 && bodyFrame(mark) == kAlarmOver) || otherDeathOver) {
+    if (alarmedAt(mark, kAlarmOver) || otherDeathOver) {
         declareFail();
         return;
     }

@@ -1,8 +1,6 @@
 #include "missions/chapter1/bg_briefcase_panel.hpp"
 
-bg_briefcase_panel::bg_briefcase_panel(the_game* main) : BriefingMachine(main, "bg_briefcase_panel", values()) {
-    setClassName("bg_briefcase_panel");
-}
+bg_briefcase_panel::bg_briefcase_panel(the_game* main) : BriefingMachine(main, "bg_briefcase_panel", values()) {}
 
 briefing::Settings bg_briefcase_panel::values() {
     briefing::Settings s;

@@ -43,7 +43,7 @@ void bg_cafe::rules() {
         return;
     }
     if ((targets2->currentFrame() == 3 && bodyFrame(*targets2) == kAlarmOver) ||
-        (targets1->currentFrame() == 2 && bodyFrame(*targets1) == kAlarmOver))
+        alarmedAt(*targets1, kAlarmOver))
         declareFail();
 }
 

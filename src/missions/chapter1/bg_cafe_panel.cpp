@@ -1,15 +1,10 @@
 #include "missions/chapter1/bg_cafe_panel.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "runtime/device/device.hpp"
 #include "runtime/store/store.hpp"
 #include "state/global_var.hpp"
 
-bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {
-    setClassName("bg_cafe_panel");
-}
+bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {}
 
 briefing::Settings bg_cafe_panel::values() {
     briefing::Settings s;
@@ -34,11 +29,8 @@ void bg_cafe_panel::onEntry() {
     permission_ = rt::device::requestStoragePermission(
         rt::store::dataDir() + "/somefile.txt",
         [](bool granted) {
-            const std::string answer = granted ? "granted" : "denied";
-            std::string upper = answer;
-            std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            rt::log("User's decision: " + upper);
-            rt::log(answer);
+            rt::log(std::string("User's decision: ") + (granted ? "GRANTED" : "DENIED"));
+            rt::log(granted ? "granted" : "denied");
             globalVar::permission = granted;
             globalVar::permissionAsked = true;
         },

@@ -42,9 +42,7 @@ void bg_court::rules() {
         declareWin();
         return;
     }
-    if ((mark.currentFrame() != 3 && mark.x() <= kEscapeX) ||
-        (mark.currentFrame() == 2 && bodyFrame(mark) == kAlarmOver))
-        declareFail();
+    if ((mark.currentFrame() != 3 && mark.x() <= kEscapeX) || alarmedAt(mark, kAlarmOver)) declareFail();
 }
 
 void bg_court::movement() {

@@ -1,8 +1,6 @@
 #include "missions/chapter1/bg_court_panel.hpp"
 
-bg_court_panel::bg_court_panel(the_game* main) : BriefingMachine(main, "bg_court_panel", values()) {
-    setClassName("bg_court_panel");
-}
+bg_court_panel::bg_court_panel(the_game* main) : BriefingMachine(main, "bg_court_panel", values()) {}
 
 briefing::Settings bg_court_panel::values() {
     briefing::Settings s;

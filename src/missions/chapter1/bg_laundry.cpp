@@ -61,9 +61,7 @@ void bg_laundry::rules() {
         declareWin();
         return;
     }
-    if ((targets1->currentFrame() == kAlarmed && bodyFrame(*targets1) == kAlarmFirst) ||
-        (targets2->currentFrame() == kAlarmed && bodyFrame(*targets2) == kAlarmSecond) ||
-        (third.currentFrame() == kAlarmed && bodyFrame(third) == kAlarmThird)) {
+    if (alarmedAt(*targets1, kAlarmFirst) || alarmedAt(*targets2, kAlarmSecond) || alarmedAt(third, kAlarmThird)) {
         declareFail();
         return;
     }

@@ -1,8 +1,6 @@
 #include "missions/chapter1/bg_laundry_panel.hpp"
 
-bg_laundry_panel::bg_laundry_panel(the_game* main) : BriefingMachine(main, "bg_laundry_panel", values()) {
-    setClassName("bg_laundry_panel");
-}
+bg_laundry_panel::bg_laundry_panel(the_game* main) : BriefingMachine(main, "bg_laundry_panel", values()) {}
 
 briefing::Settings bg_laundry_panel::values() {
     briefing::Settings s;
