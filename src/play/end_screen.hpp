@@ -160,6 +160,7 @@ private:
     EndScreenSettings settings_;
     Hooks hooks_;
     rt::Ptr<rt::Clip> ender_;
+    rt::Ptr<rt::Clip> anim_;  // the credit animation `anim`
     std::unique_ptr<PickGun> picker_;
     bool armed_ = false;
 };

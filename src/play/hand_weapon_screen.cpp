@@ -65,6 +65,9 @@ void handWeaponScreen::placeSceneAndFlags(bool resetScale) {
 
 void handWeaponScreen::placeControls() {
     if (auto buttons = hudClipAt("buttons")) buttons->setX(globalVar::buttonRight ? 440 : -440);
+    // The screen has set the display's frame by now; it keeps it.
+    magBullets_ = hudClipAt("magDisplay.bullets");
+    magText_ = hud->find<rt::TextField>("magDisplay.txt_mag");
     if (auto t = hud->find<rt::TextField>("loadScreen.objective.txt")) t->setText(bg->objective);
 }
 
@@ -154,13 +157,13 @@ void handWeaponScreen::raiseStep(double divisor, double readyHeight) {
 }
 
 void handWeaponScreen::loadScreenEndStep() {
-    auto ls = hudClipAt("loadScreen");
+    auto ls = loadScreen();
     if (ls && ls->visible() && ls->currentFrame() >= kLoadScreenEnd) ls->setVisible(false);
 }
 
 void handWeaponScreen::magDisplayStep() {
-    if (auto b = hudClipAt("magDisplay.bullets")) b->showFrame(mag + 1);
-    if (auto t = hud->find<rt::TextField>("magDisplay.txt_mag")) t->setText("x " + std::to_string(mag));
+    if (magBullets_) magBullets_->showFrame(mag + 1);
+    if (magText_) magText_->setText("x " + std::to_string(mag));
 }
 
 // ---------------------------------------------------------------------------

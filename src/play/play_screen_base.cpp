@@ -65,6 +65,9 @@ void PlayScreenBase::placeHud() {
     hud->setName("hud");
     hud->showFrame(traits_.hudFrame);
     addChild(hud);
+    deathClip_ = hudClipAt("deathClip");
+    count_ = hudClipAt("count");
+    loadScreen_ = hudClipAt("loadScreen");
     if (auto p = hudClipAt("pauser")) p->setVisible(false);
     buildEndScreen();
 }
@@ -169,10 +172,9 @@ void PlayScreenBase::easeOwnShake() {
 }
 
 void PlayScreenBase::pollDeath() {
-    auto death = hudClipAt("deathClip");
-    if (bg->death && death && death->currentFrame() == 1) {
+    if (bg->death && deathClip_ && deathClip_->currentFrame() == 1) {
         onDeath();
-        death->playFrom(2);
+        deathClip_->playFrom(2);
     }
 }
 
@@ -194,19 +196,17 @@ void PlayScreenBase::pollEndCredit() {
 }
 
 void PlayScreenBase::pollKilledEnd() {
-    auto death = hudClipAt("deathClip");
-    if (death && death->currentFrame() >= 220) bg->fail = true;
+    if (deathClip_ && deathClip_->currentFrame() >= 220) bg->fail = true;
 }
 
 void PlayScreenBase::pollLeaveCountdown() {
-    auto count = hudClipAt("count");
-    if (!count || count->currentFrame() < 100) return;
+    if (!count_ || count_->currentFrame() < 100) return;
     if (!bg->win && !bg->fail && !bg->death) {
         unlisten(hud, rt::Ev::EnterFrame, updateKey());
         goToMenu();
     } else {
         gamePlay = true;
-        count->showFrame(1);
+        count_->showFrame(1);
     }
 }
 
@@ -232,7 +232,7 @@ void PlayScreenBase::menuTouched(rt::Event& e) {
         if (img) img->showFrame(1);
     } else if (name == "touchHome") {
         gamePlay = false;
-        if (auto count = hudClipAt("count")) count->play();
+        if (count_) count_->play();
     } else if (name == "touchSound") {
         globalVar::soundsOn = !globalVar::soundsOn;
         rt::SoundMixer::setVolume(globalVar::soundsOn ? 1 : 0);

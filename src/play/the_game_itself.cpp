@@ -79,6 +79,10 @@ void the_game_itself::buildScope() {
     scopeClip->setName("gun");
     gun = scopeClip;
     scopeClip->showFrame(gunSel);
+    // The scope stays at the rifle's frame: its image and its soft edge are
+    // the same clips for the screen's life.
+    scopeMain_ = scopeClip->main();
+    blur_ = scopeClip->find("blur");
     if (auto m = scopeMain()) {
         m->showFrame(1);
         if (auto img = m->find<rt::Clip>("img")) img->showFrame(globalVar::scopeSelect);
@@ -110,6 +114,7 @@ void the_game_itself::applyItems() {
 void the_game_itself::buildHud() {
     placeHud();
     if (auto b = hudClipAt("buttons.bullets")) b->showFrame(mag);
+    bulletMark_ = hudClipAt("buttons.bullets.mark");
     if (auto dark = hudClipAt("buttons.zoomMark.dark")) dark->showFrame(static_cast<int>(2 * zoomMax - 2));
 
     // Button side.
@@ -196,7 +201,7 @@ void the_game_itself::update() {
     warmUpShot();
     endOfLoading();
     pollEndCredit();
-    if (auto mark = hudClipAt("buttons.bullets.mark")) mark->showFrame(mag + 1);
+    if (bulletMark_) bulletMark_->showFrame(mag + 1);
     pollKilledEnd();
     pollLeaveCountdown();
 }
@@ -267,7 +272,7 @@ void the_game_itself::slowMotionTrigger() {
 }
 
 void the_game_itself::warmUpShot() {
-    auto load = hudClipAt("loadScreen");
+    auto load = loadScreen();
     if (!load || load->currentFrame() != 1 || warmUpFired) return;
     warmUpFired = true;
     // What the scene counts for this shot is taken back when the loading ends.
@@ -291,7 +296,7 @@ void the_game_itself::warmUpShot() {
 }
 
 void the_game_itself::endOfLoading() {
-    auto load = hudClipAt("loadScreen");
+    auto load = loadScreen();
     if (!load || loadingEnded || !load->visible() || load->currentFrame() < kLoadingEnd) return;
     loadingEnded = true;
     globalVar::mshots -= warmUpMshots;
@@ -517,6 +522,3 @@ void the_game_itself::tearDownWeapon() {
 
 void the_game_itself::removeFromManager() { main_class->remove_play(); }
 void the_game_itself::resetOnManager() { main_class->reset_play(); }
-
-rt::Ptr<rt::Clip> the_game_itself::scopeMain() const { return scopeClip ? scopeClip->main() : nullptr; }
-rt::Ptr<rt::Node> the_game_itself::blur() const { return scopeClip ? scopeClip->find("blur") : nullptr; }
