@@ -217,19 +217,19 @@ void PlayScreenBase::menuTouched(rt::Event& e) {
     if (removed_ || !e.target) return;
     const std::string name = e.target->name();
     rt::log(name);
-    auto menu = hudClipAt("menuClip");
-    auto img = hudClipAt("menuClip.img");
+    // Every touch on the HUD comes here (the aim pad and the fire button
+    // too): the side menu is looked up only for its own controls.
     if (name == "touchOut") {
-        if (menu) menu->playFrom(2);
-        if (img) {
+        if (auto menu = hudClipAt("menuClip")) menu->playFrom(2);
+        if (auto img = hudClipAt("menuClip.img")) {
             img->showFrame(2);
             if (auto t = img->find<rt::TextField>("txt_obj")) t->setText(bg->objective);
             if (!globalVar::soundsOn)
                 if (auto x = img->find<rt::Clip>("img_x")) x->showFrame(2);
         }
     } else if (name == "touchIn") {
-        if (menu) menu->playFrom(16);
-        if (img) img->showFrame(1);
+        if (auto menu = hudClipAt("menuClip")) menu->playFrom(16);
+        if (auto img = hudClipAt("menuClip.img")) img->showFrame(1);
     } else if (name == "touchHome") {
         gamePlay = false;
         if (count_) count_->play();
