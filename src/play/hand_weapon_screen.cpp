@@ -1,7 +1,6 @@
 #include "play/hand_weapon_screen.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "runtime/sound/sound.hpp"
 #include "shell/the_game.hpp"
@@ -16,9 +15,6 @@ const char* const kFire = "hand.fire";
 const char* const kReload = "hand.reload";
 constexpr double kAnchorMs = 100;
 constexpr int kLoadScreenEnd = 175;
-
-// -a .. a - 1, a whole number.
-int spread(double a) { return static_cast<int>(-a + std::floor(rt::random() * 2 * a)); }
 }  // namespace
 
 handWeaponScreen::handWeaponScreen(the_game* main, Traits traits, Cycle cycle)
@@ -170,12 +166,7 @@ void handWeaponScreen::magDisplayStep() {
 // the shot
 
 void handWeaponScreen::shoot() {
-    const int dx = spread(accuracy);
-    const int dy = spread(accuracy);
-    const rt::Point p = bg->globalToLocal({568 + gun->x() + dx, 320 + gun->y() + dy});
-    bg->tracerX = static_cast<int>(p.x);
-    bg->tracerY = static_cast<int>(p.y);
-    bg->bulletPlace();
+    shotAt(gun->x(), gun->y());
     --mag;
 }
 

@@ -73,9 +73,7 @@ protected:
     // `magDisplay`: `bullets` at frame rounds + 1 and "x " + rounds.
     void magDisplayStep();
 
-    // The shot: a point around the weapon's aim (568 + x, 320 + y on the
-    // stage), spread by `accuracy`, into the scene's coordinates, then the
-    // scene's bulletPlace; one round used.
+    // The shot at the weapon's aim (shotAt the weapon clip's x, y); one round used.
     void shoot();
     // The whole view jolted through the screen manager (it eases back).
     void joltView();

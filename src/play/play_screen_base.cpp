@@ -455,6 +455,16 @@ void PlayScreenBase::trackTouch(const rt::Event& e) {
     touchDiffY = touchStartY - touchEndY;
 }
 
+void PlayScreenBase::shotAt(double x, double y) {
+    auto spread = [this] { return static_cast<int>(-accuracy + std::floor(rt::random() * 2 * accuracy)); };
+    const int dx = spread();
+    const int dy = spread();
+    const rt::Point p = bg->globalToLocal({rt::kStageWidth / 2 + x + dx, rt::kStageHeight / 2 + y + dy});
+    bg->tracerX = static_cast<int>(p.x);
+    bg->tracerY = static_cast<int>(p.y);
+    bg->bulletPlace();
+}
+
 void PlayScreenBase::clearTouch() {
     touchStartX = touchStartY = touchEndX = touchEndY = touchDiffX = touchDiffY = 0;
     touchActive = false;

@@ -89,6 +89,12 @@ public:
     // The finger left the aim pad: the six touch values to 0, touchActive off.
     void clearTouch();
 
+    // One shot at the stage point (568 + x, 320 + y), the weapon's aim off
+    // the stage centre, spread by `accuracy` (dx, dy drawn apart, each a
+    // whole number from -accuracy to accuracy - 1): into the scene's
+    // tracerX, tracerY in its own coordinates, then its bulletPlace.
+    void shotAt(double x, double y);
+
     bool removed() const { return removed_; }
     // Torn down, or emptied by the screen manager without a tear-down: the
     // screen then takes no key and runs no step.

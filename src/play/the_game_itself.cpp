@@ -33,9 +33,6 @@ PlayScreenBase::Traits sniperTraits() {
     return t;
 }
 
-// A whole number from -n to n - 1.
-int spread(int n) { return -n + static_cast<int>(std::floor(rt::random() * 2 * n)); }
-
 void tweenScale(const rt::Ptr<rt::Node>& n, rt::Ease e, double from, double to, double seconds) {
     if (!n) return;
     rt::Tween::start(n, rt::Prop::ScaleX, e, from, to, seconds);
@@ -335,12 +332,7 @@ void the_game_itself::fire() {
     bg->ambTransform.volume = 0;
     if (bg->ambChannel) bg->ambChannel->setSoundTransform(bg->ambTransform);
 
-    const double sx = 568 + m->x() + spread(static_cast<int>(accuracy));
-    const double sy = 320 + m->y() + spread(static_cast<int>(accuracy));
-    const rt::Point local = bg->globalToLocal({sx, sy});
-    bg->tracerX = static_cast<int>(local.x);
-    bg->tracerY = static_cast<int>(local.y);
-    bg->bulletPlace();
+    shotAt(m->x(), m->y());
 
     mag -= 1;
     m->playFrom(2);
