@@ -135,10 +135,7 @@ void EndScreen::showWin() {
     ender_->showFrame(kWinPage);
     if (auto pic = clip("img_picture")) pic->setVisible(photo_.photoTaken);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
-    if (auto box = clip("img_loading")) {
-        box->showFrame(1);
-        box->setVisible(false);
-    }
+    hideVideoBox();
     if (settings_.bonusVideo) ++globalVar::showBonusNum;
 
     for (int i = 0; i < 4; ++i) setText("txt_btn" + std::to_string(i), text("ender", i));
@@ -322,10 +319,7 @@ void EndScreen::backKey() {
         return;
     }
     if (pickerOpen) picker_->backKey();
-    if (hintOpen) {
-        if (auto msg = hint->find<rt::Clip>("msg")) msg->showFrame(1);
-        hint->showFrame(1);
-    }
+    if (hintOpen) closeHint();
 }
 
 // ---------------------------------------------------------------------------
@@ -447,12 +441,16 @@ void EndScreen::offerVideo() {
         rt::log("END SCREEN - > no root clip to show the bonus video");
 }
 
-void EndScreen::closeVideoBox() {
-    play("ui_back");
+void EndScreen::hideVideoBox() {
     if (auto box = clip("img_loading")) {
         box->showFrame(1);
         box->setVisible(false);
     }
+}
+
+void EndScreen::closeVideoBox() {
+    play("ui_back");
+    hideVideoBox();
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
 }
 
@@ -462,10 +460,7 @@ void EndScreen::rewardBonus() {
     globalVar::money += root_clip::kBonusReward;
     playCredit("+" + std::to_string(root_clip::kBonusReward), 2);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
-    if (auto box = clip("img_loading")) {
-        box->showFrame(1);
-        box->setVisible(false);
-    }
+    hideVideoBox();
     // Stored at once, as the credit video's reward is.
     globalVar::saveShared();
 }
