@@ -10,8 +10,7 @@ driftingWeapon::driftingWeapon(const std::string& symbol) : rt::Clip(symbol) {
 }
 
 driftingWeapon::~driftingWeapon() {
-    if (timerX_) timerX_->stop();
-    if (timerY_) timerY_->stop();
+    if (retarget_) retarget_->stop();
 }
 
 void driftingWeapon::start() {
@@ -20,15 +19,13 @@ void driftingWeapon::start() {
     removeEventListener(rt::Ev::AddedToStage, kArrive);
     tx_ = drawTarget();
     ty_ = drawTarget();
-    timerX_ = rt::Timer::create(kRetargetMs);
-    timerX_->onTimer([this] { tx_ = drawTarget(); });
-    timerY_ = rt::Timer::create(kRetargetMs);
-    timerY_->onTimer([this] {
+    retarget_ = rt::Timer::create(kRetargetMs);
+    retarget_->onTimer([this] {
+        tx_ = drawTarget();
         ty_ = drawTarget();
         divisor_ = 120 + rt::random() * 50;
     });
-    timerX_->start();
-    timerY_->start();
+    retarget_->start();
     addEventListener(rt::Ev::EnterFrame, kStep, [this](rt::Event&) { step(); });
 }
 
@@ -41,6 +38,5 @@ void driftingWeapon::remover() {
     removed_ = true;
     removeEventListener(rt::Ev::AddedToStage, kArrive);
     removeEventListener(rt::Ev::EnterFrame, kStep);
-    if (timerX_) timerX_->stop();
-    if (timerY_) timerY_->stop();
+    if (retarget_) retarget_->stop();
 }

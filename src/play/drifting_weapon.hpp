@@ -19,7 +19,7 @@ public:
     explicit driftingWeapon(const std::string& symbol);
     ~driftingWeapon() override;
 
-    // Stops the drift for good (its timers and its per-frame step).
+    // Stops the drift for good (its timer and its per-frame step).
     void remover();
 
     // The drift's current target and divisor (read by tests).
@@ -35,5 +35,5 @@ private:
 
     double tx_ = 0, ty_ = 0, divisor_ = kFirstDivisor;
     bool started_ = false, removed_ = false;
-    std::shared_ptr<rt::Timer> timerX_, timerY_;
+    std::shared_ptr<rt::Timer> retarget_;  // every 800 ms: both targets and the divisor
 };

@@ -81,7 +81,9 @@ EndScreen::EndScreen(PlayScreen& screen, rt::Ptr<MissionScene> scene, KillPhoto&
         rt::log("END SCREEN - > the HUD has no ender");
         return;
     }
-    if (auto anim = clip("anim")) anim->showFrame(kAnimRest);
+    // The credit animation spans every page: one clip for the screen's life.
+    anim_ = clip("anim");
+    if (anim_) anim_->showFrame(kAnimRest);
     rt::Ptr<rt::Clip> gunPick = clip("gunPick");
     if (gunPick) gunPick->showFrame(PickGun::kClosed);
     ender_->setVisible(false);
@@ -129,14 +131,11 @@ void EndScreen::showWin() {
     if (!globalVar::playLot) ++globalVar::wins;
 
     ender_->setVisible(true);
-    if (auto anim = clip("anim")) anim->playFrom(1);
+    if (anim_) anim_->playFrom(1);
     ender_->showFrame(kWinPage);
     if (auto pic = clip("img_picture")) pic->setVisible(photo_.photoTaken);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
-    if (auto box = clip("img_loading")) {
-        box->showFrame(1);
-        box->setVisible(false);
-    }
+    hideVideoBox();
     if (settings_.bonusVideo) ++globalVar::showBonusNum;
 
     for (int i = 0; i < 4; ++i) setText("txt_btn" + std::to_string(i), text("ender", i));
@@ -179,7 +178,7 @@ void EndScreen::showFail() {
     ender_->setVisible(true);
     ender_->showFrame(kFailPage);
     if (auto pic = clip("img_picture")) pic->setVisible(photo_.photoTaken);
-    if (auto anim = clip("anim")) anim->playFrom(1);
+    if (anim_) anim_->playFrom(1);
 
     for (int i = 0; i < 3; ++i) setText("txt_btn" + std::to_string(i), text("ender", i));
     setText("txt_title", text("hud", 5));
@@ -291,14 +290,13 @@ void EndScreen::playCredit(const std::string& amount, int fromFrame) {
 
 void EndScreen::update() {
     if (!ender_) return;
-    auto anim = clip("anim");
-    if (anim && anim->currentFrame() == kAnimCredit) {
+    if (anim_ && anim_->currentFrame() == kAnimCredit) {
         rt::log("ENDER ANIM AT 50!************");
         if (settings_.bonusVideo && ender_->currentFrame() == kWinPage && scene_ && scene_->money >= 0 &&
             globalVar::showBonusNum >= 2)
             if (auto offer = clip("img_bonus")) offer->setVisible(true);
         playCredit("+" + std::to_string(earning), 1);
-        anim->showFrame(kAnimRest);
+        anim_->showFrame(kAnimRest);
     }
     if (picker_) {
         const int f = picker_->frame();
@@ -321,10 +319,7 @@ void EndScreen::backKey() {
         return;
     }
     if (pickerOpen) picker_->backKey();
-    if (hintOpen) {
-        if (auto msg = hint->find<rt::Clip>("msg")) msg->showFrame(1);
-        hint->showFrame(1);
-    }
+    if (hintOpen) closeHint();
 }
 
 // ---------------------------------------------------------------------------
@@ -446,12 +441,16 @@ void EndScreen::offerVideo() {
         rt::log("END SCREEN - > no root clip to show the bonus video");
 }
 
-void EndScreen::closeVideoBox() {
-    play("ui_back");
+void EndScreen::hideVideoBox() {
     if (auto box = clip("img_loading")) {
         box->showFrame(1);
         box->setVisible(false);
     }
+}
+
+void EndScreen::closeVideoBox() {
+    play("ui_back");
+    hideVideoBox();
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
 }
 
@@ -461,10 +460,7 @@ void EndScreen::rewardBonus() {
     globalVar::money += root_clip::kBonusReward;
     playCredit("+" + std::to_string(root_clip::kBonusReward), 2);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
-    if (auto box = clip("img_loading")) {
-        box->showFrame(1);
-        box->setVisible(false);
-    }
+    hideVideoBox();
     // Stored at once, as the credit video's reward is.
     globalVar::saveShared();
 }

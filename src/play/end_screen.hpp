@@ -149,6 +149,7 @@ private:
     void openCreditPage();
     void closeMessage();
     void offerVideo();
+    void hideVideoBox();   // the video's waiting box back at its frame 1, hidden
     void closeVideoBox();
     std::string text(const std::string& element, int index) const;
     void setText(const std::string& path, const std::string& value) const;
@@ -160,6 +161,7 @@ private:
     EndScreenSettings settings_;
     Hooks hooks_;
     rt::Ptr<rt::Clip> ender_;
+    rt::Ptr<rt::Clip> anim_;  // the credit animation `anim`
     std::unique_ptr<PickGun> picker_;
     bool armed_ = false;
 };

@@ -1,7 +1,6 @@
 #include "play/hand_weapon_screen.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "runtime/sound/sound.hpp"
 #include "shell/the_game.hpp"
@@ -16,9 +15,6 @@ const char* const kFire = "hand.fire";
 const char* const kReload = "hand.reload";
 constexpr double kAnchorMs = 100;
 constexpr int kLoadScreenEnd = 175;
-
-// -a .. a - 1, a whole number.
-int spread(double a) { return static_cast<int>(-a + std::floor(rt::random() * 2 * a)); }
 }  // namespace
 
 handWeaponScreen::handWeaponScreen(the_game* main, Traits traits, Cycle cycle)
@@ -65,6 +61,9 @@ void handWeaponScreen::placeSceneAndFlags(bool resetScale) {
 
 void handWeaponScreen::placeControls() {
     if (auto buttons = hudClipAt("buttons")) buttons->setX(globalVar::buttonRight ? 440 : -440);
+    // The screen has set the display's frame by now; it keeps it.
+    magBullets_ = hudClipAt("magDisplay.bullets");
+    magText_ = hud->find<rt::TextField>("magDisplay.txt_mag");
     if (auto t = hud->find<rt::TextField>("loadScreen.objective.txt")) t->setText(bg->objective);
 }
 
@@ -154,25 +153,20 @@ void handWeaponScreen::raiseStep(double divisor, double readyHeight) {
 }
 
 void handWeaponScreen::loadScreenEndStep() {
-    auto ls = hudClipAt("loadScreen");
+    auto ls = loadScreen();
     if (ls && ls->visible() && ls->currentFrame() >= kLoadScreenEnd) ls->setVisible(false);
 }
 
 void handWeaponScreen::magDisplayStep() {
-    if (auto b = hudClipAt("magDisplay.bullets")) b->showFrame(mag + 1);
-    if (auto t = hud->find<rt::TextField>("magDisplay.txt_mag")) t->setText("x " + std::to_string(mag));
+    if (magBullets_) magBullets_->showFrame(mag + 1);
+    if (magText_) magText_->setText("x " + std::to_string(mag));
 }
 
 // ---------------------------------------------------------------------------
 // the shot
 
 void handWeaponScreen::shoot() {
-    const int dx = spread(accuracy);
-    const int dy = spread(accuracy);
-    const rt::Point p = bg->globalToLocal({568 + gun->x() + dx, 320 + gun->y() + dy});
-    bg->tracerX = static_cast<int>(p.x);
-    bg->tracerY = static_cast<int>(p.y);
-    bg->bulletPlace();
+    shotAt(gun->x(), gun->y());
     --mag;
 }
 

@@ -52,9 +52,10 @@ protected:
 
     // Inversion flags, then the scene from missionArray[0] at the bottom.
     void placeSceneAndFlags(bool resetScale);
-    // The HUD's button group on the player's side; the touch pad, fire and
-    // reload handlers; the per-frame update; the objective on the loading screen.
+    // The HUD's button group on the player's side, the magazine display's
+    // parts (its frame set), the objective on the loading screen.
     void placeControls();
+    // The touch pad, fire and reload handlers; the per-frame update.
     void listenControls();
     virtual void update() = 0;
     virtual void fire() = 0;
@@ -72,9 +73,7 @@ protected:
     // `magDisplay`: `bullets` at frame rounds + 1 and "x " + rounds.
     void magDisplayStep();
 
-    // The shot: a point around the weapon's aim (568 + x, 320 + y on the
-    // stage), spread by `accuracy`, into the scene's coordinates, then the
-    // scene's bulletPlace; one round used.
+    // The shot at the weapon's aim (shotAt the weapon clip's x, y); one round used.
     void shoot();
     // The whole view jolted through the screen manager (it eases back).
     void joltView();
@@ -88,5 +87,7 @@ private:
     void reload();
 
     Cycle cycle_;
+    rt::Ptr<rt::Clip> magBullets_;     // magDisplay.bullets
+    rt::Ptr<rt::TextField> magText_;   // magDisplay.txt_mag
     std::shared_ptr<rt::Timer> anchorTimer_;
 };

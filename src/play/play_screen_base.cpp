@@ -65,6 +65,9 @@ void PlayScreenBase::placeHud() {
     hud->setName("hud");
     hud->showFrame(traits_.hudFrame);
     addChild(hud);
+    deathClip_ = hudClipAt("deathClip");
+    count_ = hudClipAt("count");
+    loadScreen_ = hudClipAt("loadScreen");
     if (auto p = hudClipAt("pauser")) p->setVisible(false);
     buildEndScreen();
 }
@@ -169,10 +172,9 @@ void PlayScreenBase::easeOwnShake() {
 }
 
 void PlayScreenBase::pollDeath() {
-    auto death = hudClipAt("deathClip");
-    if (bg->death && death && death->currentFrame() == 1) {
+    if (bg->death && deathClip_ && deathClip_->currentFrame() == 1) {
         onDeath();
-        death->playFrom(2);
+        deathClip_->playFrom(2);
     }
 }
 
@@ -194,19 +196,17 @@ void PlayScreenBase::pollEndCredit() {
 }
 
 void PlayScreenBase::pollKilledEnd() {
-    auto death = hudClipAt("deathClip");
-    if (death && death->currentFrame() >= 220) bg->fail = true;
+    if (deathClip_ && deathClip_->currentFrame() >= 220) bg->fail = true;
 }
 
 void PlayScreenBase::pollLeaveCountdown() {
-    auto count = hudClipAt("count");
-    if (!count || count->currentFrame() < 100) return;
+    if (!count_ || count_->currentFrame() < 100) return;
     if (!bg->win && !bg->fail && !bg->death) {
         unlisten(hud, rt::Ev::EnterFrame, updateKey());
         goToMenu();
     } else {
         gamePlay = true;
-        count->showFrame(1);
+        count_->showFrame(1);
     }
 }
 
@@ -217,22 +217,22 @@ void PlayScreenBase::menuTouched(rt::Event& e) {
     if (removed_ || !e.target) return;
     const std::string name = e.target->name();
     rt::log(name);
-    auto menu = hudClipAt("menuClip");
-    auto img = hudClipAt("menuClip.img");
+    // Every touch on the HUD comes here (the aim pad and the fire button
+    // too): the side menu is looked up only for its own controls.
     if (name == "touchOut") {
-        if (menu) menu->playFrom(2);
-        if (img) {
+        if (auto menu = hudClipAt("menuClip")) menu->playFrom(2);
+        if (auto img = hudClipAt("menuClip.img")) {
             img->showFrame(2);
             if (auto t = img->find<rt::TextField>("txt_obj")) t->setText(bg->objective);
             if (!globalVar::soundsOn)
                 if (auto x = img->find<rt::Clip>("img_x")) x->showFrame(2);
         }
     } else if (name == "touchIn") {
-        if (menu) menu->playFrom(16);
-        if (img) img->showFrame(1);
+        if (auto menu = hudClipAt("menuClip")) menu->playFrom(16);
+        if (auto img = hudClipAt("menuClip.img")) img->showFrame(1);
     } else if (name == "touchHome") {
         gamePlay = false;
-        if (auto count = hudClipAt("count")) count->play();
+        if (count_) count_->play();
     } else if (name == "touchSound") {
         globalVar::soundsOn = !globalVar::soundsOn;
         rt::SoundMixer::setVolume(globalVar::soundsOn ? 1 : 0);
@@ -453,6 +453,16 @@ void PlayScreenBase::trackTouch(const rt::Event& e) {
     touchEndY = static_cast<int>(e.stageY);
     touchDiffX = touchStartX - touchEndX;
     touchDiffY = touchStartY - touchEndY;
+}
+
+void PlayScreenBase::shotAt(double x, double y) {
+    auto spread = [this] { return static_cast<int>(-accuracy + std::floor(rt::random() * 2 * accuracy)); };
+    const int dx = spread();
+    const int dy = spread();
+    const rt::Point p = bg->globalToLocal({rt::kStageWidth / 2 + x + dx, rt::kStageHeight / 2 + y + dy});
+    bg->tracerX = static_cast<int>(p.x);
+    bg->tracerY = static_cast<int>(p.y);
+    bg->bulletPlace();
 }
 
 void PlayScreenBase::clearTouch() {

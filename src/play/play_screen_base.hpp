@@ -89,12 +89,20 @@ public:
     // The finger left the aim pad: the six touch values to 0, touchActive off.
     void clearTouch();
 
+    // One shot at the stage point (568 + x, 320 + y), the weapon's aim off
+    // the stage centre, spread by `accuracy` (dx, dy drawn apart, each a
+    // whole number from -accuracy to accuracy - 1): into the scene's
+    // tracerX, tracerY in its own coordinates, then its bulletPlace.
+    void shotAt(double x, double y);
+
     bool removed() const { return removed_; }
     // Torn down, or emptied by the screen manager without a tear-down: the
     // screen then takes no key and runs no step.
     bool inert() const;
     bool endScreenShowing() const;   // the HUD's `ender` shows (any page)
     rt::Ptr<rt::Clip> hudClipAt(const std::string& path) const;  // a clip of the HUD, empty when missing
+    // The HUD's loading screen (empty before placeHud or when the layout has none).
+    const rt::Ptr<rt::Clip>& loadScreen() const { return loadScreen_; }
     // The end screen and the kill photo of this screen, built with the HUD
     // (placeHud) for the screen's weapon; null before.
     EndScreen* endScreen() const { return endScreen_.get(); }
@@ -122,6 +130,8 @@ protected:
     // A new hudClip at the layout frame, added; pauser hidden; the end
     // screen built on its `ender` (hidden, `anim` parked at frame 55,
     // `gunPick` at 38); the badge (frame 1, hidden) added above the HUD.
+    // The HUD stays at that frame, so the displays the per-frame steps
+    // poll are looked up here once.
     void placeHud();
     // The side menu and pause, dispatched by control name on the HUD.
     void listenHudMenu();
@@ -189,6 +199,7 @@ private:
     std::vector<Owned> listeners_;
     std::vector<rt::Delay> delays_;
     std::vector<std::shared_ptr<rt::Timer>> timers_;
+    rt::Ptr<rt::Clip> deathClip_, count_, loadScreen_;  // the HUD's polled displays
     std::unique_ptr<KillPhoto> killPhoto_;
     std::unique_ptr<EndScreen> endScreen_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

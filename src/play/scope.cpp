@@ -25,9 +25,12 @@ scope::scope() : rt::Clip("scope") {
     narrow_ = globalVar::item1o || gun == 15 || gun == 16;
     shakeMax = swayAmplitude();
 
-    if (auto t = find<rt::TextField>("distMeasure.dist")) t->setText("0");
+    // The rangefinder spans every rifle's frame: its parts are looked up once.
+    distText_ = find<rt::TextField>("distMeasure.dist");
+    needle_ = find("distMeasure.windage");
+    if (distText_) distText_->setText("0");
     if (auto n = find("distMeasure.txt_wind")) n->setVisible(false);
-    if (auto n = find("distMeasure.windage")) n->setVisible(false);
+    if (needle_) needle_->setVisible(false);
 
     sway_ = rt::Timer::create(kSwayMs);
     sway_->onTimer([this] { breathe(); });
@@ -53,11 +56,9 @@ void scope::endCode() {
 void scope::update() {
     if (distNum < dist) {
         distNum += 5;
-        if (auto t = find<rt::TextField>("distMeasure.dist")) t->setText(std::to_string(distNum));
+        if (distText_) distText_->setText(std::to_string(distNum));
     }
-    if (spin != 0) {
-        if (auto needle = find("distMeasure.windage")) needle->setRotation(needle->rotation() + spin);
-    }
+    if (spin != 0 && needle_) needle_->setRotation(needle_->rotation() + spin);
     if (shakeMax > 0) {
         if (auto m = main()) {
             m->setY(m->y() - (m->y() - shakeY) / 25);

@@ -57,6 +57,8 @@ public:
     int swayAmplitude() const { return narrow_ ? kSwayNarrow : kSwayWide; }
 
 private:
+    rt::Ptr<rt::TextField> distText_;  // distMeasure.dist
+    rt::Ptr<rt::Node> needle_;         // distMeasure.windage
     bool narrow_ = false;
     bool ended_ = false;
     std::shared_ptr<rt::Timer> sway_;

@@ -33,9 +33,6 @@ PlayScreenBase::Traits sniperTraits() {
     return t;
 }
 
-// A whole number from -n to n - 1.
-int spread(int n) { return -n + static_cast<int>(std::floor(rt::random() * 2 * n)); }
-
 void tweenScale(const rt::Ptr<rt::Node>& n, rt::Ease e, double from, double to, double seconds) {
     if (!n) return;
     rt::Tween::start(n, rt::Prop::ScaleX, e, from, to, seconds);
@@ -79,6 +76,10 @@ void the_game_itself::buildScope() {
     scopeClip->setName("gun");
     gun = scopeClip;
     scopeClip->showFrame(gunSel);
+    // The scope stays at the rifle's frame: its image and its soft edge are
+    // the same clips for the screen's life.
+    scopeMain_ = scopeClip->main();
+    blur_ = scopeClip->find("blur");
     if (auto m = scopeMain()) {
         m->showFrame(1);
         if (auto img = m->find<rt::Clip>("img")) img->showFrame(globalVar::scopeSelect);
@@ -110,6 +111,7 @@ void the_game_itself::applyItems() {
 void the_game_itself::buildHud() {
     placeHud();
     if (auto b = hudClipAt("buttons.bullets")) b->showFrame(mag);
+    bulletMark_ = hudClipAt("buttons.bullets.mark");
     if (auto dark = hudClipAt("buttons.zoomMark.dark")) dark->showFrame(static_cast<int>(2 * zoomMax - 2));
 
     // Button side.
@@ -196,7 +198,7 @@ void the_game_itself::update() {
     warmUpShot();
     endOfLoading();
     pollEndCredit();
-    if (auto mark = hudClipAt("buttons.bullets.mark")) mark->showFrame(mag + 1);
+    if (bulletMark_) bulletMark_->showFrame(mag + 1);
     pollKilledEnd();
     pollLeaveCountdown();
 }
@@ -267,7 +269,7 @@ void the_game_itself::slowMotionTrigger() {
 }
 
 void the_game_itself::warmUpShot() {
-    auto load = hudClipAt("loadScreen");
+    auto load = loadScreen();
     if (!load || load->currentFrame() != 1 || warmUpFired) return;
     warmUpFired = true;
     // What the scene counts for this shot is taken back when the loading ends.
@@ -291,7 +293,7 @@ void the_game_itself::warmUpShot() {
 }
 
 void the_game_itself::endOfLoading() {
-    auto load = hudClipAt("loadScreen");
+    auto load = loadScreen();
     if (!load || loadingEnded || !load->visible() || load->currentFrame() < kLoadingEnd) return;
     loadingEnded = true;
     globalVar::mshots -= warmUpMshots;
@@ -330,12 +332,7 @@ void the_game_itself::fire() {
     bg->ambTransform.volume = 0;
     if (bg->ambChannel) bg->ambChannel->setSoundTransform(bg->ambTransform);
 
-    const double sx = 568 + m->x() + spread(static_cast<int>(accuracy));
-    const double sy = 320 + m->y() + spread(static_cast<int>(accuracy));
-    const rt::Point local = bg->globalToLocal({sx, sy});
-    bg->tracerX = static_cast<int>(local.x);
-    bg->tracerY = static_cast<int>(local.y);
-    bg->bulletPlace();
+    shotAt(m->x(), m->y());
 
     mag -= 1;
     m->playFrom(2);
@@ -517,6 +514,3 @@ void the_game_itself::tearDownWeapon() {
 
 void the_game_itself::removeFromManager() { main_class->remove_play(); }
 void the_game_itself::resetOnManager() { main_class->reset_play(); }
-
-rt::Ptr<rt::Clip> the_game_itself::scopeMain() const { return scopeClip ? scopeClip->main() : nullptr; }
-rt::Ptr<rt::Node> the_game_itself::blur() const { return scopeClip ? scopeClip->find("blur") : nullptr; }

@@ -106,9 +106,12 @@ private:
     void startSlowMotion();
     void setBreathing(bool on);
 
-    rt::Ptr<rt::Clip> scopeMain() const;
-    rt::Ptr<rt::Node> blur() const;
+    const rt::Ptr<rt::Clip>& scopeMain() const { return scopeMain_; }
+    const rt::Ptr<rt::Node>& blur() const { return blur_; }
 
+    rt::Ptr<rt::Clip> scopeMain_;   // the scope's image `main` at the rifle's frame
+    rt::Ptr<rt::Node> blur_;        // the scope's soft edge
+    rt::Ptr<rt::Clip> bulletMark_;  // the magazine mark, buttons.bullets.mark
     std::shared_ptr<rt::Timer> touchTimer_;
     std::shared_ptr<rt::Timer> slowMoTimer_;
     rt::ChannelPtr slowMoChannel_;

@@ -141,7 +141,7 @@ void the_game_itself2::update() {
 }
 
 void the_game_itself2::loadScreenFlourish() {
-    auto ls = hudClipAt("loadScreen");
+    auto ls = loadScreen();
     if (!ls || ls->currentFrame() != 2) return;
     ls->stop();
     if (auto m = weaponMain()) m->playFrom(2);

@@ -141,7 +141,7 @@ void the_game_itself3::kickStep() {
 }
 
 void the_game_itself3::loadScreenFlourish() {
-    auto ls = hudClipAt("loadScreen");
+    auto ls = loadScreen();
     if (!ls || ls->currentFrame() != 2) return;
     bg->setScale(1);
     setHeight(kLowered);
