@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "play/pick_gun.hpp"
 #include "runtime/device/device.hpp"
 #include "shell/ammo_clip.hpp"
 #include "shell/the_game.hpp"
@@ -15,11 +16,6 @@ namespace {
 const char* const kClickKey = "briefing.clicked";
 const char* const kEntryKey = "briefing.entry";
 const char* const kRatingKey = "briefing.rating";
-
-// The picker's frames (the art of the weapon-variant picker).
-constexpr int kPickerClosed = 38;
-constexpr int kPistolPage = 2, kPistol2Pick = 20;
-constexpr int kRiflePage = 40, kRifle1Pick = 41, kRifle2Pick = 60, kRifle3Pick = 80;
 
 int medal(const std::string& list, int row) {
     const std::vector<int>& v = globalVar::list(list);
@@ -203,43 +199,23 @@ void BriefingMachine::showTutorialPage() {
 }
 
 void BriefingMachine::pickerTapped(const std::string& name) {
-    rt::Ptr<rt::Clip> pick = gunPick();
-    if (!pick) return;
+    if (!main_class) return;
+    PickGun picker(gunPick(), main_class->myXML, PickGun::Rules::briefing());
+    if (!picker.clip()) return;
     const bool pistol = settings_.picker == Picker::Pistol;
-    if (name == "picker" && pistol) {
-        pick->showFrame(kPistolPage);
-        setField(*pick, "txt_acc", text("gun", 0));
-        setField(*pick, "txt_speed", text("gun", 1));
-        setField(*pick, "txt_power", text("gun", 2));
-        if (auto a = pick->find("arrow2")) a->setX(306);
-    } else if (name == "picker" || name == "picker2") {
-        if (pistol) return;
-        pick->showFrame(kRiflePage);
-        setField(*pick, "title1", text("gun", 6));
-        setField(*pick, "title2", text("gun", 7));
-        setField(*pick, "title3", text("gun", 8));
-        setField(*pick, "txt_acc", text("gun", 0));
-        for (const char* a : {"arrow2", "arrow3"})
-            if (auto n = pick->find(a)) n->setY(-100);
-    } else if (name == "gun1") {
+    if (name == "picker" || name == "picker2") {
+        // The card's opener shows the panel's own page; a pistol card has no
+        // assault-rifle page.
+        if (pistol && name == "picker2") return;
+        picker.open(pistol ? PickGun::Page::Pistol : PickGun::Page::Rifle);
         if (pistol) {
-            globalVar::pistol = 1;
-            pick->play();
+            if (auto a = picker.clip()->find("arrow2")) a->setX(306);
         } else {
-            globalVar::m4 = 1;
-            pick->playFrom(kRifle1Pick);
+            for (const char* a : {"arrow2", "arrow3"})
+                if (auto n = picker.clip()->find(a)) n->setY(-100);
         }
-    } else if (name == "gun2") {
-        if (pistol) {
-            globalVar::pistol = 2;
-            pick->playFrom(kPistol2Pick);
-        } else {
-            globalVar::m4 = 2;
-            pick->playFrom(kRifle2Pick);
-        }
-    } else if (name == "gun3" && !pistol) {
-        globalVar::m4 = 3;
-        pick->playFrom(kRifle3Pick);
+    } else {
+        picker.handle(name);  // gun1 .. gun3 on the page it shows
     }
 }
 
@@ -306,7 +282,7 @@ void BriefingMachine::fillCard() {
         acc->showFrame(s.badges != Badges::None && medal(s.accList, s.cardRow) == 1 ? 2 : 1);
     if (s.cardOverlay && main_class) main_class->addAmmo();
     if (s.picker != Picker::None)
-        if (auto pick = gunPick()) pick->showFrame(kPickerClosed);
+        if (auto pick = gunPick()) pick->showFrame(PickGun::kClosed);
     onCard();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/the_panel_itself.hpp"
 
 #include "play/mission_scene.hpp"
+#include "play/pick_gun.hpp"
 #include "shell/ammo_clip.hpp"
 #include "shell/briefing_panel.hpp"
 #include "shell/scene_factory.hpp"
@@ -9,10 +10,6 @@
 
 namespace {
 const char* const kBackKey = "panel.checkKeypress";
-
-// Picker frames on which the back key closes it: an open page, or the first
-// frame of an assault-rifle closing animation.
-bool pickerOpen(int frame) { return frame == 2 || frame == 40 || frame == 60 || frame == 80; }
 }  // namespace
 
 the_panel_itself::the_panel_itself(the_game* main) : main_class(main) {
@@ -77,11 +74,9 @@ void the_panel_itself::checkKeypress(rt::Event& e) {
         const int page = ammo->currentFrame();
         if (page == 1) {
             if (panel->currentFrame() > 1) {
-                rt::Ptr<rt::Clip> pick = panel->gunPick();
-                if (pick && pickerOpen(pick->currentFrame())) {
-                    backSound.play();
-                    pick->showFrame(38);
-                } else {
+                // An open picker closes first (the briefing host's rules).
+                PickGun picker(panel->gunPick(), main_class->myXML, PickGun::Rules::briefing());
+                if (!picker.backKey()) {
                     panel->rewinder();
                     main_class->removeAmmo();
                 }

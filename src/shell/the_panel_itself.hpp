@@ -21,7 +21,6 @@ public:
     int musicNum = 1;               // written by the panel before playMusic
     rt::ChannelPtr musicChannel;
     rt::Sound startSound{"ui_click"};
-    rt::Sound backSound{"ui_back"};
 
     // The sound of a track number (1..6), empty for any other.
     static std::string trackName(int musicNum);
