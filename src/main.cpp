@@ -19,9 +19,7 @@
 #include "runtime/rt.hpp"
 #include "runtime/store/store.hpp"
 
-#ifdef ORR_HAVE_GAME_START
 #include "shell/startup.hpp"
-#endif
 
 namespace {
 
@@ -125,65 +123,6 @@ Options parse(const std::vector<std::string>& args) {
     return o;
 }
 
-// The demo shown when the game's start-up is not built: shapes, a ring, a
-// rotating clip, a bitmap and text in the game's eight languages, with a
-// button that counts taps and a FIRE control for the second finger.
-[[maybe_unused]] void showDemo() {  // unused once the game's start-up is built
-    auto demo = rt::Clip::make("runtime_demo");
-    rt::stage()->addChild(demo);
-
-    auto pixels = std::make_shared<rt::BitmapData>(128, 128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) {
-            const bool check = ((x / 16) + (y / 16)) % 2 == 0;
-            const uint32_t r = static_cast<uint32_t>(x * 2), g = static_cast<uint32_t>(y * 2), b = check ? 230u : 60u;
-            pixels->setPixel32(x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
-        }
-    auto bitmap = rt::make<rt::Bitmap>(pixels);
-    bitmap->setName("bitmap");
-    if (auto slot = demo->find("bitmap_slot")) bitmap->setPosition(slot->x(), slot->y());
-    demo->addChild(bitmap);
-
-    auto taps = std::make_shared<int>(0);
-    std::weak_ptr<rt::TextField> counter = demo->find<rt::TextField>("taps").shared();
-    demo->at("button")->addEventListener(rt::Ev::Click, "demo", [taps, counter](rt::Event&) {
-        ++*taps;
-        if (auto t = counter.lock()) t->setText("taps: " + std::to_string(*taps));
-        rt::log("demo: button tapped (" + std::to_string(*taps) + ")");
-    });
-    auto fire = demo->at("fire");
-    // Weak links: the listeners live on the nodes they name.
-    std::weak_ptr<rt::Node> fireLink = fire.shared();
-    std::weak_ptr<rt::TextField> fingersLink = demo->find<rt::TextField>("fingers").shared();
-    auto held = std::make_shared<std::vector<int>>();
-    auto show = [fireLink, fingersLink, held] {
-        std::string s;
-        for (int f : *held) s += (s.empty() ? "finger " : ", ") + std::to_string(f);
-        if (auto f = fireLink.lock()) f->setBrightness(held->empty() ? 0 : 0.35);
-        if (auto t = fingersLink.lock()) t->setText(s.empty() ? "" : s + " on FIRE");
-    };
-    fire->addEventListener(rt::Ev::TouchBegin, "demo", [held, show](rt::Event& e) {
-        held->push_back(e.touchPointID);
-        show();
-        rt::log("demo: finger " + std::to_string(e.touchPointID) + " down on FIRE");
-    });
-    auto lift = [held, show](rt::Event& e) {
-        std::erase(*held, e.touchPointID);
-        show();
-    };
-    fire->addEventListener(rt::Ev::TouchEnd, "demo", lift);
-    fire->addEventListener(rt::Ev::TouchOut, "demo", lift);
-    rt::stage()->addEventListener(rt::Ev::KeyDown, "demo", [](rt::Event&) { rt::log("demo: back key"); });
-}
-
-void startContent() {
-#ifdef ORR_HAVE_GAME_START
-    game::start();
-#else
-    showDemo();
-#endif
-}
-
 int fail(const std::string& what, int code) {
     std::fprintf(stderr, "orrinvale: %s\n", what.c_str());
     return code;
@@ -246,7 +185,7 @@ int runProgram(const Options& o) {
 
     try {
         rt::art::ensureLoaded();
-        startContent();
+        game::start();
         // With frames, a script or a screenshot to make the run ends there.
         const bool finite = o.frames || !o.script.empty() || !o.screenshot.empty();
         if (!finite && window) {
