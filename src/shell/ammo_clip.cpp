@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/store/store.hpp"
 #include "shell/startup.hpp"
 #include "shell/the_game.hpp"
 #include "state/global_var.hpp"
@@ -19,7 +18,7 @@ ammoClip::ammoClip(the_game* main) : rt::Clip("ammoClip"), main_class(main) {
     showFrame(1);
     // The credit animation rests on its last frame until a caller plays it.
     if (auto anim = find<rt::Clip>("moneyAnim")) anim->showFrame(anim->totalFrames());
-    probeFile_ = rt::store::dataDir() + "/somefile.txt";
+    probeFile_ = the_game::storageProbeFile();
     addEventListener(rt::Ev::AddedToStage, "ammo.landed", [this](rt::Event&) { landed(); });
 }
 

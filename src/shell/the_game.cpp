@@ -283,12 +283,14 @@ void the_game::show_splash() {
     removeAmmo();
 }
 
+std::string the_game::storageProbeFile() { return rt::store::dataDir() + "/somefile.txt"; }
+
 void the_game::probeStoragePermission() {
     if (globalVar::filePermission) return;
     // Each request gets its own answer; a further request while one is
     // outstanding asks again.
     permissionAnswer_ = rt::device::requestStoragePermission(
-        rt::store::dataDir() + "/somefile.txt",
+        storageProbeFile(),
         [](bool granted) {
             rt::log(std::string("GAME - > STORAGE PERMISSION: ") + (granted ? "granted" : "denied"));
             globalVar::filePermission = true;

@@ -36,6 +36,8 @@ public:
     static constexpr double kTrophyX = -133, kTrophyY = -285;
     static constexpr int kIntroLastFrame = 255;
     static constexpr double kTrophyCheckMs = 10000, kPlayMinuteMs = 60000;
+    // The file every storage-permission request names (in the data folder).
+    static std::string storageProbeFile();
 
     game::Localisation myXML;                   // the texts of the current language
     rt::Ptr<rt::Clip> intro;                    // introClip while it plays

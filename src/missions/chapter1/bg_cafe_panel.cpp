@@ -1,7 +1,7 @@
 #include "missions/chapter1/bg_cafe_panel.hpp"
 
 #include "runtime/device/device.hpp"
-#include "runtime/store/store.hpp"
+#include "shell/the_game.hpp"
 #include "state/global_var.hpp"
 
 bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {}
@@ -27,7 +27,7 @@ briefing::Settings bg_cafe_panel::values() {
 void bg_cafe_panel::onEntry() {
     if (globalVar::permissionAsked) return;
     permission_ = rt::device::requestStoragePermission(
-        rt::store::dataDir() + "/somefile.txt",
+        the_game::storageProbeFile(),
         [](bool granted) {
             rt::log(std::string("User's decision: ") + (granted ? "GRANTED" : "DENIED"));
             rt::log(granted ? "granted" : "denied");
