@@ -37,11 +37,6 @@ protected:
     }
 
     // What store 1 holds now.
-    template <class T>
-    std::optional<T> saved(const std::string& key) const {
-        return rt::store::Store::open("Orrinvale")->getAs<T>(key);
-    }
-
     // An entry of a list store 1 holds now (-1 when absent).
     int64_t savedAt(const std::string& list, size_t i) const {
         auto v = saved<std::vector<int64_t>>(list);

@@ -129,11 +129,6 @@ protected:
     void useTexts(const std::string& body) {
         main()->myXML.install(rt::xml::Document::parse("<texts>" + body + "</texts>", "panel_test.xml"));
     }
-
-    template <class T>
-    std::optional<T> saved(const std::string& key) const {
-        return rt::store::Store::open("Orrinvale")->getAs<T>(key);
-    }
 };
 
 }  // namespace paneltest

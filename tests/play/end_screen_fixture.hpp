@@ -185,7 +185,7 @@ protected:
         h->touchEnd(0, p.x, p.y);
     }
     std::optional<int> savedInt(const std::string& key) const {
-        auto v = rt::store::Store::open("Orrinvale")->getAs<int64_t>(key);
+        auto v = saved<int64_t>(key);
         return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
     }
     rt::Ptr<FixtureScene> scene;

@@ -94,13 +94,6 @@ protected:
 
     // Index of a child of the screen manager (-1 when not its child).
     int depth(const rt::Ptr<rt::Node>& n) const { return n ? main()->getChildIndex(n) : -1; }
-
-    // A stored value of store 1 (the saved state).
-    template <class T>
-    std::optional<T> saved(const std::string& key) const {
-        return rt::store::Store::open("Orrinvale")->getAs<T>(key);
-    }
-
 };
 
 }  // namespace shelltest

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
+#include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/ammo_clip.hpp"
 #include "shell/gui_analytics.hpp"
@@ -68,6 +70,12 @@ public:  // the cases of a table reach the fixture too
         return false;
     }
     int plays(const std::string& sound) const { return audio().plays(sound); }
+
+    // A value of store 1 (the saved state) as it is on disk now.
+    template <class T>
+    std::optional<T> saved(const std::string& key) const {
+        return rt::store::Store::open("Orrinvale")->getAs<T>(key);
+    }
 
     std::unique_ptr<rt::testing::Harness> h;
 };
