@@ -221,10 +221,15 @@ int Node::getChildIndex(const Ptr<Node>& child) const {
     return i;
 }
 
-Ptr<Node> Node::getChildByName(const std::string& n) const {
+const Ptr<Node>* Node::childNamed(std::string_view n) const {
     for (const auto& c : children_)
-        if (c->name_ == n) return c;
-    return {};
+        if (c->name_ == n) return &c;
+    return nullptr;
+}
+
+Ptr<Node> Node::getChildByName(const std::string& n) const {
+    const Ptr<Node>* c = childNamed(n);
+    return c ? *c : Ptr<Node>();
 }
 
 void Node::checkChild(const Ptr<Node>& child, const char* op) const {
@@ -393,41 +398,37 @@ bool Node::contains(const Node* n) const {
     return false;
 }
 
-Ptr<Node> Node::find(const std::string& path) const {
+const Ptr<Node>* Node::walk(std::string_view path, size_t& missingAt) const {
     const Node* cur = this;
-    Ptr<Node> found;
     size_t start = 0;
-    while (start <= path.size()) {
+    while (true) {
         const size_t dot = path.find('.', start);
-        const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        found = cur->getChildByName(part);
-        if (!found) return {};
-        cur = found.get();
-        if (dot == std::string::npos) break;
+        const Ptr<Node>* found = cur->childNamed(path.substr(start, dot == path.npos ? path.npos : dot - start));
+        if (!found) {
+            missingAt = start;
+            return nullptr;
+        }
+        if (dot == path.npos) return found;
+        cur = found->get();
         start = dot + 1;
     }
-    return found;
+}
+
+Ptr<Node> Node::find(const std::string& path) const {
+    size_t missingAt = 0;
+    const Ptr<Node>* n = walk(path, missingAt);
+    return n ? *n : Ptr<Node>();
 }
 
 Ptr<Node> Node::at(const std::string& path) const {
-    Ptr<Node> n = find(path);
-    if (!n) {
-        // Name the first missing link.
-        const Node* cur = this;
-        std::string walked = name_.empty() ? className() : name_;
-        size_t start = 0;
-        while (true) {
-            const size_t dot = path.find('.', start);
-            const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-            Ptr<Node> next = cur->getChildByName(part);
-            if (!next) throw MissingChild("no child '" + part + "' in '" + walked + "' (looking up '" + path + "')");
-            walked += "." + part;
-            cur = next.get();
-            if (dot == std::string::npos) break;
-            start = dot + 1;
-        }
-    }
-    return n;
+    size_t missingAt = 0;
+    if (const Ptr<Node>* n = walk(path, missingAt)) return *n;
+    // Name the first missing link and the part of the path that was found.
+    const size_t dot = path.find('.', missingAt);
+    const std::string part = path.substr(missingAt, dot == std::string::npos ? std::string::npos : dot - missingAt);
+    std::string walked = name_.empty() ? className() : name_;
+    if (missingAt > 0) walked += "." + path.substr(0, missingAt - 1);
+    throw MissingChild("no child '" + part + "' in '" + walked + "' (looking up '" + path + "')");
 }
 
 Ptr<Node> Node::findDeep(const std::string& n) const {
