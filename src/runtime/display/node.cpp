@@ -364,32 +364,26 @@ void Node::swapChildrenAt(int i, int j) {
     std::swap(children_[static_cast<size_t>(i)], children_[static_cast<size_t>(j)]);
 }
 
-Ptr<Node> Node::insertBelow(Ptr<Node> child, const Ptr<Node>& ref) {
-    checkChild(child, "insertBelow");
+Ptr<Node> Node::insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, const char* op) {
+    checkChild(child, op);
     getChildIndex(ref);
     if (child.get() == ref.get()) return child;
     if (child->parent_ == this) {
         children_.erase(children_.begin() + getChildIndex(child.get()));
-        children_.insert(children_.begin() + getChildIndex(ref), child);
+        children_.insert(children_.begin() + getChildIndex(ref) + above, child);
         return child;
     }
     if (child->parent_) child->parent_->removeChild(child);
-    insertAt(child, getChildIndex(ref));
+    insertAt(child, getChildIndex(ref) + above);
     return child;
 }
 
+Ptr<Node> Node::insertBelow(Ptr<Node> child, const Ptr<Node>& ref) {
+    return insertNextTo(std::move(child), ref, 0, "insertBelow");
+}
+
 Ptr<Node> Node::insertAbove(Ptr<Node> child, const Ptr<Node>& ref) {
-    checkChild(child, "insertAbove");
-    getChildIndex(ref);
-    if (child.get() == ref.get()) return child;
-    if (child->parent_ == this) {
-        children_.erase(children_.begin() + getChildIndex(child.get()));
-        children_.insert(children_.begin() + getChildIndex(ref) + 1, child);
-        return child;
-    }
-    if (child->parent_) child->parent_->removeChild(child);
-    insertAt(child, getChildIndex(ref) + 1);
-    return child;
+    return insertNextTo(std::move(child), ref, 1, "insertAbove");
 }
 
 bool Node::contains(const Node* n) const {

@@ -206,6 +206,7 @@ private:
     bool hitTree(double sx, double sy, bool shapeFlag, const Matrix& toStage) const;
     void boundsTree(const Matrix& m, BoundsBuilder& bb) const;
     uint64_t addListener(Ev type, const Node* owner, const std::string& key, Handler fn);
+    Ptr<Node> insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, const char* op);
     // The child of that name (no handle copied), or null.
     const Ptr<Node>* childNamed(std::string_view name) const;
     // The node at a dotted path, or null with `missingAt` at the first
