@@ -182,7 +182,7 @@ Node* Node::pick(double sx, double sy, const Matrix& parentToStage) {
                 if (!r.hit) continue;
                 any = true;
                 Node* t = r.target;
-                if (!n.mouseChildren_ || !t) t = eligible ? &n : (n.mouseChildren_ ? t : nullptr);
+                if (!n.mouseChildren_ || !t) t = eligible ? &n : nullptr;
                 if (t) return {true, t};
             }
             if (m.invertible()) {
