@@ -552,18 +552,12 @@ bool Node::hasEventListener(Ev type, const std::string& key) const {
 }
 
 void Node::dispatchHere(Event& e) {
-    bool any = false;
-    for (auto& l : listeners_)
-        if (l->type == e.type && l->live()) {
-            any = true;
-            break;
-        }
-    if (!any) return;
     // Snapshot: a listener added now first runs at the next dispatch; one
     // removed now is not called.
     std::vector<std::shared_ptr<Listener>> snap;
     for (auto& l : listeners_)
-        if (l->type == e.type) snap.push_back(l);
+        if (l->type == e.type && l->live()) snap.push_back(l);
+    if (snap.empty()) return;
     Ptr<Node> keep = self();
     Runtime& r = Runtime::get();
     for (auto& l : snap) {
