@@ -127,9 +127,16 @@ void Runtime::advanceTree(Node& n) {
     if (n.bornTick_ != tick_) guard("timeline", [&] { n.advanceTimeline(); });
     if (n.children_.empty()) return;
     // Children as they are after the parent moved; new ones skip this tick.
-    std::vector<Ptr<Node>> kids = n.children_;
-    for (auto& c : kids)
-        if (c->parent_ == &n) advanceTree(*c);
+    // The snapshots of every level share one stack, so a tick allocates
+    // nothing once it has grown.
+    const size_t from = advancing_.size();
+    advancing_.insert(advancing_.end(), n.children_.begin(), n.children_.end());
+    const size_t to = advancing_.size();
+    for (size_t i = from; i < to; ++i) {
+        Node& c = *advancing_[i];
+        if (c.parent_ == &n) advanceTree(c);
+    }
+    advancing_.resize(from);
 }
 
 void Runtime::tick() {

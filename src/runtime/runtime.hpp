@@ -117,6 +117,7 @@ private:
     bool inTick_ = false;
     uint64_t listenerSeq_ = 0;
     std::vector<std::shared_ptr<Listener>> frameListeners_;
+    std::vector<Ptr<Node>> advancing_;  // advanceTree's snapshots of children
     ErrorHandler errorHandler_;
     bool inErrorHandler_ = false;
     std::function<void()> drawHook_;
