@@ -311,8 +311,6 @@ void Clip::syncChildren(int frame) {
 
 void Clip::advanceTimeline() {
     if (!playing_ || total_ <= 1) return;
-    Runtime* r = Runtime::current();
-    if (r && bornTick() == r->tickCount()) return;  // made during this tick
     enterFrame(cur_ >= total_ ? 1 : cur_ + 1);
 }
 

@@ -190,6 +190,7 @@ public:
     virtual Rect ownBounds() const;
     virtual bool isInteractive() const { return true; }  // may be an event target
     virtual bool canHaveChildren() const { return true; }
+    // One frame on; the tick calls it except in the tick the node was made.
     virtual void advanceTimeline() {}
 
 protected:
