@@ -123,6 +123,10 @@ void Runtime::reportError(const std::string& where, const std::string& what) noe
     }
 }
 
+ItemHandle Runtime::callLater(double ms, const char* where, std::function<void()> fn, const Node* owner) {
+    return sched_.after(ms, [this, where, fn = std::move(fn)] { guard(where, fn); }, owner);
+}
+
 void Runtime::advanceTree(Node& n) {
     if (n.bornTick_ != tick_) guard("timeline", [&] { n.advanceTimeline(); });
     if (n.children_.empty()) return;
@@ -238,9 +242,7 @@ void setFrameRate(double fps) { Runtime::get().setFrameRate(fps); }
 double frameRate() { return Runtime::get().frameRate(); }
 
 void post(std::function<void()> fn, const Node* owner) {
-    Runtime& r = Runtime::get();
-    auto f = std::make_shared<std::function<void()>>(std::move(fn));
-    r.scheduler().after(0, [f] { Runtime::get().guard("posted call", *f); }, owner);
+    Runtime::get().callLater(0, "posted call", std::move(fn), owner);
 }
 
 }  // namespace rt
