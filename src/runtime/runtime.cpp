@@ -36,21 +36,6 @@ const char* evName(Ev e) {
     return "event";
 }
 
-bool evBubbles(Ev e) {
-    switch (e) {
-        case Ev::TouchBegin:
-        case Ev::TouchMove:
-        case Ev::TouchEnd:
-        case Ev::TouchOut:
-        case Ev::TouchTap:
-        case Ev::MouseDown:
-        case Ev::MouseMove:
-        case Ev::MouseUp:
-        case Ev::Click: return true;
-        default: return false;
-    }
-}
-
 Runtime::Runtime(RuntimeOptions opts) : opts_(opts) {
     log_.setEcho(opts.echoLog);
     log_.setCapture(opts.captureLog);
