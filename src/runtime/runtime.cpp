@@ -36,21 +36,6 @@ const char* evName(Ev e) {
     return "event";
 }
 
-bool evBubbles(Ev e) {
-    switch (e) {
-        case Ev::TouchBegin:
-        case Ev::TouchMove:
-        case Ev::TouchEnd:
-        case Ev::TouchOut:
-        case Ev::TouchTap:
-        case Ev::MouseDown:
-        case Ev::MouseMove:
-        case Ev::MouseUp:
-        case Ev::Click: return true;
-        default: return false;
-    }
-}
-
 Runtime::Runtime(RuntimeOptions opts) : opts_(opts) {
     log_.setEcho(opts.echoLog);
     log_.setCapture(opts.captureLog);
@@ -123,13 +108,24 @@ void Runtime::reportError(const std::string& where, const std::string& what) noe
     }
 }
 
+ItemHandle Runtime::callLater(double ms, const char* where, std::function<void()> fn, const Node* owner) {
+    return sched_.after(ms, [this, where, fn = std::move(fn)] { guard(where, fn); }, owner);
+}
+
 void Runtime::advanceTree(Node& n) {
     if (n.bornTick_ != tick_) guard("timeline", [&] { n.advanceTimeline(); });
     if (n.children_.empty()) return;
     // Children as they are after the parent moved; new ones skip this tick.
-    std::vector<Ptr<Node>> kids = n.children_;
-    for (auto& c : kids)
-        if (c->parent_ == &n) advanceTree(*c);
+    // The snapshots of every level share one stack, so a tick allocates
+    // nothing once it has grown.
+    const size_t from = advancing_.size();
+    advancing_.insert(advancing_.end(), n.children_.begin(), n.children_.end());
+    const size_t to = advancing_.size();
+    for (size_t i = from; i < to; ++i) {
+        Node& c = *advancing_[i];
+        if (c.parent_ == &n) advanceTree(c);
+    }
+    advancing_.resize(from);
 }
 
 void Runtime::tick() {
@@ -231,9 +227,7 @@ void setFrameRate(double fps) { Runtime::get().setFrameRate(fps); }
 double frameRate() { return Runtime::get().frameRate(); }
 
 void post(std::function<void()> fn, const Node* owner) {
-    Runtime& r = Runtime::get();
-    auto f = std::make_shared<std::function<void()>>(std::move(fn));
-    r.scheduler().after(0, [f] { Runtime::get().guard("posted call", *f); }, owner);
+    Runtime::get().callLater(0, "posted call", std::move(fn), owner);
 }
 
 }  // namespace rt

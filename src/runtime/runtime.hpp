@@ -84,6 +84,9 @@ public:
         return false;
     }
     void reportError(const std::string& where, const std::string& what) noexcept;
+    // Schedules `fn` to run `ms` from now as an entry point (inside
+    // guard(where)); it is dropped when `owner` has gone by then.
+    ItemHandle callLater(double ms, const char* where, std::function<void()> fn, const Node* owner = nullptr);
 
     // The uncaught-error handler the game installs: (where, message).
     using ErrorHandler = std::function<void(const std::string& where, const std::string& what)>;
@@ -117,6 +120,7 @@ private:
     bool inTick_ = false;
     uint64_t listenerSeq_ = 0;
     std::vector<std::shared_ptr<Listener>> frameListeners_;
+    std::vector<Ptr<Node>> advancing_;  // advanceTree's snapshots of children
     ErrorHandler errorHandler_;
     bool inErrorHandler_ = false;
     std::function<void()> drawHook_;

@@ -137,7 +137,10 @@ std::shared_ptr<const TextDef> parseText(const json& j, const Ctx& c) {
     return t;
 }
 
-void readTransform(const json& j, Transform& t) {
+// The transform values present in `j`, into a Transform (an instance's own
+// values) or a KeyFrame (whose values stay absent when not given).
+template <class T>
+void readTransform(const json& j, T& t) {
     if (j.contains("x")) t.x = j["x"].get<double>();
     if (j.contains("y")) t.y = j["y"].get<double>();
     if (j.contains("scale")) t.scaleX = t.scaleY = j["scale"].get<double>();
@@ -161,14 +164,7 @@ KeyFrame parseKey(const json& j, const Ctx& c) {
     } else {
         c.fail("a key is [frame, {values}]");
     }
-    if (body.contains("x")) k.x = body["x"].get<double>();
-    if (body.contains("y")) k.y = body["y"].get<double>();
-    if (body.contains("scale")) k.scaleX = k.scaleY = body["scale"].get<double>();
-    if (body.contains("scaleX")) k.scaleX = body["scaleX"].get<double>();
-    if (body.contains("scaleY")) k.scaleY = body["scaleY"].get<double>();
-    if (body.contains("rotation")) k.rotation = body["rotation"].get<double>();
-    if (body.contains("alpha")) k.alpha = body["alpha"].get<double>();
-    if (body.contains("visible")) k.visible = body["visible"].get<bool>();
+    readTransform(body, k);
     k.hold = body.value("hold", false);
     if (k.frame < 1) c.fail("a key frame must be 1 or more");
     return k;

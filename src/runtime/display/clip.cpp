@@ -259,9 +259,9 @@ void Clip::syncChildren(int frame) {
         const InstanceDef& d = defs[i];
         if (frame < d.from || frame > d.to) continue;
         Live& lv = live_[i];
-        const Transform t = d.at(frame);
         if (lv.spawned) {
             if (lv.node && lv.node->parentRaw() == this && !d.keys.empty() && !lv.node->touchedByCode()) {
+                const Transform t = d.at(frame);
                 lv.node->setTimelineTransform(t.x, t.y, t.scaleX, t.scaleY, t.rotation, t.alpha);
                 lv.node->setTimelineVisible(t.visible);
             }
@@ -296,6 +296,7 @@ void Clip::syncChildren(int frame) {
             }
         }
         n->setName(d.name);
+        const Transform t = d.at(frame);
         n->setTimelineTransform(t.x, t.y, t.scaleX, t.scaleY, t.rotation, t.alpha);
         n->setTimelineVisible(t.visible);
         if (d.mouseChildren) n->setMouseChildren(*d.mouseChildren);
@@ -311,8 +312,6 @@ void Clip::syncChildren(int frame) {
 
 void Clip::advanceTimeline() {
     if (!playing_ || total_ <= 1) return;
-    Runtime* r = Runtime::current();
-    if (r && bornTick() == r->tickCount()) return;  // made during this tick
     enterFrame(cur_ >= total_ ? 1 : cur_ + 1);
 }
 

@@ -338,16 +338,10 @@ void Graphics::flushPath() {
     if (path_.size() >= 2) {
         auto& d = mut();
         if (lining_) {
-            PaintItem s;
-            s.stroke = true;
-            s.color = lineColor_;
-            s.alpha = lineAlpha_;
-            s.width = lineWidth_;
             const bool closed = path_.front() == path_.back();
             Contour c{path_, closed};
             if (closed) c.pts.pop_back();
-            s.contours.push_back(std::move(c));
-            d.items.push_back(std::move(s));
+            addStroke(d, std::move(c));
         }
         if (filling_ && fillIndex_ >= 0 && path_.size() >= 3) d.items[fillIndex_].contours.push_back({path_, true});
     }
@@ -359,16 +353,19 @@ void Graphics::addClosed(std::vector<Point> pts) {
     if (pts.size() < 2) return;
     auto& d = mut();
     if (filling_ && fillIndex_ >= 0 && pts.size() >= 3) d.items[fillIndex_].contours.push_back({pts, true});
-    if (lining_) {
-        PaintItem s;
-        s.stroke = true;
-        s.color = lineColor_;
-        s.alpha = lineAlpha_;
-        s.width = lineWidth_;
-        s.contours.push_back({std::move(pts), true});
-        d.items.push_back(std::move(s));
-    }
+    if (lining_) addStroke(d, {std::move(pts), true});
     pen_ = {};
+}
+
+// A stroke of one contour in the current line style.
+void Graphics::addStroke(GraphicsData& d, Contour c) {
+    PaintItem s;
+    s.stroke = true;
+    s.color = lineColor_;
+    s.alpha = lineAlpha_;
+    s.width = lineWidth_;
+    s.contours.push_back(std::move(c));
+    d.items.push_back(std::move(s));
 }
 
 void Graphics::drawRect(double x, double y, double w, double h) {

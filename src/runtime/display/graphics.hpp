@@ -83,6 +83,7 @@ private:
     GraphicsData& mut();
     void flushPath();
     void addClosed(std::vector<Point> pts);
+    void addStroke(GraphicsData& d, Contour c);
     void finishFill();
 
     std::shared_ptr<GraphicsData> data_;

@@ -182,7 +182,7 @@ Node* Node::pick(double sx, double sy, const Matrix& parentToStage) {
                 if (!r.hit) continue;
                 any = true;
                 Node* t = r.target;
-                if (!n.mouseChildren_ || !t) t = eligible ? &n : (n.mouseChildren_ ? t : nullptr);
+                if (!n.mouseChildren_ || !t) t = eligible ? &n : nullptr;
                 if (t) return {true, t};
             }
             if (m.invertible()) {
@@ -221,10 +221,15 @@ int Node::getChildIndex(const Ptr<Node>& child) const {
     return i;
 }
 
-Ptr<Node> Node::getChildByName(const std::string& n) const {
+const Ptr<Node>* Node::childNamed(std::string_view n) const {
     for (const auto& c : children_)
-        if (c->name_ == n) return c;
-    return {};
+        if (c->name_ == n) return &c;
+    return nullptr;
+}
+
+Ptr<Node> Node::getChildByName(const std::string& n) const {
+    const Ptr<Node>* c = childNamed(n);
+    return c ? *c : Ptr<Node>();
 }
 
 void Node::checkChild(const Ptr<Node>& child, const char* op) const {
@@ -359,32 +364,26 @@ void Node::swapChildrenAt(int i, int j) {
     std::swap(children_[static_cast<size_t>(i)], children_[static_cast<size_t>(j)]);
 }
 
-Ptr<Node> Node::insertBelow(Ptr<Node> child, const Ptr<Node>& ref) {
-    checkChild(child, "insertBelow");
+Ptr<Node> Node::insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, const char* op) {
+    checkChild(child, op);
     getChildIndex(ref);
     if (child.get() == ref.get()) return child;
     if (child->parent_ == this) {
         children_.erase(children_.begin() + getChildIndex(child.get()));
-        children_.insert(children_.begin() + getChildIndex(ref), child);
+        children_.insert(children_.begin() + getChildIndex(ref) + above, child);
         return child;
     }
     if (child->parent_) child->parent_->removeChild(child);
-    insertAt(child, getChildIndex(ref));
+    insertAt(child, getChildIndex(ref) + above);
     return child;
 }
 
+Ptr<Node> Node::insertBelow(Ptr<Node> child, const Ptr<Node>& ref) {
+    return insertNextTo(std::move(child), ref, 0, "insertBelow");
+}
+
 Ptr<Node> Node::insertAbove(Ptr<Node> child, const Ptr<Node>& ref) {
-    checkChild(child, "insertAbove");
-    getChildIndex(ref);
-    if (child.get() == ref.get()) return child;
-    if (child->parent_ == this) {
-        children_.erase(children_.begin() + getChildIndex(child.get()));
-        children_.insert(children_.begin() + getChildIndex(ref) + 1, child);
-        return child;
-    }
-    if (child->parent_) child->parent_->removeChild(child);
-    insertAt(child, getChildIndex(ref) + 1);
-    return child;
+    return insertNextTo(std::move(child), ref, 1, "insertAbove");
 }
 
 bool Node::contains(const Node* n) const {
@@ -393,41 +392,37 @@ bool Node::contains(const Node* n) const {
     return false;
 }
 
-Ptr<Node> Node::find(const std::string& path) const {
+const Ptr<Node>* Node::walk(std::string_view path, size_t& missingAt) const {
     const Node* cur = this;
-    Ptr<Node> found;
     size_t start = 0;
-    while (start <= path.size()) {
+    while (true) {
         const size_t dot = path.find('.', start);
-        const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        found = cur->getChildByName(part);
-        if (!found) return {};
-        cur = found.get();
-        if (dot == std::string::npos) break;
+        const Ptr<Node>* found = cur->childNamed(path.substr(start, dot == path.npos ? path.npos : dot - start));
+        if (!found) {
+            missingAt = start;
+            return nullptr;
+        }
+        if (dot == path.npos) return found;
+        cur = found->get();
         start = dot + 1;
     }
-    return found;
+}
+
+Ptr<Node> Node::find(const std::string& path) const {
+    size_t missingAt = 0;
+    const Ptr<Node>* n = walk(path, missingAt);
+    return n ? *n : Ptr<Node>();
 }
 
 Ptr<Node> Node::at(const std::string& path) const {
-    Ptr<Node> n = find(path);
-    if (!n) {
-        // Name the first missing link.
-        const Node* cur = this;
-        std::string walked = name_.empty() ? className() : name_;
-        size_t start = 0;
-        while (true) {
-            const size_t dot = path.find('.', start);
-            const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-            Ptr<Node> next = cur->getChildByName(part);
-            if (!next) throw MissingChild("no child '" + part + "' in '" + walked + "' (looking up '" + path + "')");
-            walked += "." + part;
-            cur = next.get();
-            if (dot == std::string::npos) break;
-            start = dot + 1;
-        }
-    }
-    return n;
+    size_t missingAt = 0;
+    if (const Ptr<Node>* n = walk(path, missingAt)) return *n;
+    // Name the first missing link and the part of the path that was found.
+    const size_t dot = path.find('.', missingAt);
+    const std::string part = path.substr(missingAt, dot == std::string::npos ? std::string::npos : dot - missingAt);
+    std::string walked = name_.empty() ? className() : name_;
+    if (missingAt > 0) walked += "." + path.substr(0, missingAt - 1);
+    throw MissingChild("no child '" + part + "' in '" + walked + "' (looking up '" + path + "')");
 }
 
 Ptr<Node> Node::findDeep(const std::string& n) const {
@@ -557,18 +552,12 @@ bool Node::hasEventListener(Ev type, const std::string& key) const {
 }
 
 void Node::dispatchHere(Event& e) {
-    bool any = false;
-    for (auto& l : listeners_)
-        if (l->type == e.type && l->live()) {
-            any = true;
-            break;
-        }
-    if (!any) return;
     // Snapshot: a listener added now first runs at the next dispatch; one
     // removed now is not called.
     std::vector<std::shared_ptr<Listener>> snap;
     for (auto& l : listeners_)
-        if (l->type == e.type) snap.push_back(l);
+        if (l->type == e.type && l->live()) snap.push_back(l);
+    if (snap.empty()) return;
     Ptr<Node> keep = self();
     Runtime& r = Runtime::get();
     for (auto& l : snap) {

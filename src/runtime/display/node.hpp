@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core.hpp"
@@ -189,6 +190,7 @@ public:
     virtual Rect ownBounds() const;
     virtual bool isInteractive() const { return true; }  // may be an event target
     virtual bool canHaveChildren() const { return true; }
+    // One frame on; the tick calls it except in the tick the node was made.
     virtual void advanceTimeline() {}
 
 protected:
@@ -205,6 +207,12 @@ private:
     bool hitTree(double sx, double sy, bool shapeFlag, const Matrix& toStage) const;
     void boundsTree(const Matrix& m, BoundsBuilder& bb) const;
     uint64_t addListener(Ev type, const Node* owner, const std::string& key, Handler fn);
+    Ptr<Node> insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, const char* op);
+    // The child of that name (no handle copied), or null.
+    const Ptr<Node>* childNamed(std::string_view name) const;
+    // The node at a dotted path, or null with `missingAt` at the first
+    // missing link's offset in the path.
+    const Ptr<Node>* walk(std::string_view path, size_t& missingAt) const;
 
     std::string name_;
     std::string className_;

@@ -218,32 +218,21 @@ void TextField::layout() const {
         };
         if (tokens.empty()) lines_.push_back({"", 0});
         for (auto& t : tokens) {
-            std::vector<char32_t> trial = line;
-            trial.insert(trial.end(), t.begin(), t.end());
-            if (line.empty() || widthOf(trial) <= maxW) {
-                if (line.empty() && widthOf(t) > maxW && t.size() > 1) {
-                    // Break an over-long word between characters.
-                    for (char32_t c : t) {
-                        std::vector<char32_t> tr = line;
-                        tr.push_back(c);
-                        if (!line.empty() && widthOf(tr) > maxW) flush();
-                        line.push_back(c);
-                    }
-                } else {
-                    line = std::move(trial);
+            if (!line.empty()) {
+                std::vector<char32_t> trial = line;
+                trial.insert(trial.end(), t.begin(), t.end());
+                if (widthOf(trial) > maxW) flush();
+            }
+            if (line.empty() && widthOf(t) > maxW && t.size() > 1) {
+                // Break an over-long word between characters.
+                for (char32_t c : t) {
+                    std::vector<char32_t> tr = line;
+                    tr.push_back(c);
+                    if (!line.empty() && widthOf(tr) > maxW) flush();
+                    line.push_back(c);
                 }
             } else {
-                flush();
-                if (widthOf(t) > maxW && t.size() > 1) {
-                    for (char32_t c : t) {
-                        std::vector<char32_t> tr = line;
-                        tr.push_back(c);
-                        if (!line.empty() && widthOf(tr) > maxW) flush();
-                        line.push_back(c);
-                    }
-                } else {
-                    line = t;
-                }
+                line.insert(line.end(), t.begin(), t.end());
             }
         }
         if (!line.empty()) flush();

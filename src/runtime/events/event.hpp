@@ -30,7 +30,6 @@ enum class Ev {
     Deactivate,  // on the stage: the application went to the background
 };
 const char* evName(Ev e);
-bool evBubbles(Ev e);
 
 // Key codes the runtime reports.
 namespace key {

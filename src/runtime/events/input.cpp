@@ -11,10 +11,10 @@ Ptr<Node> InputRouter::targetAt(double x, double y) const {
     return t ? t->self() : Ptr<Node>(st);
 }
 
-void InputRouter::send(int ev, const Ptr<Node>& target, int finger, double x, double y) {
+void InputRouter::send(Ev ev, const Ptr<Node>& target, int finger, double x, double y) {
     if (!target) return;
     Event e;
-    e.type = static_cast<Ev>(ev);
+    e.type = ev;
     e.target = target;
     e.touchPointID = finger;
     e.isPrimaryTouchPoint = finger == primary_;
@@ -28,8 +28,8 @@ void InputRouter::touchBegin(int finger, double x, double y) {
     if (fingers_.empty()) primary_ = finger;
     Ptr<Node> t = targetAt(x, y);
     fingers_[finger] = Finger{t, t, x, y};
-    send(static_cast<int>(Ev::TouchBegin), t, finger, x, y);
-    if (finger == primary_) send(static_cast<int>(Ev::MouseDown), t, finger, x, y);
+    send(Ev::TouchBegin, t, finger, x, y);
+    if (finger == primary_) send(Ev::MouseDown, t, finger, x, y);
 }
 
 void InputRouter::touchMove(int finger, double x, double y) {
@@ -40,13 +40,13 @@ void InputRouter::touchMove(int finger, double x, double y) {
     it->second.x = x;
     it->second.y = y;
     if (over && !over->contains(t)) {
-        send(static_cast<int>(Ev::TouchOut), over, finger, x, y);
+        send(Ev::TouchOut, over, finger, x, y);
     }
     it = fingers_.find(finger);
     if (it == fingers_.end()) return;
     it->second.overTarget = t;
-    send(static_cast<int>(Ev::TouchMove), t, finger, x, y);
-    if (finger == primary_) send(static_cast<int>(Ev::MouseMove), t, finger, x, y);
+    send(Ev::TouchMove, t, finger, x, y);
+    if (finger == primary_) send(Ev::MouseMove, t, finger, x, y);
 }
 
 void InputRouter::touchEnd(int finger, double x, double y) {
@@ -57,41 +57,28 @@ void InputRouter::touchEnd(int finger, double x, double y) {
     const bool primary = finger == primary_;
     Ptr<Node> t = targetAt(x, y);
     // The finger is up for the handlers; the primary slot frees after.
-    send(static_cast<int>(Ev::TouchEnd), t, finger, x, y);
-    if (primary) send(static_cast<int>(Ev::MouseUp), t, finger, x, y);
+    send(Ev::TouchEnd, t, finger, x, y);
+    if (primary) send(Ev::MouseUp, t, finger, x, y);
     if (t && f.beginTarget && t.get() == f.beginTarget.get()) {
-        send(static_cast<int>(Ev::TouchTap), t, finger, x, y);
-        if (primary) send(static_cast<int>(Ev::Click), t, finger, x, y);
+        send(Ev::TouchTap, t, finger, x, y);
+        if (primary) send(Ev::Click, t, finger, x, y);
     }
     if (primary) primary_ = -1;
 }
 
-bool InputRouter::key(int keyCode) {
+bool InputRouter::toStage(Ev ev, int keyCode) {
     Ptr<Stage> st = rt::stage();
     Event e;
-    e.type = Ev::KeyDown;
+    e.type = ev;
     e.target = st;
     e.keyCode = keyCode;
     st->dispatchHere(e);
     return e.defaultPrevented() || e.immediateStopped();
 }
 
+bool InputRouter::key(int keyCode) { return toStage(Ev::KeyDown, keyCode); }
 bool InputRouter::back() { return key(key::Back); }
-
-void InputRouter::activate() {
-    Ptr<Stage> st = rt::stage();
-    Event e;
-    e.type = Ev::Activate;
-    e.target = st;
-    st->dispatchHere(e);
-}
-
-void InputRouter::deactivate() {
-    Ptr<Stage> st = rt::stage();
-    Event e;
-    e.type = Ev::Deactivate;
-    e.target = st;
-    st->dispatchHere(e);
-}
+void InputRouter::activate() { toStage(Ev::Activate); }
+void InputRouter::deactivate() { toStage(Ev::Deactivate); }
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "runtime/core.hpp"
+#include "runtime/events/event.hpp"
 
 namespace rt {
 
@@ -38,7 +39,9 @@ private:
         Ptr<Node> overTarget;
         double x = 0, y = 0;
     };
-    void send(int ev, const Ptr<Node>& target, int finger, double x, double y);
+    void send(Ev ev, const Ptr<Node>& target, int finger, double x, double y);
+    // Dispatches on the stage only; true when a handler took the event.
+    bool toStage(Ev ev, int keyCode = 0);
     std::map<int, Finger> fingers_;
     int primary_ = -1;
 };

@@ -67,9 +67,7 @@ void Timer::fire() {
 }
 
 Delay delay(double ms, std::function<void()> fn, const Node* owner) {
-    Runtime& r = Runtime::get();
-    auto f = std::make_shared<std::function<void()>>(std::move(fn));
-    return Delay(r.scheduler().after(ms, [f] { Runtime::get().guard("delayed call", *f); }, owner));
+    return Delay(Runtime::get().callLater(ms, "delayed call", std::move(fn), owner));
 }
 
 }  // namespace rt

@@ -123,8 +123,9 @@ void TweenManager::add(std::shared_ptr<Tween> t) {
 
 void TweenManager::sampleAll(double nowMs) {
     if (tweens_.empty()) return;
-    auto snap = tweens_;
-    for (auto& t : snap) t->sample(nowMs);
+    // Sampling only sets node properties: no code runs that could change
+    // the list, so it is walked as it is.
+    for (auto& t : tweens_) t->sample(nowMs);
     std::erase_if(tweens_, [](const auto& o) { return !o->running_; });
 }
 
