@@ -24,7 +24,6 @@ constexpr double kMinScale = 0.2 + 1e-9;
 constexpr int kWarmupLine = 900;
 constexpr double kHeadLineMs = 800;
 
-int randomInt(int n) { return std::min(n - 1, static_cast<int>(std::floor(rt::random() * n))); }
 
 }  // namespace
 
@@ -352,7 +351,7 @@ void ShotModel::bleed(const rt::Point& p, const rt::Ptr<rt::Clip>& target) {
         addChild(spray);
     } else if (rt::Ptr<rt::Clip> spray = field(b.spray)) {
         spray->setPosition(at.x, at.y);
-        spray->showFrame(1 + randomInt(b.sprayFrames));
+        spray->showFrame(1 + rt::randomInt(b.sprayFrames));
         if (b.sprayMain)
             if (rt::Ptr<rt::Clip> m = spray->find<rt::Clip>("main")) m->playFrom(1);
     }
@@ -365,7 +364,7 @@ void ShotModel::bleed(const rt::Point& p, const rt::Ptr<rt::Clip>& target) {
         case shot::Blood::Splat::New: {
             auto splat = rt::make<bloodSplat>();
             splat->setPosition(at.x, at.y);
-            splat->setRotation(randomInt(360));
+            splat->setRotation(rt::randomInt(360));
             splat->setScale(bloodScale);
             if (b.alpha < 1) splat->setAlpha(b.alpha);
             rt::Ptr<rt::Node> under = b.belowFirst && !targetArray.empty() ? targetArray.front() : target;
@@ -378,8 +377,8 @@ void ShotModel::bleed(const rt::Point& p, const rt::Ptr<rt::Clip>& target) {
         case shot::Blood::Splat::Placed:
             if (rt::Ptr<rt::Clip> splat = field(b.placedSplat)) {
                 splat->setPosition(at.x, at.y);
-                splat->setRotation(randomInt(360));
-                splat->showFrame(1 + randomInt(bloodSplat::kRandomDrawings));
+                splat->setRotation(rt::randomInt(360));
+                splat->showFrame(1 + rt::randomInt(bloodSplat::kRandomDrawings));
             }
             break;
     }
@@ -402,7 +401,7 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
             c->setPosition(at.x, at.y);
             c->setScaleX(sf.mirrored ? -sc : sc);
             c->setScaleY(sc);
-            if (sf.turned) c->setRotation(randomInt(360));
+            if (sf.turned) c->setRotation(rt::randomInt(360));
             insertAt(c, sf.below);
         }
         if (!sf.dust.empty()) {
@@ -415,7 +414,7 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
         if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
             c->setPosition(at.x, at.y);
             if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
-            if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(randomInt(360));
+            if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
             c->playFrom(1);
         }
         if (sf.sound) impactSound1.play();
@@ -439,7 +438,7 @@ void ShotModel::returnFire() {
         rt::Ptr<rt::Clip> b = t ? body(*t) : nullptr;
         if (!b || t->currentFrame() != 2 || b->currentFrame() != rf.fireFrame) continue;
         hitFunction();
-        b->playFrom(rf.loopBack + randomInt(10));
+        b->playFrom(rf.loopBack + rt::randomInt(10));
     }
 }
 
@@ -450,7 +449,7 @@ void ShotModel::hitFunction() {
     if (!impact || impact->currentFrame() != 1) return;
     setX(x() - 20);
     setY(y() + 10);
-    impact->setX(-400 + randomInt(800));
+    impact->setX(-400 + rt::randomInt(800));
     impact->play();
     impactEarthSound.play();
     if (PlayScreen* scr = screen(); scr && globalVar::vibOn) scr->vibrate();

@@ -1,5 +1,6 @@
 #include "runtime/runtime.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -217,6 +218,10 @@ size_t Runtime::frameListenerCount() const {
 Ptr<Stage> stage() { return Runtime::get().stage(); }
 double now() { return Runtime::get().now(); }
 double random() { return Runtime::get().random().next(); }
+int randomInt(int n) {
+    // random() * n can round up to n itself just below 1.
+    return std::min(n - 1, static_cast<int>(std::floor(random() * n)));
+}
 void log(const std::string& line) {
     if (auto* r = Runtime::current())
         r->log().write(line);

@@ -131,6 +131,7 @@ private:
 Ptr<Stage> stage();
 double now();
 double random();          // uniform in [0, 1)
+int randomInt(int n);     // uniform in 0 .. n-1 (n > 0), from one random()
 void log(const std::string& line);
 void setFrameRate(double fps);
 double frameRate();

@@ -9,6 +9,6 @@ const bool bound = (rt::bindClass("bloodSplat", [] { return std::make_shared<blo
 }  // namespace
 
 bloodSplat::bloodSplat() : rt::Clip("bloodSplat") {
-    const int pick = 1 + std::min(kRandomDrawings - 1, static_cast<int>(std::floor(kRandomDrawings * rt::random())));
+    const int pick = 1 + rt::randomInt(kRandomDrawings);
     showFrame(pick);
 }

@@ -21,7 +21,7 @@ bomb_clip::bomb_clip() {
 double bomb_clip::mirrored(double s) { return rt::random() < 0.5 ? -s : s; }
 
 rt::Ptr<rt::Clip> bomb_clip::piece(const char* family, int kinds) {
-    const int k = std::min(kinds - 1, static_cast<int>(std::floor(rt::random() * kinds)));
+    const int k = rt::randomInt(kinds);
     auto c = rt::Clip::make(std::string(family) + std::to_string(k));
     insertBelow(c, flash_);
     return c;

@@ -9,7 +9,7 @@ const bool registered = scenes::add<bg_briefcase>("bg_briefcase");
 constexpr int kAlarmOver = 100;  // the body frame at which the mark's alarm loses the mission
 
 // A random whole number 0..249 and a random real in [0, 1).
-int randomStart() { return std::min(249, static_cast<int>(std::floor(rt::random() * 250))); }
+int randomStart() { return rt::randomInt(250); }
 double u() { return rt::random(); }
 }  // namespace
 
