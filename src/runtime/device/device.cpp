@@ -139,9 +139,7 @@ std::string forLog(const std::string& s, size_t maxBytes) {
 }
 
 ItemHandle schedule(std::function<void()> fn, const Node* owner) {
-    Runtime& r = Runtime::get();
-    auto f = std::make_shared<std::function<void()>>(std::move(fn));
-    ItemHandle item = r.scheduler().after(0, [f] { Runtime::get().guard("device notice", *f); }, owner);
+    ItemHandle item = Runtime::get().callLater(0, "device notice", std::move(fn), owner);
     auto& pending = S().pending;
     std::erase_if(pending, [](const std::weak_ptr<ScheduledItem>& w) {
         auto p = w.lock();
