@@ -6,7 +6,7 @@
 //
 // The fields, their types, start (new-game) values, stores, what NEW GAME
 // does with them and their valid values are the table in
-// global_var_fields.inc; each is declared here from it.
+// global_state_fields.inc; each is declared here from it.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The table of global_var_fields.inc at run time: one row per field of
+// The table of global_state_fields.inc at run time: one row per field of
 // globalVar, with a reference to the field itself. The load, the saves, NEW
 // GAME, the validation and the lookup by name are written from it.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace state {
 
-// Where a field is saved (see global_var_fields.inc).
+// Where a field is saved (see global_state_fields.inc).
 enum class Form { none, one, two, one_two, two_one };
 // What NEW GAME does with it.
 enum class NewGame { keep, reset, total };
