@@ -1,7 +1,0 @@
-#include "play/gun_ar.hpp"
-
-namespace {
-const bool bound = (rt::bindClass("gunAR", [] { return std::make_shared<gunAR>(); }), true);
-}  // namespace
-
-gunAR::gunAR() : driftingWeapon("gunAR") {}

@@ -1,0 +1,249 @@
+#include "state/global_state.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "runtime/runtime.hpp"
+#include "runtime/store/store.hpp"
+#include "state/global_state_table.hpp"
+#include "texts/localisation.hpp"
+
+using rt::store::Store;
+
+namespace state {
+
+namespace {
+
+// The "valid" column of the table.
+const Check any{};
+const Check language{Check::Language};
+Check range(double lo, double hi) { return Check{Check::Range, lo, hi, 0}; }
+Check bits(size_t n) { return Check{Check::Bits, 0, 0, n}; }
+
+// Both stores mark a save with this key (in store 1 it is also the field).
+const char* const kMarker = "gameSaved";
+
+bool inRange(const Check& c, double v) { return c.kind != Check::Range || (v >= c.lo && v <= c.hi); }
+
+// A stored value as the field's value, when it has the field's type and is
+// valid. A list's entries other than 0 and 1 read as 0; its length is fixed
+// after the load (fitLists), once an older save has been updated.
+std::optional<FieldValue> accept(const Field& f, const rt::store::Value& v) {
+    const Check& c = f.check;
+    if (std::holds_alternative<bool*>(f.ref)) {
+        if (auto* b = std::get_if<bool>(&v)) return FieldValue(*b);
+    } else if (std::holds_alternative<int*>(f.ref)) {
+        if (auto* i = std::get_if<int64_t>(&v))
+            if (*i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max() &&
+                inRange(c, static_cast<double>(*i)))
+                return FieldValue(static_cast<int>(*i));
+    } else if (std::holds_alternative<double*>(f.ref)) {
+        if (auto* d = std::get_if<double>(&v))
+            if (std::isfinite(*d) && inRange(c, *d)) return FieldValue(*d);
+    } else if (std::holds_alternative<std::string*>(f.ref)) {
+        if (auto* s = std::get_if<std::string>(&v))
+            if (c.kind != Check::Language || *s == "na" || game::isLanguageCode(*s)) return FieldValue(*s);
+    } else if (auto* l = std::get_if<std::vector<int64_t>>(&v)) {
+        std::vector<int> out;
+        out.reserve(l->size());
+        for (int64_t e : *l) out.push_back(e == 1 ? 1 : 0);
+        return FieldValue(std::move(out));
+    }
+    return std::nullopt;
+}
+
+rt::store::Value toStored(const FieldValue& v) {
+    switch (v.index()) {
+        case 0: return std::get<bool>(v);
+        case 1: return int64_t{std::get<int>(v)};
+        case 2: return std::get<double>(v);
+        case 3: return std::get<std::string>(v);
+        default: {
+            const auto& l = std::get<std::vector<int>>(v);
+            return std::vector<int64_t>(l.begin(), l.end());
+        }
+    }
+}
+
+bool holdsSave(const Store& s) { return s.getAs<bool>(kMarker).value_or(false); }
+
+// A field from a store that holds a save, or its new-game value when the
+// store holds none (`from` null) or its value is missing or invalid.
+void readField(const Field& f, const Store* from) {
+    if (from) {
+        if (auto stored = from->get(f.name)) {
+            if (auto v = accept(f, *stored)) return f.set(*v);
+            rt::log(std::string("GLOBAL VAR - > invalid stored ") + f.name + " in " + from->name() +
+                    "; the new-game value is used");
+        }
+    }
+    f.setNewGame();
+}
+
+void writeFields(Store& s, bool (Field::*in)() const) {
+    for (const Field& f : fields())
+        if ((f.*in)()) s.set(f.name, toStored(f.get()));
+}
+
+void flushOrLog(Store& s) {
+    if (!s.flush()) rt::log("GLOBAL VAR - > the save of " + s.name() + " failed; the state stays in memory");
+}
+
+// Every list with a length of its own gets exactly that many 0/1 entries.
+void fitLists() {
+    for (const Field& f : fields()) {
+        if (f.check.kind != Check::Bits) continue;
+        auto& l = *std::get<std::vector<int>*>(f.ref);
+        l.resize(f.check.length, 0);
+        for (int& e : l)
+            if (e != 1) e = 0;
+    }
+}
+
+// An earned medal moves from a sniper list to a weapon's list.
+void moveMedal(std::vector<int>& from, std::vector<int>& to, size_t i) {
+    if (from[i] != 1) return;
+    to[i] = 1;
+    from[i] = 0;
+}
+
+}  // namespace
+
+const std::vector<Field>& fields() {
+    static const std::vector<Field> table = {
+#define ORR_FIELD(type, name, start, store, newGame, valid) \
+    Field{#name, &globalVar::name, FieldValue(std::in_place_type<type>, start), Form::store, NewGame::newGame, valid},
+#include "state/global_state_fields.inc"
+#undef ORR_FIELD
+    };
+    return table;
+}
+
+const Field* findField(const std::string& name) {
+    static const std::unordered_map<std::string, const Field*> byName = [] {
+        std::unordered_map<std::string, const Field*> m;
+        for (const Field& f : fields()) m.emplace(f.name, &f);
+        return m;
+    }();
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+FieldValue Field::get() const {
+    return std::visit([](auto* p) { return FieldValue(*p); }, ref);
+}
+
+void Field::set(const FieldValue& v) const {
+    std::visit([&v](auto* p) { *p = std::get<std::remove_pointer_t<decltype(p)>>(v); }, ref);
+}
+
+}  // namespace state
+
+using namespace state;
+
+namespace {
+
+template <class T>
+T& fieldNamed(const std::string& name, const char* type) {
+    if (const Field* f = findField(name))
+        if (auto* p = std::get_if<T*>(&f->ref)) return **p;
+    throw rt::Error("globalVar has no " + std::string(type) + " field named '" + name + "'");
+}
+
+}  // namespace
+
+bool& globalVar::flag(const std::string& name) { return fieldNamed<bool>(name, "flag"); }
+int& globalVar::integer(const std::string& name) { return fieldNamed<int>(name, "int"); }
+double& globalVar::real(const std::string& name) { return fieldNamed<double>(name, "real"); }
+std::string& globalVar::text(const std::string& name) { return fieldNamed<std::string>(name, "text"); }
+std::vector<int>& globalVar::list(const std::string& name) { return fieldNamed<std::vector<int>>(name, "list"); }
+
+void globalVar::ensureLoaded() {
+    if (!loaded_) load();
+}
+
+void globalVar::load() {
+    loaded_ = true;
+    auto s1 = Store::open(kStore1);
+    auto s2 = Store::open(kStore2);
+    const bool saved1 = holdsSave(*s1), saved2 = holdsSave(*s2);
+    rt::log(saved1 ? "GLOBAL VAR - > Shared.data == Something" : "GLOBAL VAR - > !Shared.data");
+    // Store 1 first, then store 2, which decides the keys both hold.
+    for (const Field& f : fields())
+        if (f.readFrom1()) readField(f, saved1 ? s1.get() : nullptr);
+    for (const Field& f : fields())
+        if (f.inStore2()) readField(f, saved2 ? s2.get() : nullptr);
+    updateOldSave();
+    // The fixed sight only with the two rifles that force it.
+    if (scopeSelect == 11 && gunSelect != 5 && gunSelect != 17) scopeSelect = 1;
+}
+
+void globalVar::saveShared() {
+    ensureLoaded();
+    auto s1 = Store::open(kStore1);
+    gameSaved = true;  // the field is store 1's marker
+    writeFields(*s1, &Field::writtenTo1);
+    flushOrLog(*s1);
+    saveShared_2();
+}
+
+void globalVar::saveShared_2() {
+    ensureLoaded();
+    auto s2 = Store::open(kStore2);
+    s2->set(kMarker, true);
+    writeFields(*s2, &Field::inStore2);
+    flushOrLog(*s2);
+}
+
+void globalVar::newGame() {
+    ensureLoaded();
+    for (const Field& f : fields()) {
+        if (f.onNewGame != NewGame::total) continue;
+        int& total = integer(std::string("k_") + f.name);
+        const int64_t sum = int64_t{total} + *std::get<int*>(f.ref);
+        total = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    saveShared();
+    // The first save set gameSaved, which NEW GAME keeps true.
+    for (const Field& f : fields())
+        if (f.onNewGame != NewGame::keep) f.setNewGame();
+    Store::open(kStore1)->clear();
+    Store::open(kStore2)->clear();
+    saveShared();
+}
+
+void globalVar::updateOldSave() {
+    ensureLoaded();
+    if (bonusHead.size() < 34) {
+        for (auto* l : {&bonusHead, &bonusAcc})
+            if (l->size() < 25) l->resize(25, 0);  // so that both insert positions exist
+        bonusHead.insert(bonusHead.begin() + 20, 1);
+        bonusAcc.insert(bonusAcc.begin() + 20, 1);
+        bonusHead.insert(bonusHead.begin() + 26, 1);
+        bonusAcc.insert(bonusAcc.begin() + 26, 0);
+        for (auto* l : {&bonusHead, &bonusAcc}) l->insert(l->end(), 6, 0);
+        trophyArray.insert(trophyArray.end(), 5, 0);
+        fitLists();
+        for (size_t i : {4, 21, 24, 25}) {
+            moveMedal(bonusHead, bonusHead_2, i);
+            moveMedal(bonusAcc, bonusAcc_2, i);
+        }
+        for (size_t i : {13, 16}) {
+            moveMedal(bonusHead, bonusHead_3, i);
+            moveMedal(bonusAcc, bonusAcc_3, i);
+        }
+    }
+    fitLists();
+}
+
+std::string globalVar::languageFileCode() { return game::fileCodeFor(local); }
+
+void globalVar::resetForTests() {
+    for (const Field& f : fields()) f.setNewGame();
+    missionArray.clear();
+    panelArray.clear();
+    loaded_ = true;
+}
