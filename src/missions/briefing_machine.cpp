@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "play/pick_gun.hpp"
 #include "runtime/device/device.hpp"
-#include "shell/ammo_clip.hpp"
-#include "shell/the_game.hpp"
-#include "shell/the_panel_itself.hpp"
-#include "state/global_var.hpp"
+#include "shell/panel_host.hpp"
+#include "shell/screen_manager.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "shell/weapon_picker.hpp"
+#include "state/global_state.hpp"
 
 namespace briefing {
 

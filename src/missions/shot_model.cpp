@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "play/play_screen.hpp"
+#include "shell/analytics.hpp"
 #include "shell/blood_splat.hpp"
 #include "shell/briefing_panel.hpp"
 #include "shell/bullet_trail.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

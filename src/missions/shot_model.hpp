@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "play/mission_scene.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/sound/sound.hpp"
+#include "shell/mission_scene.hpp"
 
 class the_game;
 class PlayScreen;

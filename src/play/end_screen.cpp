@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "play/kill_photo.hpp"
-#include "play/mission_scene.hpp"
-#include "play/play_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
-#include "shell/ammo_clip.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/analytics.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/play_screen.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 const char* const kControlsKey = "endScreen.controls";

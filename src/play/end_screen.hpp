@@ -39,8 +39,8 @@
 #include <utility>
 #include <vector>
 
-#include "play/pick_gun.hpp"
 #include "runtime/rt.hpp"
+#include "shell/weapon_picker.hpp"
 
 class PlayScreen;
 class MissionScene;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "runtime/sound/sound.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 const char* const kPadBegin = "hand.pad.begin";

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "play/play_screen.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/sound/sound.hpp"
-#include "shell/ammo_clip.hpp"
-#include "shell/the_game.hpp"
+#include "shell/play_screen.hpp"
+#include "shell/screen_manager.hpp"
+#include "shell/supplies_overlay.hpp"
 
 namespace {
 const char* const kBorderKey = "killPhoto.border";

@@ -6,8 +6,8 @@
 #include "play/end_screen.hpp"
 #include "play/kill_photo.hpp"
 #include "runtime/sound/sound.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "play/mission_scene.hpp"
-#include "play/play_screen.hpp"
 #include "runtime/rt.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/play_screen.hpp"
 
 class the_game;
 class EndScreen;  // play/end_screen.hpp: the win, fail and result pages

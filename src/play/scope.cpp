@@ -4,7 +4,7 @@
 
 #include "play/rifle_table.hpp"
 #include "runtime/sound/sound.hpp"
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 const char* const kUpdateKey = "scope.update";

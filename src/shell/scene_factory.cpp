@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "play/mission_scene.hpp"
+#include "shell/mission_scene.hpp"
 
 namespace scenes {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "play/the_game_itself.hpp"
+#include "play/sniper_screen.hpp"
 #include "runtime/sound/sound.hpp"
-#include "shell/ammo_clip.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 void game::start() {
     auto root = rt::make<root_clip>();

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "missions/shot_model.hpp"
-#include "play/the_game_itself.hpp"
+#include "play/sniper_screen.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/briefing_panel.hpp"
+#include "shell/panel_host.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "shell/the_panel_itself.hpp"
 
 namespace e2e {
 

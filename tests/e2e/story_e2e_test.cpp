@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "e2e_player.hpp"
-#include "missions/chapter1/bg_briefcase.hpp"
-#include "missions/chapter1/bg_laundry.hpp"
+#include "missions/chapter1/briefcase_scene.hpp"
+#include "missions/chapter1/laundry_scene.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
-#include "shell/gui_analytics.hpp"
-#include "state/global_var.hpp"
+#include "shell/analytics.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

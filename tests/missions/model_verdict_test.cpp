@@ -1,12 +1,12 @@
 // Verdicts and the ways out: the first-win rule and credit, retry,
 // continue, tear-down, the head-shot medals a scene sets, and the
 // hand-over of phases with the carried counters.
-#include "frontend/level_selection.hpp"
+#include "frontend/hub.hpp"
 #include "model_scene.hpp"
-#include "play/the_game_itself.hpp"
-#include "play/the_game_itself2.hpp"
+#include "play/pistol_screen.hpp"
+#include "play/sniper_screen.hpp"
 #include "shell/briefing_panel.hpp"
-#include "shell/the_panel_itself.hpp"
+#include "shell/panel_host.hpp"
 
 using namespace scenetest;
 

@@ -3,10 +3,10 @@
 // with its English line, stays on the stage below the control bar.
 #include <functional>
 
-#include "missions/chapter1/bg_briefcase_panel.hpp"
-#include "missions/chapter1/bg_cafe_panel.hpp"
-#include "missions/chapter1/bg_court_panel.hpp"
-#include "missions/chapter1/bg_laundry_panel.hpp"
+#include "missions/chapter1/briefcase_briefing.hpp"
+#include "missions/chapter1/cafe_briefing.hpp"
+#include "missions/chapter1/court_briefing.hpp"
+#include "missions/chapter1/laundry_briefing.hpp"
 #include "panel_fixture.hpp"
 
 using namespace paneltest;

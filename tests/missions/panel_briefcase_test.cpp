@@ -1,6 +1,6 @@
 // The briefcase's briefing: light bubbles only, and a card that ends the
 // page turns.
-#include "missions/chapter1/bg_briefcase_panel.hpp"
+#include "missions/chapter1/briefcase_briefing.hpp"
 #include "panel_fixture.hpp"
 
 using namespace paneltest;

@@ -1,5 +1,5 @@
 // The cafe's briefing: the chapter card on page 1 and the storage question.
-#include "missions/chapter1/bg_cafe_panel.hpp"
+#include "missions/chapter1/cafe_briefing.hpp"
 #include "panel_fixture.hpp"
 
 using namespace paneltest;

@@ -1,6 +1,6 @@
 // The court's briefing: the controls page between the card and the launch
 // while `tut1` is set.
-#include "missions/chapter1/bg_court_panel.hpp"
+#include "missions/chapter1/court_briefing.hpp"
 #include "panel_fixture.hpp"
 
 using namespace paneltest;

@@ -11,19 +11,19 @@
 #include <string>
 
 #include "missions/briefing_machine.hpp"
-#include "play/mission_scene.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
 #include "runtime/text/xml.hpp"
-#include "shell/ammo_clip.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/analytics.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/panel_host.hpp"
 #include "shell/scene_factory.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "shell/the_panel_itself.hpp"
-#include "state/global_var.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 namespace paneltest {
 

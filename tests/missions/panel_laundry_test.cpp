@@ -1,6 +1,6 @@
 // The laundry's briefing: its exit replays the fader, its tutorial page
 // comes before the launch while `tut2` is set, and it logs every tap.
-#include "missions/chapter1/bg_laundry_panel.hpp"
+#include "missions/chapter1/laundry_briefing.hpp"
 #include "panel_fixture.hpp"
 
 using namespace paneltest;

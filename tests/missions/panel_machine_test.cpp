@@ -1,7 +1,7 @@
 // The briefing-panel machine, on the cafe's and the court's panels and on a
 // test panel that carries the forms the chapter-1 panels do not use.
-#include "missions/chapter1/bg_cafe_panel.hpp"
-#include "missions/chapter1/bg_court_panel.hpp"
+#include "missions/chapter1/cafe_briefing.hpp"
+#include "missions/chapter1/court_briefing.hpp"
 #include "panel_fixture.hpp"
 
 using namespace paneltest;

@@ -1,6 +1,6 @@
 // The briefcase exchange: the mark among walking passers-by.
-#include "frontend/level_selection.hpp"
-#include "missions/chapter1/bg_briefcase.hpp"
+#include "frontend/hub.hpp"
+#include "missions/chapter1/briefcase_scene.hpp"
 #include "scene_fixture.hpp"
 
 using namespace scenetest;

@@ -1,5 +1,5 @@
 // The cafe: the mark and the woman at the window table.
-#include "missions/chapter1/bg_cafe.hpp"
+#include "missions/chapter1/cafe_scene.hpp"
 #include "scene_fixture.hpp"
 
 using namespace scenetest;

@@ -1,5 +1,5 @@
 // The court: the mark walks right to left across the courthouse square.
-#include "missions/chapter1/bg_court.hpp"
+#include "missions/chapter1/court_scene.hpp"
 #include "scene_fixture.hpp"
 
 using namespace scenetest;

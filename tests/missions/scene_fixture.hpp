@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "missions/shot_model.hpp"
-#include "play/play_screen.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/testing/harness.hpp"
 #include "runtime/text/xml.hpp"
+#include "shell/analytics.hpp"
 #include "shell/briefing_panel.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 #include "texts/localisation.hpp"
 
 namespace scenetest {

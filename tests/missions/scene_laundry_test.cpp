@@ -1,6 +1,6 @@
 // The laundry yard: three guards, the third steps out after the first dies;
 // trophy 2 and the armoury hint.
-#include "missions/chapter1/bg_laundry.hpp"
+#include "missions/chapter1/laundry_scene.hpp"
 #include "scene_fixture.hpp"
 
 using namespace scenetest;

@@ -4,8 +4,8 @@
 #include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
-#include "missions/chapter1/bg_cafe.hpp"
-#include "play/the_game_itself.hpp"
+#include "missions/chapter1/cafe_scene.hpp"
+#include "play/sniper_screen.hpp"
 
 namespace {
 

@@ -14,18 +14,18 @@
 
 #include "play/end_screen.hpp"
 #include "play/kill_photo.hpp"
-#include "play/mission_scene.hpp"
-#include "play/play_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
-#include "shell/ammo_clip.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/analytics.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/play_screen.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 namespace endtest {
 

@@ -2,8 +2,8 @@
 // reach exists in the art.
 #include <gtest/gtest.h>
 
-#include "play/gun_ar.hpp"
-#include "play/gun_clip.hpp"
+#include "play/pistol_weapon.hpp"
+#include "play/rifle_weapon.hpp"
 #include "runtime/testing/harness.hpp"
 
 namespace {

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "play/mission_scene.hpp"
-#include "play/the_game_itself2.hpp"
-#include "play/the_game_itself3.hpp"
+#include "play/pistol_screen.hpp"
+#include "play/rifle_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/testing/harness.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/analytics.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 
 namespace handtest {
 

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "play/scope.hpp"
-#include "play/the_game_itself.hpp"
+#include "play/sniper_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/testing/harness.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/analytics.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 #include "support/game_fixture.hpp"
 #include "test_range.hpp"
 

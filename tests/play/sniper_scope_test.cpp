@@ -8,7 +8,7 @@
 #include "play/scope.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/testing/harness.hpp"
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "play/play_screen.hpp"
+#include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

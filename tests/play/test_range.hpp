@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "play/mission_scene.hpp"
 #include "runtime/rt.hpp"
+#include "shell/mission_scene.hpp"
 
 class test_range : public MissionScene {
 public:

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "play/gun_ar.hpp"
-#include "play/gun_clip.hpp"
+#include "play/pistol_weapon.hpp"
+#include "play/rifle_weapon.hpp"
 #include "runtime/testing/harness.hpp"
 
 namespace {

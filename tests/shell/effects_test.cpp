@@ -3,9 +3,9 @@
 #include <set>
 
 #include "shell/blood_splat.hpp"
-#include "shell/bomb_clip.hpp"
 #include "shell/bullet_trail.hpp"
-#include "shell/intro_anim.hpp"
+#include "shell/explosion.hpp"
+#include "shell/intro_animation.hpp"
 #include "shell/sprite_pool.hpp"
 #include "shell_fixture.hpp"
 

@@ -9,24 +9,24 @@
 #include <memory>
 #include <string>
 
-#include "play/mission_scene.hpp"
-#include "play/the_game_itself.hpp"
-#include "play/the_game_itself2.hpp"
-#include "play/the_game_itself3.hpp"
-#include "frontend/level_selection.hpp"
-#include "frontend/splash.hpp"
+#include "frontend/hub.hpp"
+#include "frontend/title_screen.hpp"
+#include "play/pistol_screen.hpp"
+#include "play/rifle_screen.hpp"
+#include "play/sniper_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
-#include "shell/ammo_clip.hpp"
+#include "shell/analytics.hpp"
 #include "shell/briefing_panel.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/panel_host.hpp"
 #include "shell/scene_factory.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "shell/the_panel_itself.hpp"
-#include "state/global_var.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 namespace shelltest {
 

@@ -11,8 +11,8 @@
 
 #include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
-#include "state/global_var.hpp"
-#include "state/global_var_table.hpp"
+#include "state/global_state.hpp"
+#include "state/global_state_table.hpp"
 
 namespace state_test {
 

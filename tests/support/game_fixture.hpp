@@ -14,11 +14,11 @@
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
-#include "shell/ammo_clip.hpp"
-#include "shell/gui_analytics.hpp"
+#include "shell/analytics.hpp"
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 namespace testsupport {
 

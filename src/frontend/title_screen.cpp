@@ -1,10 +1,10 @@
-#include "frontend/splash.hpp"
+#include "frontend/title_screen.hpp"
 
-#include "play/mission_scene.hpp"
 #include "runtime/sound/sound.hpp"
+#include "shell/mission_scene.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 const char* const kFrame = "splash.update";

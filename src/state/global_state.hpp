@@ -19,7 +19,7 @@ class BriefingPanel;  // shell/briefing_panel.hpp
 
 struct globalVar {
 #define ORR_FIELD(type, name, start, store, newGame, valid) static inline type name = start;
-#include "state/global_var_fields.inc"
+#include "state/global_state_fields.inc"
 #undef ORR_FIELD
 
     // Hand-over slots: the next scene for a play screen, the next panel for

@@ -1,12 +1,12 @@
-#include "shell/the_panel_itself.hpp"
+#include "shell/panel_host.hpp"
 
-#include "play/mission_scene.hpp"
-#include "play/pick_gun.hpp"
-#include "shell/ammo_clip.hpp"
 #include "shell/briefing_panel.hpp"
+#include "shell/mission_scene.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "shell/weapon_picker.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 const char* const kBackKey = "panel.checkKeypress";

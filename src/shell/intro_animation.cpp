@@ -1,4 +1,4 @@
-#include "shell/intro_anim.hpp"
+#include "shell/intro_animation.hpp"
 
 namespace {
 const bool bound = (rt::bindClass("introAnim", [] { return std::make_shared<introAnim>(); }), true);

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 
 namespace state {
 

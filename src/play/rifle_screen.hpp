@@ -5,8 +5,8 @@
 // a recoil tween; the magazine holds 30 rounds.
 #pragma once
 
-#include "play/gun_ar.hpp"
 #include "play/hand_weapon_screen.hpp"
+#include "play/rifle_weapon.hpp"
 
 class the_game_itself3 : public handWeaponScreen {
 public:

@@ -1,4 +1,4 @@
-#include "play/gun_clip.hpp"
+#include "play/pistol_weapon.hpp"
 
 namespace {
 const bool bound = (rt::bindClass("gunClip", [] { return std::make_shared<gunClip>(); }), true);

@@ -1,11 +1,11 @@
-#include "shell/ammo_clip.hpp"
+#include "shell/supplies_overlay.hpp"
 
 #include <cmath>
 #include <cstdio>
 
+#include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 const char* const kBack = "ammo.checkKeypress";

@@ -1,10 +1,10 @@
-#include "missions/chapter1/bg_lot.hpp"
+#include "missions/chapter1/tutorial_scene.hpp"
 
-#include "missions/chapter1/bg_cafe_panel.hpp"
-#include "play/play_screen.hpp"
+#include "missions/chapter1/cafe_briefing.hpp"
+#include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 const bool registered = scenes::add<bg_lot>("bg_lot");

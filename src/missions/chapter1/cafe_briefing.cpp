@@ -1,8 +1,8 @@
-#include "missions/chapter1/bg_cafe_panel.hpp"
+#include "missions/chapter1/cafe_briefing.hpp"
 
 #include "runtime/device/device.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {}
 

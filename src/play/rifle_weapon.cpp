@@ -1,4 +1,4 @@
-#include "play/gun_ar.hpp"
+#include "play/rifle_weapon.hpp"
 
 namespace {
 const bool bound = (rt::bindClass("gunAR", [] { return std::make_shared<gunAR>(); }), true);

@@ -1,4 +1,4 @@
-#include "missions/chapter1/bg_briefcase_panel.hpp"
+#include "missions/chapter1/briefcase_briefing.hpp"
 
 bg_briefcase_panel::bg_briefcase_panel(the_game* main) : BriefingMachine(main, "bg_briefcase_panel", values()) {}
 

@@ -1,4 +1,4 @@
-#include "missions/chapter1/bg_briefcase.hpp"
+#include "missions/chapter1/briefcase_scene.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "runtime/runtime.hpp"
 #include "runtime/store/store.hpp"
-#include "state/global_var_table.hpp"
+#include "state/global_state_table.hpp"
 #include "texts/localisation.hpp"
 
 using rt::store::Store;
@@ -116,7 +116,7 @@ const std::vector<Field>& fields() {
     static const std::vector<Field> table = {
 #define ORR_FIELD(type, name, start, store, newGame, valid) \
     Field{#name, &globalVar::name, FieldValue(std::in_place_type<type>, start), Form::store, NewGame::newGame, valid},
-#include "state/global_var_fields.inc"
+#include "state/global_state_fields.inc"
 #undef ORR_FIELD
     };
     return table;

@@ -1,6 +1,6 @@
-#include "missions/chapter1/bg_court.hpp"
+#include "missions/chapter1/court_scene.hpp"
 
-#include "missions/chapter1/bg_laundry_panel.hpp"
+#include "missions/chapter1/laundry_briefing.hpp"
 #include "shell/scene_factory.hpp"
 
 namespace {

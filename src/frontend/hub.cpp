@@ -1,13 +1,13 @@
-#include "frontend/level_selection.hpp"
+#include "frontend/hub.hpp"
 
 #include <algorithm>
 
 #include "runtime/sound/sound.hpp"
-#include "shell/ammo_clip.hpp"
 #include "shell/briefing_panel.hpp"
-#include "shell/the_game.hpp"
-#include "shell/the_panel_itself.hpp"
-#include "state/global_var.hpp"
+#include "shell/panel_host.hpp"
+#include "shell/screen_manager.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

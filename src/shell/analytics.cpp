@@ -1,4 +1,4 @@
-#include "shell/gui_analytics.hpp"
+#include "shell/analytics.hpp"
 
 namespace {
 std::vector<std::string>& names() {

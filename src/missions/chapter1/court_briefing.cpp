@@ -1,4 +1,4 @@
-#include "missions/chapter1/bg_court_panel.hpp"
+#include "missions/chapter1/court_briefing.hpp"
 
 bg_court_panel::bg_court_panel(the_game* main) : BriefingMachine(main, "bg_court_panel", values()) {}
 

@@ -1,4 +1,4 @@
-#include "play/the_game_itself.hpp"
+#include "play/sniper_screen.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "play/rifle_table.hpp"
 #include "runtime/sound/sound.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

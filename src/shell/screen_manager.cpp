@@ -1,17 +1,17 @@
-#include "shell/the_game.hpp"
+#include "shell/screen_manager.hpp"
 
-#include "frontend/level_selection.hpp"
-#include "frontend/splash.hpp"
-#include "play/mission_scene.hpp"
-#include "play/the_game_itself.hpp"
-#include "play/the_game_itself2.hpp"
-#include "play/the_game_itself3.hpp"
+#include "frontend/hub.hpp"
+#include "frontend/title_screen.hpp"
+#include "play/pistol_screen.hpp"
+#include "play/rifle_screen.hpp"
+#include "play/sniper_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/store/store.hpp"
-#include "shell/ammo_clip.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/panel_host.hpp"
 #include "shell/startup.hpp"
-#include "shell/the_panel_itself.hpp"
-#include "state/global_var.hpp"
+#include "shell/supplies_overlay.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

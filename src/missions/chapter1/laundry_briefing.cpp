@@ -1,4 +1,4 @@
-#include "missions/chapter1/bg_laundry_panel.hpp"
+#include "missions/chapter1/laundry_briefing.hpp"
 
 bg_laundry_panel::bg_laundry_panel(the_game* main) : BriefingMachine(main, "bg_laundry_panel", values()) {}
 

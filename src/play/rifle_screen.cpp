@@ -1,11 +1,11 @@
-#include "play/the_game_itself3.hpp"
+#include "play/rifle_screen.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/sound/sound.hpp"
-#include "shell/the_game.hpp"
-#include "state/global_var.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 

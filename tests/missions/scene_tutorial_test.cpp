@@ -1,6 +1,6 @@
 // The tutorial: the drag, zoom and shoot lessons, the invert toggles, the
 // calm-down, the win with its stars and no rewards.
-#include "missions/chapter1/bg_lot.hpp"
+#include "missions/chapter1/tutorial_scene.hpp"
 #include "scene_fixture.hpp"
 
 using namespace scenetest;

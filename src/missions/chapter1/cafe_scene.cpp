@@ -1,6 +1,6 @@
-#include "missions/chapter1/bg_cafe.hpp"
+#include "missions/chapter1/cafe_scene.hpp"
 
-#include "missions/chapter1/bg_court_panel.hpp"
+#include "missions/chapter1/court_briefing.hpp"
 #include "shell/scene_factory.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "play/pick_gun.hpp"
+#include "shell/weapon_picker.hpp"
 
 #include <climits>
 
 #include "runtime/sound/sound.hpp"
-#include "state/global_var.hpp"
+#include "state/global_state.hpp"
 #include "texts/localisation.hpp"
 
 namespace {

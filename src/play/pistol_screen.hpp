@@ -6,8 +6,8 @@
 // 4 plays the .22 rifle here, whatever `pistol` holds.
 #pragma once
 
-#include "play/gun_clip.hpp"
 #include "play/hand_weapon_screen.hpp"
+#include "play/pistol_weapon.hpp"
 
 class the_game_itself2 : public handWeaponScreen {
 public:

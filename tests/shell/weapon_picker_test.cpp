@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "play/pick_gun.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/testing/harness.hpp"
 #include "runtime/text/xml.hpp"
-#include "state/global_var.hpp"
+#include "shell/weapon_picker.hpp"
+#include "state/global_state.hpp"
 #include "texts/localisation.hpp"
 
 using namespace rt;

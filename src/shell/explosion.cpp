@@ -1,10 +1,10 @@
-#include "shell/bomb_clip.hpp"
+#include "shell/explosion.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "play/mission_scene.hpp"
+#include "shell/mission_scene.hpp"
 
 namespace {
 const char* const kStep = "bomb.update";
