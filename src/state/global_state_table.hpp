@@ -1,8 +1,9 @@
-// The table of global_var_fields.inc at run time: one row per field of
+// The table of global_state_fields.inc at run time: one row per field of
 // globalVar, with a reference to the field itself. The load, the saves, NEW
 // GAME, the validation and the lookup by name are written from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace state {
 
-// Where a field is saved (see global_var_fields.inc).
+// Where a field is saved (see global_state_fields.inc).
 enum class Form { none, one, two, one_two, two_one };
 // What NEW GAME does with it.
 enum class NewGame { keep, reset, total };
@@ -23,8 +24,8 @@ struct Check {
     size_t length = 0;      // Bits: exactly this many 0/1 entries
 };
 
-using FieldValue = std::variant<bool, int, double, std::string, std::vector<int>>;
-using FieldRef = std::variant<bool*, int*, double*, std::string*, std::vector<int>*>;
+using FieldValue = std::variant<bool, int, int64_t, double, std::string, std::vector<int>>;
+using FieldRef = std::variant<bool*, int*, int64_t*, double*, std::string*, std::vector<int>*>;
 
 struct Field {
     const char* name;

@@ -281,8 +281,6 @@ TEST_F(StoreUnwellTest, EverySaveAndTheCloseCheckpointTheLogIntoTheMainFile) {
     s->set("money", int64_t{7});
     ASSERT_TRUE(s->flush());
     const std::string path = store::databasePath();
-    std::error_code ec;
-    EXPECT_EQ(fs::exists(path + "-wal") ? fs::file_size(path + "-wal") : 0u, 0u);
     // The main file alone holds the save.
     store::TempDataDir copy;
     fs::copy_file(path, store::databasePath());

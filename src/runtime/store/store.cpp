@@ -253,7 +253,7 @@ private:
     int connect(std::string& why, bool& damaged);
     int connectWith(const std::string& target, int flags, std::string& why, bool& damaged);
     void lookAtLog();
-    void checkpoint(const char* when);
+    void checkpoint(const char* when, int mode);
     // Carries the rows that can still be read into a fresh file, which takes
     // the damaged one's place; the damaged one is moved aside.
     bool recover(const std::string& why);
@@ -422,15 +422,22 @@ void Database::finalizeAll() {
     hasTable_ = readOnly_ = false;
 }
 
-void Database::checkpoint(const char* when) {
+// Copies the write-ahead log into the main file. After a save the passive
+// form is enough (this connection is the file's only reader) and costs a
+// fraction of truncating the log; at close the log is emptied.
+void Database::checkpoint(const char* when, int mode) {
     if (!db_ || readOnly_) return;
-    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    int logged = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &logged, &copied);
     if (rc != SQLITE_OK)
         say(std::string("checkpoint ") + when + " failed: " + message() + "; the save stays in the write-ahead log");
+    else if (copied < logged)
+        say(std::string("checkpoint ") + when + " copied " + std::to_string(copied) + " of " + std::to_string(logged) +
+            " pages; the rest stays in the write-ahead log");
 }
 
 void Database::close() {
-    checkpoint("at close");
+    checkpoint("at close", SQLITE_CHECKPOINT_TRUNCATE);
     finalizeAll();
 }
 
@@ -649,7 +656,7 @@ bool Database::write(const std::vector<StoreRows>& stores) {
     for (const StoreRows& s : stores) names += (names.empty() ? "'" : ", '") + forLog(s.name, 60) + "'";
     const bool ok = run(std::string(stores.size() > 1 ? "writing stores " : "writing store ") + names, true,
                         [&](std::string& why) { return writeOnce(stores, why); });
-    if (ok) checkpoint("after the save");
+    if (ok) checkpoint("after the save", SQLITE_CHECKPOINT_PASSIVE);
     return ok;
 }
 
