@@ -170,6 +170,7 @@ void globalVar::load() {
     auto s1 = Store::open(kStore1);
     auto s2 = Store::open(kStore2);
     const bool saved1 = holdsSave(*s1), saved2 = holdsSave(*s2);
+    loadedWithoutStore2 = saved1 && !saved2;
     rt::log(saved1 ? "GLOBAL VAR - > Shared.data == Something" : "GLOBAL VAR - > !Shared.data");
     // Store 1 first, then store 2, which decides the keys both hold.
     for (const Field& f : fields())
