@@ -18,11 +18,11 @@ const char* const kClick = "hub.clicked";
 // `execute` launches the cafe scene through the panel host (an unknown
 // scene class brings the player back to the hub). The briefing-panel
 // machine replaces it.
-class hub_test_panel : public BriefingPanel {
+class HubTestPanel : public BriefingPanel {
 public:
     static constexpr int kCard = 3;
 
-    explicit hub_test_panel(the_game* main) : BriefingPanel(main, "hubTestPanel") {
+    explicit HubTestPanel(the_game* main) : BriefingPanel(main, "hubTestPanel") {
         setClassName("hub_test_panel");
         addEventListener(rt::Ev::AddedToStage, "testPanel.entry", [this](rt::Event&) { entry(); });
     }
@@ -75,7 +75,7 @@ private:
 
 }  // namespace
 
-level_selection::level_selection(the_game* main) : rt::Clip("hubMinimal"), main_class(main) {
+level_selection::level_selection(the_game* main) : MenuScreen(main, "hubMinimal") {
     setClassName("level_selection");
     addEventListener(rt::Ev::AddedToStage, "hub.entered", [this](rt::Event&) { entered(); });
     addEventListener(rt::Ev::Click, kClick, [this](rt::Event& e) { clicked(e); });
@@ -128,7 +128,7 @@ void level_selection::openBriefing() {
     rt::SoundMixer::stopAll();
     globalVar::panelArray.clear();
     globalVar::mission = "bg_cafe";
-    auto panel = rt::make<hub_test_panel>(main_class);
+    auto panel = rt::make<HubTestPanel>(main_class);
     globalVar::panelArray = {panel};
     main_class->play_the_panel();
     rt::Sound("ui_click").play();

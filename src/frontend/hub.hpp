@@ -10,17 +10,16 @@
 #pragma once
 
 #include "runtime/rt.hpp"
+#include "shell/menu_screen.hpp"
 
 class the_game;
 
-class level_selection : public rt::Clip {
+class level_selection : public MenuScreen {
 public:
     explicit level_selection(the_game* main);
 
-    the_game* main_class;
-
     // Drops its back-key handler and removes all its children.
-    void remover();
+    void remover() override;
     void addKeypress();
 
 private:

@@ -11,7 +11,7 @@ const char* const kFrame = "splash.update";
 const char* const kClick = "splash.clicked";
 }  // namespace
 
-splash::splash(the_game* main) : rt::Clip("splashMinimal"), main_class(main) {
+splash::splash(the_game* main) : MenuScreen(main, "splashMinimal") {
     setClassName("splash");
     addEventListener(rt::Ev::AddedToStage, "splash.landed", [this](rt::Event&) { landed(); });
 }

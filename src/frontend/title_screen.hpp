@@ -7,17 +7,16 @@
 #pragma once
 
 #include "runtime/rt.hpp"
+#include "shell/menu_screen.hpp"
 
 class the_game;
 
-class splash : public rt::Clip {
+class splash : public MenuScreen {
 public:
     explicit splash(the_game* main);
 
-    the_game* main_class;
-
     // Drops its handlers; the screen manager then removes its children.
-    void remover();
+    void remover() override;
 
 private:
     void landed();

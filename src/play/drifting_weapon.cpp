@@ -5,15 +5,15 @@ const char* const kArrive = "weapon.drift.arrive";
 const char* const kStep = "weapon.drift.step";
 }  // namespace
 
-driftingWeapon::driftingWeapon(const std::string& symbol) : rt::Clip(symbol) {
+DriftingWeapon::DriftingWeapon(const std::string& symbol) : rt::Clip(symbol) {
     addEventListener(rt::Ev::AddedToStage, kArrive, [this](rt::Event&) { start(); });
 }
 
-driftingWeapon::~driftingWeapon() {
+DriftingWeapon::~DriftingWeapon() {
     if (retarget_) retarget_->stop();
 }
 
-void driftingWeapon::start() {
+void DriftingWeapon::start() {
     if (started_ || removed_) return;
     started_ = true;
     removeEventListener(rt::Ev::AddedToStage, kArrive);
@@ -29,12 +29,12 @@ void driftingWeapon::start() {
     addEventListener(rt::Ev::EnterFrame, kStep, [this](rt::Event&) { step(); });
 }
 
-void driftingWeapon::step() {
+void DriftingWeapon::step() {
     if (x() != tx_) setX(x() - (2 * x() - tx_) / divisor_);
     if (y() != ty_) setY(y() - (2 * y() - ty_) / divisor_);
 }
 
-void driftingWeapon::remover() {
+void DriftingWeapon::remover() {
     removed_ = true;
     removeEventListener(rt::Ev::AddedToStage, kArrive);
     removeEventListener(rt::Ev::EnterFrame, kStep);

@@ -11,13 +11,13 @@
 
 #include "runtime/rt.hpp"
 
-class driftingWeapon : public rt::Clip {
+class DriftingWeapon : public rt::Clip {
 public:
     static constexpr double kRetargetMs = 800;
     static constexpr double kFirstDivisor = 50;
 
-    explicit driftingWeapon(const std::string& symbol);
-    ~driftingWeapon() override;
+    explicit DriftingWeapon(const std::string& symbol);
+    ~DriftingWeapon() override;
 
     // Stops the drift for good (its timer and its per-frame step).
     void remover();

@@ -17,7 +17,7 @@ constexpr double kAnchorMs = 100;
 constexpr int kLoadScreenEnd = 175;
 }  // namespace
 
-handWeaponScreen::handWeaponScreen(the_game* main, Traits traits, Cycle cycle)
+HandWeaponScreen::HandWeaponScreen(the_game* main, Traits traits, Cycle cycle)
     : PlayScreenBase(main, std::move(traits)),
       magCap(cycle.magCap),
       shotTimer(cycle.shotTimer),
@@ -27,7 +27,7 @@ handWeaponScreen::handWeaponScreen(the_game* main, Traits traits, Cycle cycle)
     gamePlay = true;
 }
 
-PlayScreenBase::Traits handWeaponScreen::handTraits(Weapon weapon, std::string className, double pauseDelayMs,
+PlayScreenBase::Traits HandWeaponScreen::handTraits(Weapon weapon, std::string className, double pauseDelayMs,
                                                      bool resumeCancelsPause) {
     Traits t;
     t.weapon = weapon;
@@ -41,25 +41,25 @@ PlayScreenBase::Traits handWeaponScreen::handTraits(Weapon weapon, std::string c
     return t;
 }
 
-double handWeaponScreen::height() const {
+double HandWeaponScreen::height() const {
     auto m = weaponMain();
     return m ? m->y() : 0;
 }
 
-void handWeaponScreen::setHeight(double h) {
+void HandWeaponScreen::setHeight(double h) {
     if (auto m = weaponMain()) m->setY(h);
 }
 
 // ---------------------------------------------------------------------------
 // building
 
-void handWeaponScreen::placeSceneAndFlags(bool resetScale) {
+void HandWeaponScreen::placeSceneAndFlags(bool resetScale) {
     invertX = globalVar::invertXp;
     invertY = globalVar::invertYp;
     placeScene(resetScale);
 }
 
-void handWeaponScreen::placeControls() {
+void HandWeaponScreen::placeControls() {
     if (auto buttons = hudClipAt("buttons")) buttons->setX(globalVar::buttonRight ? 440 : -440);
     // The screen has set the display's frame by now; it keeps it.
     magBullets_ = hudClipAt("magDisplay.bullets");
@@ -67,7 +67,7 @@ void handWeaponScreen::placeControls() {
     if (auto t = hud->find<rt::TextField>("loadScreen.objective.txt")) t->setText(bg->objective);
 }
 
-void handWeaponScreen::listenControls() {
+void HandWeaponScreen::listenControls() {
     listen(hud, rt::Ev::EnterFrame, updateKey(), [this](rt::Event&) { update(); });
     listenHudMenu();
     if (auto fireButton = hudClipAt("buttons.fire"))
@@ -86,16 +86,16 @@ void handWeaponScreen::listenControls() {
 // ---------------------------------------------------------------------------
 // the touch pad and the reload button
 
-void handWeaponScreen::padBegin(rt::Event& e) {
+void HandWeaponScreen::padBegin(rt::Event& e) {
     if (!reloading() && gamePlay) touchActive = true;
     touchStartX = static_cast<int>(e.stageX);
     touchStartY = static_cast<int>(e.stageY);
     if (anchorTimer_ && !removed()) anchorTimer_->start();
 }
 
-void handWeaponScreen::padMove(rt::Event& e) { trackTouch(e); }
+void HandWeaponScreen::padMove(rt::Event& e) { trackTouch(e); }
 
-void handWeaponScreen::padEnd() {
+void HandWeaponScreen::padEnd() {
     if (action == "aiming") action = "idle";
     drawSoundPlayed = false;
     clearTouch();
@@ -103,7 +103,7 @@ void handWeaponScreen::padEnd() {
 }
 
 // Throws the rounds left away; the counter carries on from where it is.
-void handWeaponScreen::reload() {
+void HandWeaponScreen::reload() {
     if (!gamePlay || mag >= magCap) return;
     action = "reload";
     mag = 0;
@@ -112,7 +112,7 @@ void handWeaponScreen::reload() {
 // ---------------------------------------------------------------------------
 // per-frame steps
 
-void handWeaponScreen::cycleStep() {
+void HandWeaponScreen::cycleStep() {
     if (action == "shot" && mag > 0) {
         shotTiming = std::min(shotTiming + 1, shotTimer);
         if (shotTiming >= shotTimer / 2.0) {
@@ -136,7 +136,7 @@ void handWeaponScreen::cycleStep() {
     }
 }
 
-void handWeaponScreen::raiseStep(double divisor, double readyHeight) {
+void HandWeaponScreen::raiseStep(double divisor, double readyHeight) {
     if (!touchActive) return;
     double h = height();
     if (h > 0) {
@@ -152,12 +152,12 @@ void handWeaponScreen::raiseStep(double divisor, double readyHeight) {
     if (h <= readyHeight && action == "idle") action = "aiming";
 }
 
-void handWeaponScreen::loadScreenEndStep() {
+void HandWeaponScreen::loadScreenEndStep() {
     auto ls = loadScreen();
     if (ls && ls->visible() && ls->currentFrame() >= kLoadScreenEnd) ls->setVisible(false);
 }
 
-void handWeaponScreen::magDisplayStep() {
+void HandWeaponScreen::magDisplayStep() {
     if (magBullets_) magBullets_->showFrame(mag + 1);
     if (magText_) magText_->setText("x " + std::to_string(mag));
 }
@@ -165,18 +165,18 @@ void handWeaponScreen::magDisplayStep() {
 // ---------------------------------------------------------------------------
 // the shot
 
-void handWeaponScreen::shoot() {
+void HandWeaponScreen::shoot() {
     shotAt(gun->x(), gun->y());
     --mag;
 }
 
-void handWeaponScreen::joltView() {
+void HandWeaponScreen::joltView() {
     const double x = 558 + rt::random() * 20;
     const double y = 320 + rt::random() * 30;
     main_class->setPosition(x, y);
 }
 
-void handWeaponScreen::tearDownWeapon() {
+void HandWeaponScreen::tearDownWeapon() {
     if (anchorTimer_) anchorTimer_->stop();
     if (auto w = weapon()) {
         w->remover();

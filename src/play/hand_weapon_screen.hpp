@@ -13,7 +13,7 @@
 #include "play/drifting_weapon.hpp"
 #include "play/play_screen_base.hpp"
 
-class handWeaponScreen : public PlayScreenBase {
+class HandWeaponScreen : public PlayScreenBase {
 public:
     // The cycle of one weapon, in frames of `shotTiming`.
     struct Cycle {
@@ -38,14 +38,14 @@ public:
 
     // The weapon clip (gunClip or gunAR) and its drawing `main`, whose y is
     // the raise height (0 = fully raised).
-    rt::Ptr<driftingWeapon> weapon() const { return gun.as<driftingWeapon>(); }
+    rt::Ptr<DriftingWeapon> weapon() const { return gun.as<DriftingWeapon>(); }
     virtual rt::Ptr<rt::Clip> weaponMain() const = 0;
     double height() const;
     void setHeight(double h);
     bool reloading() const { return action == "reload"; }
 
 protected:
-    handWeaponScreen(the_game* main, Traits traits, Cycle cycle);
+    HandWeaponScreen(the_game* main, Traits traits, Cycle cycle);
     // The two screens' traits: the HUD's layout 2, the side menu on taps, no
     // canPause test or sound on btn_pause, every child removed at tear-down.
     static Traits handTraits(Weapon weapon, std::string className, double pauseDelayMs, bool resumeCancelsPause);

@@ -16,7 +16,7 @@ constexpr double kRecoil = 25;
 
 // The 17th shot waits 15 frames, then the reload: its sound at 30, full at
 // 45, "shot" again at 90.
-const handWeaponScreen::Cycle kPistolCycle{.magCap = the_game_itself2::kMagazine,
+const HandWeaponScreen::Cycle kPistolCycle{.magCap = the_game_itself2::kMagazine,
                                            .shotTimer = 15,
                                            .reloadSoundAt = 30,
                                            .fullAt = 45,
@@ -32,7 +32,7 @@ the_game_itself2::Variant the_game_itself2::variant() {
 }
 
 the_game_itself2::the_game_itself2(the_game* main)
-    : handWeaponScreen(main, handTraits(Weapon::Pistol, "the_game_itself2", 20, true), kPistolCycle) {
+    : HandWeaponScreen(main, handTraits(Weapon::Pistol, "the_game_itself2", 20, true), kPistolCycle) {
     zoomNum = 1;
     sen = globalVar::senPistol / 10;
 

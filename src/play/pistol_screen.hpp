@@ -9,7 +9,7 @@
 #include "play/hand_weapon_screen.hpp"
 #include "play/pistol_weapon.hpp"
 
-class the_game_itself2 : public handWeaponScreen {
+class the_game_itself2 : public HandWeaponScreen {
 public:
     // The weapons of this screen.
     struct Variant {

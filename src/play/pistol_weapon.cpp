@@ -4,7 +4,7 @@ namespace {
 const bool bound = (rt::bindClass("gunClip", [] { return std::make_shared<gunClip>(); }), true);
 }  // namespace
 
-gunClip::gunClip() : driftingWeapon("gunClip") {}
+gunClip::gunClip() : DriftingWeapon("gunClip") {}
 
 void gunClip::showWeapon(int frame) {
     if (frame == currentFrame()) return;

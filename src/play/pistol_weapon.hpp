@@ -5,12 +5,12 @@
 // 0 = fully raised; frame 1 the ready pose, frames from 2 the firing
 // animation, which returns to frame 1 by itself), the muzzle flash
 // `gunFlash` and the banner `headshot` that scenes play. The clip drifts
-// by itself (driftingWeapon).
+// by itself (DriftingWeapon).
 #pragma once
 
 #include "play/drifting_weapon.hpp"
 
-class gunClip : public driftingWeapon {
+class gunClip : public DriftingWeapon {
 public:
     static constexpr int kFrames = 5;
     gunClip();

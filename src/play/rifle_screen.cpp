@@ -15,7 +15,7 @@ constexpr double kKickStep = 0.05;
 constexpr double kScaleEpsilon = 1e-9;
 
 // The reload steps are 1, 7 and 15 shot timers.
-handWeaponScreen::Cycle arCycle(int shotTimer) {
+HandWeaponScreen::Cycle arCycle(int shotTimer) {
     return {.magCap = the_game_itself3::kMagazine,
             .shotTimer = shotTimer,
             .reloadSoundAt = shotTimer,
@@ -41,7 +41,7 @@ the_game_itself3::Variant the_game_itself3::variant() {
 }
 
 the_game_itself3::the_game_itself3(the_game* main)
-    : handWeaponScreen(main, handTraits(Weapon::AssaultRifle, "the_game_itself3", 40, false),
+    : HandWeaponScreen(main, handTraits(Weapon::AssaultRifle, "the_game_itself3", 40, false),
                        arCycle(variant().shotTimer)) {
     addEventListener(rt::Ev::AddedToStage, kOnStage, [this](rt::Event&) {
         removeEventListener(rt::Ev::AddedToStage, kOnStage);

@@ -8,7 +8,7 @@
 #include "play/hand_weapon_screen.hpp"
 #include "play/rifle_weapon.hpp"
 
-class the_game_itself3 : public handWeaponScreen {
+class the_game_itself3 : public HandWeaponScreen {
 public:
     struct Variant {
         int frame;         // gunAR's main frame

@@ -4,4 +4,4 @@ namespace {
 const bool bound = (rt::bindClass("gunAR", [] { return std::make_shared<gunAR>(); }), true);
 }  // namespace
 
-gunAR::gunAR() : driftingWeapon("gunAR") {}
+gunAR::gunAR() : DriftingWeapon("gunAR") {}

@@ -2,12 +2,12 @@
 // the weapon drawing (frames 1 to 3 the three variants; its y is the raise
 // height, 0 = fully raised, up to 900 lowered; its scale is the kick) with
 // the muzzle flash `gunFlash` inside it, and the banner `headshot` that
-// scenes play. The clip drifts by itself (driftingWeapon).
+// scenes play. The clip drifts by itself (DriftingWeapon).
 #pragma once
 
 #include "play/drifting_weapon.hpp"
 
-class gunAR : public driftingWeapon {
+class gunAR : public DriftingWeapon {
 public:
     gunAR();
 

@@ -1,7 +1,6 @@
 #include "shell/scene_factory.hpp"
 
-#include <map>
-
+#include "shell/maker_table.hpp"
 #include "shell/mission_scene.hpp"
 
 namespace scenes {
@@ -9,31 +8,20 @@ namespace scenes {
 namespace {
 // A function-local table, so registrations from other files' static
 // initialisers find it built.
-std::map<std::string, Maker>& table() {
-    static std::map<std::string, Maker> t;
+MakerTable<MissionScene>& table() {
+    static MakerTable<MissionScene> t;
     return t;
 }
 }  // namespace
 
-bool add(const std::string& className, Maker maker) {
-    table()[className] = std::move(maker);
-    return true;
-}
+bool add(const std::string& className, Maker maker) { return table().add(className, std::move(maker)); }
 
-void remove(const std::string& className) { table().erase(className); }
+void remove(const std::string& className) { table().remove(className); }
 
-bool knows(const std::string& className) { return table().count(className) > 0; }
+bool knows(const std::string& className) { return table().knows(className); }
 
-rt::Ptr<MissionScene> make(const std::string& className, the_game* main) {
-    auto it = table().find(className);
-    if (it == table().end() || !it->second) return nullptr;
-    return it->second(main);
-}
+rt::Ptr<MissionScene> make(const std::string& className, the_game* main) { return table().make(className, main); }
 
-std::vector<std::string> names() {
-    std::vector<std::string> out;
-    for (auto& [k, v] : table()) out.push_back(k);
-    return out;
-}
+std::vector<std::string> names() { return table().names(); }
 
 }  // namespace scenes

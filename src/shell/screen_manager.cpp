@@ -1,14 +1,10 @@
 #include "shell/screen_manager.hpp"
 
-#include "frontend/hub.hpp"
-#include "frontend/title_screen.hpp"
-#include "play/pistol_screen.hpp"
-#include "play/rifle_screen.hpp"
-#include "play/sniper_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/store/store.hpp"
 #include "shell/mission_scene.hpp"
 #include "shell/panel_host.hpp"
+#include "shell/screen_factory.hpp"
 #include "shell/startup.hpp"
 #include "shell/supplies_overlay.hpp"
 #include "state/global_state.hpp"
@@ -54,6 +50,17 @@ double easeScale(double s) {
     s -= (s - 1) / 5;
     if (s > 0.998 && s < 1.002) s = 1;
     return s;
+}
+
+// The contract handle of a field, whether it holds its screen as a handle of
+// the screen's own class or through a screen slot.
+template <class T>
+const rt::Ptr<T>& handleOf(const rt::Ptr<T>& field) {
+    return field;
+}
+template <class T, class Contract>
+const rt::Ptr<Contract>& handleOf(const ScreenSlot<T, Contract>& field) {
+    return field.handle();
 }
 
 }  // namespace
@@ -206,6 +213,13 @@ void the_game::takeOff(const rt::Ptr<rt::Node>& screen) {
     if (screen && screen->parentRaw() == this) removeChild(screen);
 }
 
+template <class Contract>
+rt::Ptr<Contract> the_game::build(const std::string& className) {
+    rt::Ptr<rt::Clip> screen = screens::table().make(className, this);
+    if (!screen) throw rt::Error("no screen registered as '" + className + "'");
+    return screen.cast<Contract>();
+}
+
 void the_game::select_the_level() {
     soundStatus = "menu";
     setPosition(kHomeX, kHomeY);
@@ -216,9 +230,9 @@ void the_game::select_the_level() {
     remove_play2();
     remove_play3();
     remove_special();
-    level_select_screen = rt::make<level_selection>(this);
-    level_select_screen->setName("level_select_screen");
-    placeScreen(level_select_screen);
+    level_select_screen = build<MenuScreen>("level_selection");
+    level_select_screen.handle()->setName("level_select_screen");
+    placeScreen(level_select_screen.handle());
     setX(kFromLeftX);
 }
 
@@ -234,25 +248,25 @@ void the_game::play_the_panel() {
     setX(kFromRightX);
 }
 
-template <class Screen>
-rt::Ptr<Screen> the_game::openPlayScreen(rt::Ptr<Screen>& field) {
+template <class Slot>
+void the_game::openPlayScreen(Slot& field, const std::string& className, const std::string& name) {
     stopMusic();
     soundStatus = "game";
     remove_level_select();
     remove_panel();
     remove_splash();
     // A screen of the same kind that emptied itself is never shown again.
-    if (field && field->numChildren() == 0) takeOff(field);
-    field = rt::make<Screen>(this);
-    placeScreen(field);
+    if (field && field.handle()->numChildren() == 0) takeOff(field.handle());
+    field = build<PlayScreen>(className);
+    placeScreen(field.handle());
     removeAmmo();
     setX(kFromRightX);
-    return field;
+    field.handle()->setName(name);
 }
 
-void the_game::play_the_game() { openPlayScreen(play_screen)->setName("play_screen"); }
-void the_game::play_the_game2() { openPlayScreen(play_screen2)->setName("play_screen2"); }
-void the_game::play_the_game3() { openPlayScreen(play_screen3)->setName("play_screen3"); }
+void the_game::play_the_game() { openPlayScreen(play_screen, "the_game_itself", "play_screen"); }
+void the_game::play_the_game2() { openPlayScreen(play_screen2, "the_game_itself2", "play_screen2"); }
+void the_game::play_the_game3() { openPlayScreen(play_screen3, "the_game_itself3", "play_screen3"); }
 
 void the_game::play_special() {
     stopMusic();
@@ -275,7 +289,7 @@ void the_game::show_splash() {
     probeStoragePermission();
     playMusic();
     remove_splash();
-    auto screen = rt::make<splash>(this);
+    rt::Ptr<MenuScreen> screen = build<MenuScreen>("splash");
     screen->setName("splash_screen");
     remove_level_select();
     splash_screen = screen;
@@ -298,30 +312,22 @@ void the_game::probeStoragePermission() {
         this);
 }
 
-template <class Screen>
-void the_game::resetPlayScreen(rt::Ptr<Screen>& field) {
-    if (field) {
-        field->removeChildren();
-        takeOff(field);
+template <class Slot>
+void the_game::resetPlayScreen(Slot& field, const std::string& className, const std::string& name) {
+    if (rt::Ptr<PlayScreen> old = field.handle()) {
+        old->removeChildren();
+        takeOff(old);
     }
-    field = rt::make<Screen>(this);
-    placeScreen(field);
+    field = build<PlayScreen>(className);
+    placeScreen(field.handle());
     stopMusic();
     removeAmmo();
+    field.handle()->setName(name);
 }
 
-void the_game::reset_play() {
-    resetPlayScreen(play_screen);
-    play_screen->setName("play_screen");
-}
-void the_game::reset_play2() {
-    resetPlayScreen(play_screen2);
-    play_screen2->setName("play_screen2");
-}
-void the_game::reset_play3() {
-    resetPlayScreen(play_screen3);
-    play_screen3->setName("play_screen3");
-}
+void the_game::reset_play() { resetPlayScreen(play_screen, "the_game_itself", "play_screen"); }
+void the_game::reset_play2() { resetPlayScreen(play_screen2, "the_game_itself2", "play_screen2"); }
+void the_game::reset_play3() { resetPlayScreen(play_screen3, "the_game_itself3", "play_screen3"); }
 
 void the_game::reset_special() {
     if (rt::Ptr<MissionScene> old = special) {
@@ -341,24 +347,24 @@ void the_game::reset_special() {
 // ---------------------------------------------------------------------------
 // removals
 
-template <class Screen, class TearDown>
-void the_game::drop(rt::Ptr<Screen>& field, TearDown tearDown) {
-    rt::Ptr<Screen> s = field;
+template <class Field, class TearDown>
+void the_game::drop(Field& field, TearDown tearDown) {
+    auto s = handleOf(field);
     if (!s) return;
     tearDown(*s);
     takeOff(s);
-    if (field == s) field.reset();  // unless its tear-down put another there
+    if (handleOf(field) == s) field.reset();  // unless its tear-down put another there
 }
 
 void the_game::remove_splash() {
-    drop(splash_screen, [](splash& s) {
+    drop(splash_screen, [](MenuScreen& s) {
         s.remover();
         s.removeChildren();
     });
 }
 
 void the_game::remove_level_select() {
-    drop(level_select_screen, [](level_selection& s) { s.remover(); });
+    drop(level_select_screen, [](MenuScreen& s) { s.remover(); });
 }
 
 void the_game::remove_panel() {
@@ -366,7 +372,7 @@ void the_game::remove_panel() {
 }
 
 void the_game::remove_play() {
-    if (play_screen) play_screen->removeChildren();
+    if (play_screen) play_screen.handle()->removeChildren();
 }
 
 void the_game::remove_play2() {

@@ -12,6 +12,9 @@
 
 #include "runtime/rt.hpp"
 #include "runtime/sound/sound.hpp"
+#include "shell/menu_screen.hpp"
+#include "shell/play_screen.hpp"
+#include "shell/screen_slot.hpp"
 #include "texts/localisation.hpp"
 
 class splash;
@@ -42,12 +45,15 @@ public:
     game::Localisation myXML;                   // the texts of the current language
     rt::Ptr<rt::Clip> intro;                    // introClip while it plays
     rt::Ptr<rt::Clip> trophyDing;               // trophyDingClip, the first child
-    rt::Ptr<splash> splash_screen;
-    rt::Ptr<level_selection> level_select_screen;
+    // The concrete screens are built by class name through the screen
+    // factory (registered from app/); each field holds its screen through
+    // the screen's contract.
+    ScreenSlot<splash, MenuScreen> splash_screen;
+    ScreenSlot<level_selection, MenuScreen> level_select_screen;
     rt::Ptr<the_panel_itself> panel_screen;
-    rt::Ptr<the_game_itself> play_screen;       // sniper
-    rt::Ptr<the_game_itself2> play_screen2;     // pistol (game types 2 and 4)
-    rt::Ptr<the_game_itself3> play_screen3;     // assault rifle
+    ScreenSlot<the_game_itself, PlayScreen> play_screen;    // sniper
+    ScreenSlot<the_game_itself2, PlayScreen> play_screen2;  // pistol (game types 2 and 4)
+    ScreenSlot<the_game_itself3, PlayScreen> play_screen3;  // assault rifle
     rt::Ptr<MissionScene> special;              // a scene shown as its own screen (the brawl)
     rt::Ptr<ammoClip> ammo;                     // the supplies overlay
     std::string soundStatus = "intro";          // "intro", "menu", "panel" or "game"
@@ -109,13 +115,17 @@ private:
     // Inserts a screen directly below the trophy pop-up.
     void placeScreen(const rt::Ptr<rt::Node>& screen);
     void takeOff(const rt::Ptr<rt::Node>& screen);
-    template <class Screen>
-    rt::Ptr<Screen> openPlayScreen(rt::Ptr<Screen>& field);
-    template <class Screen>
-    void resetPlayScreen(rt::Ptr<Screen>& field);
+    // A new screen of a class registered with the screen factory, as its
+    // contract; throws when the class is not registered or not one.
+    template <class Contract>
+    rt::Ptr<Contract> build(const std::string& className);
+    template <class Slot>
+    void openPlayScreen(Slot& field, const std::string& className, const std::string& name);
+    template <class Slot>
+    void resetPlayScreen(Slot& field, const std::string& className, const std::string& name);
     // Tears a screen down, takes it off the manager and clears its field.
-    template <class Screen, class TearDown>
-    void drop(rt::Ptr<Screen>& field, TearDown tearDown);
+    template <class Field, class TearDown>
+    void drop(Field& field, TearDown tearDown);
 
     bool introShown_ = false;
     bool placed_ = false;

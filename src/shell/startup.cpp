@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "play/sniper_screen.hpp"
 #include "runtime/sound/sound.hpp"
+#include "shell/play_screen.hpp"
 #include "shell/screen_manager.hpp"
 #include "shell/supplies_overlay.hpp"
 #include "state/global_state.hpp"
@@ -116,7 +116,7 @@ void root_clip::adRewardComplete(const std::string&) {
             globalVar::saveShared();
         }
     } else if (rewardType == "bonus") {
-        rt::Ptr<the_game_itself> screen = game ? game->play_screen : nullptr;
+        rt::Ptr<PlayScreen> screen = game ? game->play_screen.handle() : nullptr;
         if (screen && screen->onStage() && screen->numChildren() > 0)
             screen->rewardBonus();
         else

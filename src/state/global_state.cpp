@@ -232,6 +232,7 @@ void globalVar::load() {
     auto s2 = Store::open(kStore2);
     const bool read = s1->wasRead() && s2->wasRead();
     const bool saved1 = read && holdsSave(*s1), saved2 = read && holdsSave(*s2);
+    loadedWithoutStore2 = saved1 && !saved2;
     if (!read)
         rt::log("GLOBAL VAR - > the save could not be read; the game plays on from a new game and saves nothing "
                 "until it can be read");

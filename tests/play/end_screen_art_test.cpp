@@ -16,7 +16,7 @@ namespace {
 using playtest::Reach;
 
 // Every path below is looked up by the code (src/play/end_screen.cpp,
-// kill_photo.cpp, pick_gun.cpp) or by the scenes and mini-games that fill the
+// kill_photo.cpp, weapon_picker.cpp) or by the scenes and mini-games that fill the
 // end screen.
 const std::vector<Reach> kReached = {
     {"endScreenClip", 1,

@@ -79,12 +79,12 @@ protected:
     }
 
     // The screen of `which` on a fresh test scene; game type 2, 3 or 4.
-    handWeaponScreen& open(Screen which, int gametype = 0) {
+    HandWeaponScreen& open(Screen which, int gametype = 0) {
         scene = rt::make<Scene>(main());
         return openOn(scene, which, gametype);
     }
     // The screen of `which` on the scene given.
-    handWeaponScreen& openOn(const rt::Ptr<MissionScene>& s, Screen which, int gametype = 0) {
+    HandWeaponScreen& openOn(const rt::Ptr<MissionScene>& s, Screen which, int gametype = 0) {
         globalVar::missionArray = {s};
         if (which == Screen::Pistol) {
             globalVar::gametype = gametype ? gametype : 2;
@@ -103,7 +103,7 @@ protected:
     // Through the loading screen (it plays 175 frames by itself).
     void throughLoading() { h->frames(180); }
     // Opened and through the loading screen.
-    handWeaponScreen& ready(Screen which, int gametype = 0) {
+    HandWeaponScreen& ready(Screen which, int gametype = 0) {
         open(which, gametype);
         throughLoading();
         return *screen;
@@ -146,7 +146,7 @@ protected:
     rt::Ptr<rt::Clip> hudClip(const std::string& path) const { return screen->hud->find<rt::Clip>(path); }
 
     rt::Ptr<Scene> scene;
-    rt::Ptr<handWeaponScreen> screen;
+    rt::Ptr<HandWeaponScreen> screen;
 
 private:
     rt::Point padAt_;

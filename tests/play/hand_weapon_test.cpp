@@ -87,7 +87,7 @@ TEST_F(BothScreens, LeavingRemovesEveryChildTheSceneToo) {
     for (const ScreenRow& c : kScreens) {
         SCOPED_TRACE(c.what);
         restart();
-        handWeaponScreen& s = ready(c.screen, c.gametype);
+        HandWeaponScreen& s = ready(c.screen, c.gametype);
         h->tap("touchOut");
         h->frames(20);
         h->tap("touchHome");
@@ -201,7 +201,7 @@ TEST_F(BothScreens, HeadshotTakesTheKillPhotoAfterTheScreensDelay) {
     for (const ScreenRow& c : kScreens) {
         SCOPED_TRACE(c.what);
         restart();
-        handWeaponScreen& s = ready(c.screen, c.gametype);
+        HandWeaponScreen& s = ready(c.screen, c.gametype);
         s.headshot();
         h->ms(49);
         EXPECT_FALSE(s.killPhoto()->photoTaken);
@@ -216,8 +216,8 @@ TEST_F(BothScreens, RetryRebuildsTheScreenOnAFreshScene) {
     for (const ScreenRow& c : kScreens) {
         SCOPED_TRACE(c.what);
         restart();
-        handWeaponScreen& s = ready(c.screen, c.gametype);
-        rt::Ptr<handWeaponScreen> old = screen;
+        HandWeaponScreen& s = ready(c.screen, c.gametype);
+        rt::Ptr<HandWeaponScreen> old = screen;
         scene->fail = true;
         h->frames(60);
         ASSERT_TRUE(hudClip("ender")->visible());
@@ -226,8 +226,8 @@ TEST_F(BothScreens, RetryRebuildsTheScreenOnAFreshScene) {
         EXPECT_EQ(scene->endCodes, 1);
         EXPECT_FALSE(scene->onStage());
         EXPECT_EQ(s.numChildren(), 0);
-        rt::Ptr<handWeaponScreen> now =
-            c.screen == Screen::Pistol ? rt::Ptr<handWeaponScreen>(main()->play_screen2) : main()->play_screen3;
+        rt::Ptr<HandWeaponScreen> now =
+            c.screen == Screen::Pistol ? rt::Ptr<HandWeaponScreen>(main()->play_screen2) : main()->play_screen3;
         ASSERT_TRUE(now);
         EXPECT_FALSE(now.is(old));
         EXPECT_TRUE(now->bg.is(globalVar::missionArray[0]));
@@ -244,7 +244,7 @@ TEST_F(BothScreens, EndScreenWaysOutEmptyTheScreen) {
         for (Way way : {Way::Continue, Way::Menu, Way::Back}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(way)));
             restart();
-            handWeaponScreen& s = ready(c.screen, c.gametype);
+            HandWeaponScreen& s = ready(c.screen, c.gametype);
             raise();
             fireShots(2);
             h->frames(2);
@@ -273,7 +273,7 @@ TEST_F(BothScreens, RemovalCancelsPendingTimersAndDelays) {
     for (const ScreenRow& c : kScreens) {
         SCOPED_TRACE(c.what);
         restart();
-        handWeaponScreen& s = ready(c.screen, c.gametype);
+        HandWeaponScreen& s = ready(c.screen, c.gametype);
         raise();
         padMove(60, 0);
         s.headshot();
@@ -296,7 +296,7 @@ TEST_F(BothScreens, ScreenEmptiedByTheManagerIsInert) {
     for (const ScreenRow& c : kScreens) {
         SCOPED_TRACE(c.what);
         restart();
-        handWeaponScreen& s = ready(c.screen, c.gametype);
+        HandWeaponScreen& s = ready(c.screen, c.gametype);
         raise();
         fire();
         const int mag = s.mag;

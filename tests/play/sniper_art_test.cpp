@@ -17,7 +17,7 @@ namespace {
 
 using playtest::Reach;
 
-// Looked up by src/play/play_screen_base.cpp, the_game_itself.cpp, scope.cpp,
+// Looked up by src/play/play_screen_base.cpp, sniper_screen.cpp, scope.cpp,
 // and by the scenes through the HUD (tutorial, controls test, danger meter).
 const std::vector<Reach> kReached = {
     {"hudClip", 1,

@@ -90,7 +90,7 @@ TEST_F(WeaponClips, DriftPullsTowardsHalfItsTargetUntilRemoved) {
     g->setPosition(100, -60);
     h.stage()->addChild(g);
     EXPECT_TRUE(g->drifting());
-    EXPECT_EQ(g->divisor(), driftingWeapon::kFirstDivisor);
+    EXPECT_EQ(g->divisor(), DriftingWeapon::kFirstDivisor);
     const double tx = g->targetX(), ty = g->targetY();
     EXPECT_GE(tx, -25);
     EXPECT_LT(tx, 25);

@@ -351,3 +351,32 @@ TEST_F(ShellTest, TwoLanguageLoadsBackToBackInstallTheSecond) {
     EXPECT_EQ(main()->myXML.text("start", 0), "PLAY WITH HEADPHONES");
     EXPECT_FALSE(h->logged("loading English instead"));  // the first request was dropped
 }
+
+// ---------------------------------------------------------------------------
+// the screen factory
+
+TEST_F(ShellTest, ScreensAreBuiltThroughTheirRegisteredMakers) {
+    startToTitle();
+    int built = 0;
+    screens::add("level_selection", [&built](the_game* g) {
+        ++built;
+        return rt::Ptr<rt::Clip>(rt::make<level_selection>(g));
+    });
+    main()->select_the_level();
+    screens::add<level_selection>("level_selection");
+    EXPECT_EQ(built, 1);
+    ASSERT_TRUE(main()->level_select_screen);
+    EXPECT_TRUE(main()->level_select_screen->onStage());
+
+    // A class nothing registered is a fault, reported by name, not an empty screen.
+    screens::table().remove("the_game_itself");
+    globalVar::missionArray = {rt::make<TestScene>(main())};
+    try {
+        main()->play_the_game();
+        ADD_FAILURE() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("'the_game_itself'"), std::string::npos) << e.what();
+    }
+    screens::add<the_game_itself>("the_game_itself");
+    EXPECT_FALSE(main()->play_screen);
+}

@@ -23,6 +23,7 @@
 #include "shell/mission_scene.hpp"
 #include "shell/panel_host.hpp"
 #include "shell/scene_factory.hpp"
+#include "shell/screen_factory.hpp"
 #include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
 #include "shell/supplies_overlay.hpp"

@@ -6,7 +6,8 @@
 
 #include "runtime/device/device.hpp"
 #include "runtime/device/internal.hpp"
-#include "runtime/display/node.hpp"
+#include "runtime/display/shape.hpp"
+#include "runtime/display/stage.hpp"
 #include "runtime/display/text_field.hpp"
 #include "runtime/runtime.hpp"
 

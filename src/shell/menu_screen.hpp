@@ -1,0 +1,20 @@
+// The menu-screen contract: what the screen manager uses of the title
+// screen, the hub and the later menus it builds by name.
+#pragma once
+
+#include <string>
+
+#include "runtime/rt.hpp"
+
+class the_game;
+
+class MenuScreen : public rt::Clip {
+public:
+    explicit MenuScreen(the_game* main) : main_class(main) {}
+    MenuScreen(the_game* main, const std::string& symbol) : rt::Clip(symbol), main_class(main) {}
+
+    the_game* main_class = nullptr;
+
+    // Drops the screen's handlers before the screen manager takes it off.
+    virtual void remover() = 0;
+};
