@@ -19,6 +19,7 @@
 #include "missions/chapter1/cafe_scene.hpp"
 #include "play/sniper_screen.hpp"
 #include "runtime/backend/headless/canvas.hpp"
+#include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/testing/harness.hpp"
@@ -126,6 +127,34 @@ void BM_SniperSceneFrame(benchmark::State& state) {
     tickAndDraw(state, g);
 }
 BENCHMARK(BM_SniperSceneFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
+// The same scene's frame in a real window on its software path (the canvas
+// and its upload to the window, then the present), as the window draws a
+// changed stage; the frame clock stopped so that only the frame is timed.
+// Needs a display (bench/window_figures.py runs it under Xvfb).
+void BM_SniperSceneWindowFrame(benchmark::State& state) {
+    if (!rt::displayAvailable()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Game g;
+    g.cafe();
+    rt::setCapturesAtDraw(false);
+    rt::WindowOptions o;
+    o.drawing = rt::WindowOptions::Drawing::Canvas;
+    o.fullScreen = rt::WindowOptions::FullScreen::Never;
+    rt::Window w(g.h->runtime(), o);
+    w.open();
+    g.h->runtime().setFrameRate(0);
+    auto scene = g.screen()->bg;
+    const uint64_t before = w.drawCount();
+    for (auto _ : state) {
+        scene->setX(scene->x() + (w.drawCount() % 2 ? 1 : -1));
+        w.pass(0);
+    }
+    state.counters["drawn"] = static_cast<double>(w.drawCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SniperSceneWindowFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
 // From the head shot on the mark to the end screen settled, one frame at a
 // time, tick and draw: the worst frame is the iteration's time; its tick

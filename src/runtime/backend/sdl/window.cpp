@@ -12,9 +12,18 @@
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/store/store.hpp"
 #include "runtime/time/tween.hpp"
 
 namespace rt {
+
+namespace {
+SDL_RendererInfo info(SDL_Renderer* r) {
+    SDL_RendererInfo i{};
+    if (SDL_GetRendererInfo(r, &i) != 0) i.flags = SDL_RENDERER_SOFTWARE;
+    return i;
+}
+}  // namespace
 
 bool displayAvailable() {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
@@ -66,6 +75,15 @@ void Window::open() {
     if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
     canvasPath_ = opts_.drawing == WindowOptions::Drawing::Canvas ||
                   (opts_.drawing == WindowOptions::Drawing::Auto && cpuRenderer());
+    if (canvasPath_ && !(info(renderer_).flags & SDL_RENDERER_SOFTWARE)) {
+        // The canvas's pixels reach the window fastest through SDL's own
+        // software renderer (a blit into the window's surface), not
+        // through GL rasterised on the CPU.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    }
     if (!canvasPath_) painter_ = std::make_unique<Painter>(renderer_);
     if (opts_.fullScreen == WindowOptions::FullScreen::Always) device::reportFullScreen(true);
 
@@ -189,6 +207,7 @@ bool Window::pass(double maxWaitMs) {
     // through the display's version: an unchanged stage is not drawn again.
     rt_.runUntil(clock(), opts_.tickCap);
     if (needDraw_ || stageChanged()) draw();
+    store::deliverNotes();  // what the save writer has to say
     return !closed_;
 }
 
@@ -220,7 +239,7 @@ void Window::draw() {
         painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
     }
     SDL_RenderPresent(renderer_);
-    ++draws_;
+    if (draws_++ == 0) rt::log("window: first frame drawn");
 }
 
 // The canvas at the output's size, and the texture that shows it (null
