@@ -58,10 +58,13 @@ TEST_F(Laundry, TheThirdGuardStepsOutAfterTheFirstDiesAndRaisesTheAlarm) {
     EXPECT_TRUE(scene->live);
     h->frames(100);
     EXPECT_NEAR(scene->targets3->x(), -184 - 0.2 * 101, 1e-6);
-    until([&] { return scene->targets3->currentFrame() == 2; });
-    EXPECT_LE(scene->targets3->x(), bg_laundry::kAlarmX);
+    // He walks exactly 250 frames, 0.2 a frame, to x -234 (his first step
+    // is in the frame he steps out), whatever the rounding of the steps.
+    const int walked = 1 + 100 + until([&] { return scene->targets3->currentFrame() == 2; });
+    EXPECT_EQ(walked, 250);
+    EXPECT_NEAR(scene->targets3->x(), bg_laundry::kAlarmX, 1e-9);
     EXPECT_FALSE(scene->fail);
-    until([&] { return scene->fail; });
+    EXPECT_EQ(until([&] { return scene->fail; }), 114);
     EXPECT_EQ(ShotModel::bodyFrame(*scene->targets3), 115);
 }
 

@@ -70,7 +70,7 @@ void bg_laundry::rules() {
         third.showFrame(kSteppingOut);
     }
     if (third.currentFrame() == kSteppingOut) third.setX(third.x() - kStepOut);
-    if (!isDead(third) && third.x() <= kAlarmX) third.showFrame(kAlarmed);
+    if (!isDead(third) && atOrBelow(third.x(), kAlarmX)) third.showFrame(kAlarmed);
     // A near miss before he steps out has no effect: he stays in hiding.
     if (third.currentFrame() == kAlarmed && !isDead(third) && !live) third.showFrame(kWaiting);
 }
