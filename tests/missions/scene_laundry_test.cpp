@@ -181,6 +181,23 @@ TEST_F(Laundry, AWinWithTheArmouryLessonPendingShowsTheHint) {
     EXPECT_FALSE(globalVar::tutrifle);
 }
 
+// With no armoury to open, the lesson is not used up: the hint closes and
+// the next laundry win shows it again.
+TEST_F(Laundry, TheHintKeepsTheLessonWhileThereIsNoArmoury) {
+    screen->armoury = false;
+    winAll();
+    ASSERT_EQ(tutorial()->currentFrame(), 8);
+    h->tap(tutorial()->at("btn_rifle"));
+    EXPECT_EQ(screen->rifles, 1);
+    EXPECT_EQ(tutorial()->currentFrame(), 1);
+    EXPECT_TRUE(globalVar::tutrifle);
+    scene->remover();
+    holder->removeFromParent();
+    scene = host(rt::make<bg_laundry>(game.get()));
+    winAll();
+    EXPECT_EQ(tutorial()->currentFrame(), 8);
+}
+
 TEST_F(Laundry, NoHintOnceTheLessonIsDone) {
     globalVar::tutrifle = false;
     winAll();

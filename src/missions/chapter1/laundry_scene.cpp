@@ -91,13 +91,15 @@ void bg_laundry::onWin() {
 void bg_laundry::tutClick(rt::Event& e) {
     if (!e.target || e.target->name() != "btn_rifle") return;
     // The armoury is built inside launchRifle while tutrifle is still set,
-    // so it opens its own lesson.
-    if (PlayScreen* scr = screen()) scr->launchRifle();
+    // so it opens its own lesson; only then is the lesson used up. With no
+    // armoury to open the lesson stays for the next laundry win.
+    PlayScreen* scr = screen();
+    const bool opened = scr && scr->launchRifle();
     if (hint_) {
         hint_->showFrame(1);
         hint_->removeEventListener(rt::Ev::TouchTap, this, kTutClick);
     }
-    globalVar::tutrifle = false;
+    if (opened) globalVar::tutrifle = false;
 }
 
 void bg_laundry::remover() {
