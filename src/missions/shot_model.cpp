@@ -189,7 +189,7 @@ void ShotModel::fadeAmbience() {
 
 void ShotModel::bulletPlace() {
     ++globalVar::mshots;
-    if (s_.lifetimeCounts) ++globalVar::shots;
+    if (s_.lifetimeCounts) globalVar::add(globalVar::shots);
     Shot shot;
     if (s_.kind == shot::Kind::Flying) {
         shot.clip = rt::Clip::make("shotBullet");
@@ -293,7 +293,7 @@ void ShotModel::hitTarget(size_t index, const rt::Point& p) {
     if (head) {
         playBanner();
         showKill(*t, true);
-        if (s_.lifetimeCounts) ++globalVar::headshots;
+        if (s_.lifetimeCounts) globalVar::add(globalVar::headshots);
         ++globalVar::mheadshots;
         if (PlayScreen* scr = screen(); scr && s_.killPhoto) {
             if (globalVar::vibOn) scr->vibrate();
@@ -314,10 +314,10 @@ void ShotModel::hitTarget(size_t index, const rt::Point& p) {
     }
     if (killed) {
         setDead(*t, true);
-        if (s_.lifetimeCounts) ++globalVar::kills;
+        if (s_.lifetimeCounts) globalVar::add(globalVar::kills);
     }
     ++globalVar::mhits;
-    if (s_.lifetimeCounts) ++globalVar::hits;
+    if (s_.lifetimeCounts) globalVar::add(globalVar::hits);
     if (killed) onKill(index, head);
     bleed(p, t);
 }
@@ -473,7 +473,7 @@ void ShotModel::declareWin() {
     if (!s_.nextLock.empty()) {
         bool& lock = globalVar::flag(s_.nextLock);
         if (lock) {
-            if (s_.countWon) ++globalVar::won;
+            if (s_.countWon) globalVar::add(globalVar::won);
             gui_analytics::setAnalytics("mission_win");
         }
         lock = false;
@@ -509,7 +509,7 @@ void ShotModel::awardTrophy(int i) {
     trophies[static_cast<size_t>(i)] = 1;
     if (rt::Ptr<rt::Clip> ding = hud("trophyDing")) ding->play();
     globalVar::achNew = true;
-    ++globalVar::achGot;
+    globalVar::add(globalVar::achGot);
 }
 
 // ---------------------------------------------------------------------------

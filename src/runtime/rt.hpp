@@ -3,10 +3,13 @@
 
 #include "runtime/art/library.hpp"
 #include "runtime/core.hpp"
+#include "runtime/display/bitmap.hpp"
 #include "runtime/display/clip.hpp"
 #include "runtime/display/geometry.hpp"
 #include "runtime/display/graphics.hpp"
 #include "runtime/display/node.hpp"
+#include "runtime/display/shape.hpp"
+#include "runtime/display/stage.hpp"
 #include "runtime/display/symbol.hpp"
 #include "runtime/display/text_field.hpp"
 #include "runtime/events/event.hpp"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "runtime/display/clip.hpp"
-#include "runtime/display/node.hpp"
+#include "runtime/display/stage.hpp"
 #include "runtime/events/input.hpp"
 #include "runtime/time/tween.hpp"
 
@@ -14,27 +14,6 @@ namespace rt {
 
 namespace {
 Runtime* gCurrent = nullptr;
-}
-
-const char* evName(Ev e) {
-    switch (e) {
-        case Ev::EnterFrame: return "enterFrame";
-        case Ev::AddedToStage: return "addedToStage";
-        case Ev::RemovedFromStage: return "removedFromStage";
-        case Ev::TouchBegin: return "touchBegin";
-        case Ev::TouchMove: return "touchMove";
-        case Ev::TouchEnd: return "touchEnd";
-        case Ev::TouchOut: return "touchOut";
-        case Ev::TouchTap: return "touchTap";
-        case Ev::MouseDown: return "mouseDown";
-        case Ev::MouseMove: return "mouseMove";
-        case Ev::MouseUp: return "mouseUp";
-        case Ev::Click: return "click";
-        case Ev::KeyDown: return "keyDown";
-        case Ev::Activate: return "activate";
-        case Ev::Deactivate: return "deactivate";
-    }
-    return "event";
 }
 
 Runtime::Runtime(RuntimeOptions opts) : opts_(opts) {
@@ -135,7 +114,7 @@ void Runtime::tick() {
     // (1) timelines
     advanceTree(*stage_);
     // (2) per-frame listeners, a snapshot in registration order
-    std::vector<std::shared_ptr<Listener>> snap = frameListeners_;
+    const std::vector<ListenerList::Entry> snap = frameListeners_.snapshot(Ev::EnterFrame);
     for (auto& l : snap) {
         if (!l->live()) continue;
         Ptr<Node> host = l->host ? l->host->self() : Ptr<Node>();
@@ -146,7 +125,7 @@ void Runtime::tick() {
         e.currentTarget = host;
         guard("enterFrame", [&] { l->fn(e); });
     }
-    std::erase_if(frameListeners_, [](const auto& l) { return !l->live(); });
+    frameListeners_.prune();
     inTick_ = false;
     // (3) draw
     if (drawHook_) guard("draw", drawHook_);
@@ -183,34 +162,19 @@ int Runtime::runUntil(double t, int maxTicks) {
     return ticks;
 }
 
-void Runtime::addFrameListener(std::shared_ptr<Listener> l) {
-    if (!l->key.empty()) {
-        for (auto& e : frameListeners_)
-            if (e->live() && e->owner == l->owner && e->host == l->host && e->key == l->key) {
-                l->id = e->id;
-                return;
-            }
-    }
-    frameListeners_.push_back(std::move(l));
-}
+uint64_t Runtime::addFrameListener(std::shared_ptr<Listener> l) { return frameListeners_.add(std::move(l)); }
 
 void Runtime::removeFrameListener(const Node* owner, const std::string& key, const Node* host) {
-    for (auto& e : frameListeners_)
-        if (e->owner == owner && e->key == key && (!host || e->host == host)) e->removed = true;
-    if (!inTick_) std::erase_if(frameListeners_, [](const auto& l) { return !l->live(); });
+    frameListeners_.remove(Ev::EnterFrame, owner, key, host);
+    if (!inTick_) frameListeners_.prune();
 }
 
 void Runtime::removeFrameListenerId(uint64_t id) {
-    for (auto& e : frameListeners_)
-        if (e->id == id) e->removed = true;
-    if (!inTick_) std::erase_if(frameListeners_, [](const auto& l) { return !l->live(); });
+    frameListeners_.removeId(id);
+    if (!inTick_) frameListeners_.prune();
 }
 
-size_t Runtime::frameListenerCount() const {
-    size_t n = 0;
-    for (auto& l : frameListeners_) n += l->live() ? 1 : 0;
-    return n;
-}
+size_t Runtime::frameListenerCount() const { return frameListeners_.liveCount(); }
 
 // ---------------------------------------------------------------------------
 // shorthands

@@ -11,13 +11,13 @@
 #include "runtime/core.hpp"
 #include "runtime/device/log.hpp"
 #include "runtime/device/random.hpp"
+#include "runtime/events/listener_list.hpp"
 #include "runtime/time/scheduler.hpp"
 
 namespace rt {
 
 class Node;
 class Stage;
-struct Listener;
 class InputRouter;
 class TweenManager;
 
@@ -95,8 +95,9 @@ public:
     // Called after each tick's listeners (step 3); the backend draws here.
     void setDrawHook(std::function<void()> h) { drawHook_ = std::move(h); }
 
-    // Per-frame listener list (managed by Node::addEventListener).
-    void addFrameListener(std::shared_ptr<Listener> l);
+    // Per-frame listener list (managed by Node::addEventListener). Adding
+    // returns the listener's id (an equal keyed one's, when registered).
+    uint64_t addFrameListener(std::shared_ptr<Listener> l);
     void removeFrameListener(const Node* owner, const std::string& key, const Node* host);
     void removeFrameListenerId(uint64_t id);
     size_t frameListenerCount() const;
@@ -119,7 +120,7 @@ private:
     uint64_t tick_ = 0;
     bool inTick_ = false;
     uint64_t listenerSeq_ = 0;
-    std::vector<std::shared_ptr<Listener>> frameListeners_;
+    ListenerList frameListeners_;
     std::vector<Ptr<Node>> advancing_;  // advanceTree's snapshots of children
     ErrorHandler errorHandler_;
     bool inErrorHandler_ = false;

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/backend/sdl/audio_sdl.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/sound/synth.hpp"
@@ -43,8 +45,10 @@ struct TempAssets {
     std::filesystem::path dir;
     std::string old;
     bool hadOld = false;
-    TempAssets() {
-        dir = std::filesystem::temp_directory_path() / ("orr_sound_test_" + std::to_string(::getpid()));
+    // `tag` names a folder of its own (the synthesizer reads each folder's
+    // keyword table once).
+    explicit TempAssets(const std::string& tag = "") {
+        dir = std::filesystem::temp_directory_path() / ("orr_sound_test_" + std::to_string(::getpid()) + tag);
         std::filesystem::create_directories(dir / "sounds");
         if (const char* e = std::getenv("ORR_ASSETS")) old = e, hadOld = true;
         ::setenv("ORR_ASSETS", dir.c_str(), 1);
@@ -61,6 +65,7 @@ struct TempAssets {
         std::ofstream f(dir / "sounds" / file, std::ios::binary);
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
+    void writeText(const std::string& file, const std::string& text) const { write(file, std::vector<uint8_t>(text.begin(), text.end())); }
 };
 
 // A WAV of `ms` of silence at 8000 Hz mono.
@@ -346,6 +351,67 @@ TEST(Synth, FamiliesByName) {
     EXPECT_EQ(synth::words("ambience_nightTrain1"), (std::vector<std::string>{"ambience", "night", "train1"}));
     EXPECT_EQ(synth::words("m4ShotSound"), (std::vector<std::string>{"m4", "shot", "sound"}));
     EXPECT_EQ(synth::words("supp308a"), (std::vector<std::string>{"supp308", "a"}));
+}
+
+TEST(Synth, TheKeywordTableDecidesTheFamilies) {
+    rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+    TempAssets assets("_table");
+    assets.writeText("families.json", R"({
+      "families": [
+        {"words": ["kazoo*"], "choose": [{"family": "horn", "words": ["loud"]}, {"family": "ui click"}]},
+        {"family": "explosion", "words": ["gun"]},
+        {"family": "voice"}
+      ],
+      "variants": {"distant": ["faraway"]}
+    })");
+    for (const auto& [name, family] : std::vector<std::pair<const char*, Family>>{
+             {"kazooLoud", Family::Horn}, {"kazoo3", Family::UiClick}, {"gun1", Family::Explosion},
+             {"ui_click", Family::Voice}, {"", Family::Voice}}) {
+        EXPECT_EQ(synth::familyName(synth::familyOf(name)), std::string(synth::familyName(family))) << name;
+    }
+    // A variant's words come from the table too: far away, an explosion
+    // (2 to 2.8 s) lasts 1.4 times as long.
+    for (const char* name : {"gun", "gun2", "gunShot"}) EXPECT_LE(synth::frameCount(name), 2.8 * synth::kRate) << name;
+    for (const char* name : {"gunFaraway", "gun2Faraway", "gunShotFaraway"})
+        EXPECT_GE(synth::frameCount(name), 2.8 * synth::kRate) << name;
+    EXPECT_TRUE(h.log().empty());
+}
+
+TEST(Synth, AnUnreadableKeywordTableIsLoggedAndEveryNameIsGeneric) {
+    struct Case {
+        const char* tag;
+        const char* table;  // nullptr: no file
+        const char* fault;
+    };
+    for (const Case& c : {
+             Case{"_none", nullptr, "missing"},
+             Case{"_text", "families: horn", "parse error"},
+             Case{"_family", R"({"families": [{"family": "trumpet", "words": ["x"]}]})", "families[0]: no family 'trumpet'"},
+             Case{"_both", R"({"families": [{"family": "horn", "choose": []}]})", "families[0] needs either a family or a choice"},
+             Case{"_words", R"({"families": [{"words": ["x"], "choose": [{"family": "horn", "words": "loud"}]}]})",
+                  "families[0].choose[0].words is not a list of words"},
+             Case{"_variant", R"({"families": [], "variants": {"night": [3]}})", "variants.night holds a word that is not a text"},
+         }) {
+        SCOPED_TRACE(c.tag);
+        rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+        TempAssets assets(c.tag);
+        if (c.table) assets.writeText("families.json", c.table);
+        EXPECT_EQ(synth::familyOf("gun1"), Family::Generic);
+        EXPECT_EQ(synth::familyOf("ambience_rain1"), Family::Generic);
+        EXPECT_FALSE(synth::make("ui_click").samples.empty());
+        ASSERT_EQ(h.log().size(), 1u);  // once per folder
+        EXPECT_NE(h.log()[0].find((assets.dir / "sounds" / "families.json").string()), std::string::npos) << h.log()[0];
+        EXPECT_NE(h.log()[0].find(c.fault), std::string::npos) << h.log()[0];
+    }
+}
+
+TEST(Synth, TheShippedTableListsEveryVariantTheRenderersAskFor) {
+    std::ifstream in(synth::familyTableFile());
+    ASSERT_TRUE(in) << synth::familyTableFile();
+    const auto table = nlohmann::json::parse(in);
+    for (const char* v : {"distant", "night", "crows", "water", "jet", "drips", "breathIn", "breathOut", "wings", "lens",
+                          "lensOut"})
+        EXPECT_TRUE(table["variants"].contains(v)) << v;
 }
 
 // Every sound name the game plays.

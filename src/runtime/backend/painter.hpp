@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "runtime/backend/stage_view.hpp"
+#include "runtime/display/bitmap.hpp"
 #include "runtime/display/node.hpp"
+#include "runtime/display/stage.hpp"
 
 namespace rt {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/display/node.hpp"
+#include "runtime/display/stage.hpp"
 
 namespace rt {
 

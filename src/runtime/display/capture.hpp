@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "runtime/display/bitmap.hpp"
 #include "runtime/display/node.hpp"
+#include "runtime/display/stage.hpp"
 
 namespace rt {
 

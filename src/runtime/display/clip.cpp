@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/display/shape.hpp"
 #include "runtime/display/text_field.hpp"
 #include "runtime/runtime.hpp"
 

@@ -1,5 +1,9 @@
-// The display tree: Node (a container with a transform), Stage, Shape,
-// Bitmap. Clip (timelines) and TextField live in their own headers.
+// Node: the display tree's element, a container with a transform. Its
+// members are defined by concept: life, identity and transform (node.cpp),
+// children (children.cpp), depth order (depth.cpp), lookup by name and path
+// (paths.cpp), bounds (bounds.cpp), hit tests (hit_test.cpp), dynamic fields
+// (fields.cpp) and listeners (events/node_events.cpp). Stage, Shape, Bitmap,
+// Clip and TextField have headers of their own.
 #pragma once
 
 #include <cstdint>
@@ -11,24 +15,13 @@
 #include <vector>
 
 #include "runtime/core.hpp"
+#include "runtime/display/color_transform.hpp"
 #include "runtime/display/geometry.hpp"
 #include "runtime/display/graphics.hpp"
 #include "runtime/events/event.hpp"
+#include "runtime/events/listener_list.hpp"
 
 namespace rt {
-
-constexpr double kStageWidth = 1136;
-constexpr double kStageHeight = 640;
-
-// RGB(A) multipliers and offsets, inherited down the tree when drawing.
-struct ColorTransform {
-    double rm = 1, gm = 1, bm = 1, am = 1;
-    double ro = 0, go = 0, bo = 0, ao = 0;  // offsets in 0..255
-    // Brightness as a display runtime offers it: -1 black .. 0 none .. 1 white.
-    static ColorTransform brightness(double b);
-    ColorTransform operator*(const ColorTransform& inner) const;  // this applied after inner
-    bool identity() const { return rm == 1 && gm == 1 && bm == 1 && am == 1 && ro == 0 && go == 0 && bo == 0 && ao == 0; }
-};
 
 class Node : public std::enable_shared_from_this<Node> {
 public:
@@ -227,7 +220,7 @@ private:
     Ptr<Node> mask_;
     ColorTransform color_;
     std::unique_ptr<std::map<std::string, Value>> vars_;
-    std::vector<std::shared_ptr<Listener>> listeners_;
+    ListenerList listeners_;
     mutable std::shared_ptr<bool> alive_;
     uint64_t bornTick_ = 0;
 };
@@ -239,63 +232,5 @@ Ptr<T> Node::at(const std::string& path) const {
     if (!t) throw MissingChild("'" + path + "' is a " + n->className() + ", not the class asked for");
     return t;
 }
-
-class Stage : public Node {
-public:
-    double stageWidth() const { return kStageWidth; }
-    double stageHeight() const { return kStageHeight; }
-    uint32_t color = 0x000000;
-
-protected:
-    std::string kindName() const override { return "Stage"; }
-};
-
-// A leaf that draws its graphics; hits pass to its parent.
-class Shape : public Node {
-public:
-    bool hitOwn(double lx, double ly, bool shapeFlag) const override;
-    Rect ownBounds() const override;
-    bool isInteractive() const override { return false; }
-    bool canHaveChildren() const override { return false; }
-
-protected:
-    std::string kindName() const override { return "Shape"; }
-};
-
-// Pixels, 0xAARRGGBB, row-major.
-class BitmapData {
-public:
-    BitmapData(int w, int h, uint32_t fill = 0);
-    int width() const { return w_; }
-    int height() const { return h_; }
-    uint32_t getPixel32(int x, int y) const;
-    void setPixel32(int x, int y, uint32_t argb);
-    std::vector<uint32_t>& pixels() { ++version_; return px_; }
-    const std::vector<uint32_t>& pixels() const { return px_; }
-    uint64_t version() const { return version_; }
-
-private:
-    int w_, h_;
-    std::vector<uint32_t> px_;
-    uint64_t version_ = 1;
-};
-
-class Bitmap : public Node {
-public:
-    explicit Bitmap(std::shared_ptr<BitmapData> d = nullptr) : data_(std::move(d)) {}
-    const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
-    void setBitmapData(std::shared_ptr<BitmapData> d) { data_ = std::move(d); }
-    bool smoothing = true;
-    bool hitOwn(double lx, double ly, bool shapeFlag) const override;
-    Rect ownBounds() const override;
-    bool isInteractive() const override { return false; }
-    bool canHaveChildren() const override { return false; }
-
-protected:
-    std::string kindName() const override { return "Bitmap"; }
-
-private:
-    std::shared_ptr<BitmapData> data_;
-};
 
 }  // namespace rt

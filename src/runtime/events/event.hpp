@@ -1,4 +1,4 @@
-// Events: types, the event object handed to listeners, and listener entries.
+// Events: types, the event object handed to listeners and the handler type.
 #pragma once
 
 #include <cstdint>
@@ -62,23 +62,5 @@ private:
 };
 
 using Handler = std::function<void(Event&)>;
-
-// One registered listener. `owner` is the object the listener was registered
-// for (by default the node it is registered on); when the owner is destroyed
-// the listener is dropped.
-struct Listener {
-    uint64_t id = 0;
-    Ev type = Ev::EnterFrame;
-    std::string key;  // empty: anonymous (removable by id only)
-    const Node* owner = nullptr;
-    std::shared_ptr<const bool> ownerAlive;
-    Node* host = nullptr;  // the node the listener is registered on
-    std::shared_ptr<const bool> hostAlive;
-    Handler fn;
-    bool removed = false;
-    bool live() const {
-        return !removed && (!ownerAlive || *ownerAlive) && (!hostAlive || *hostAlive);
-    }
-};
 
 }  // namespace rt

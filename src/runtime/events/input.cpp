@@ -1,6 +1,6 @@
 #include "runtime/events/input.hpp"
 
-#include "runtime/display/node.hpp"
+#include "runtime/display/stage.hpp"
 #include "runtime/runtime.hpp"
 
 namespace rt {

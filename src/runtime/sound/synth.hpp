@@ -2,11 +2,15 @@
 // synthesized from its name, so that everything the game plays is audible.
 //
 // The name picks a family by its words (camelCase, '_' and digit boundaries
-// split it: "impactEarthSound1" is impact, earth, sound1), and a seed from the
+// split it: "doorBellRing2" is door, bell, ring2) through the keyword table
+// assets/sounds/families.json (synth/choice.hpp), and a seed from the
 // whole name varies the family's sound (pitch, timing, filters, events), so
 // two names of one family still sound different. The same name always gives
 // the same samples. Loop families (ambience, music, drone) are made exactly
 // periodic so they loop without a seam; the others start and end silent.
+// The parts live in synth/: the building blocks (oscillators, filters,
+// envelope, output, elements), the choice of family, the plan, the families'
+// renderers by kind, and the render itself.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +41,8 @@ constexpr int kRate = 22050;  // samples per second, mono
 // A short name for the family ("rifle shot", "ambience street", ...).
 const char* familyName(Family f);
 Family familyOf(const std::string& soundName);
+// The keyword table the families are chosen by, in the current assets folder.
+std::string familyTableFile();
 bool isLoop(Family f);
 // The name's words as the family rules see them (lower case).
 std::vector<std::string> words(const std::string& soundName);

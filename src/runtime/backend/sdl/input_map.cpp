@@ -1,7 +1,7 @@
 #include "runtime/backend/sdl/input_map.hpp"
 
 #include "runtime/backend/stage_view.hpp"
-#include "runtime/display/node.hpp"
+#include "runtime/display/stage.hpp"
 #include "runtime/events/input.hpp"
 #include "runtime/runtime.hpp"
 
