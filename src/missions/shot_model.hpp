@@ -348,7 +348,6 @@ private:
 
     std::map<std::string, rt::Ptr<rt::Clip>> fields_;
     std::unique_ptr<BulletTrail> trail_;
-    bool started_ = false;
     bool running_ = false;
     bool removed_ = false;
     rt::Delay headLine_;
