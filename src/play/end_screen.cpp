@@ -129,7 +129,7 @@ void EndScreen::stopPlay() {
 void EndScreen::showWin() {
     if (!ender_) return;
     stopPlay();
-    if (!globalVar::playLot) ++globalVar::wins;
+    if (!globalVar::playLot) globalVar::add(globalVar::wins);
 
     ender_->setVisible(true);
     if (anim_) anim_->playFrom(1);
@@ -174,7 +174,7 @@ void EndScreen::showFail() {
         gui_analytics::setAnalytics("first_fail");
         globalVar::firstFail = false;
     }
-    ++globalVar::fails;
+    globalVar::add(globalVar::fails);
 
     ender_->setVisible(true);
     ender_->showFrame(kFailPage);
@@ -228,7 +228,7 @@ void EndScreen::medals() {
     for (int* v : {&weaponShots, &shots, &hits, &weaponHits}) *v = std::max(*v, 0);
 
     if (a >= 100) {
-        ++globalVar::perfectWin;
+        globalVar::add(globalVar::perfectWin);
         if (acc && *acc == 0) {
             *acc = 1;
             earn("bonusAcc", "moneyAcc");

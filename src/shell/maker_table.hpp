@@ -23,6 +23,11 @@ public:
         makers_[className] = std::move(maker);
         return true;
     }
+    // Registers `T`, built with the screen manager, under `className`.
+    template <class T>
+    bool add(const std::string& className) {
+        return add(className, [](the_game* g) { return rt::Ptr<Product>(rt::make<T>(g)); });
+    }
     void remove(const std::string& className) { makers_.erase(className); }
     bool knows(const std::string& className) const { return makers_.count(className) > 0; }
     // A new object of that class built with the screen manager; empty when

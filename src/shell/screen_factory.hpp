@@ -22,7 +22,7 @@ inline bool add(const std::string& className, Maker maker) { return table().add(
 // Registers `T` under `className` as a screen built with the screen manager.
 template <class T>
 bool add(const std::string& className) {
-    return add(className, [](the_game* g) { return rt::Ptr<rt::Clip>(rt::make<T>(g)); });
+    return table().template add<T>(className);
 }
 
 }  // namespace screens

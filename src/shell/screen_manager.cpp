@@ -135,12 +135,12 @@ void the_game::timed() {
 void the_game::award(int trophy) {
     globalVar::trophyArray[static_cast<size_t>(trophy)] = 1;
     globalVar::achNew = true;
-    globalVar::achGot += 1;
+    globalVar::add(globalVar::achGot);
     if (trophyDing) trophyDing->playFrom(1);
 }
 
 void the_game::countMinute() {
-    globalVar::masterTime += 1;
+    globalVar::add(globalVar::masterTime);
     intervalTime = rt::delay(kPlayMinuteMs, [this] { countMinute(); }, this);
 }
 

@@ -141,7 +141,7 @@ void ammoClip::playCashVid() {
 
 void ammoClip::creditCashVideo() {
     if (globalVar::cashKeep == 0)
-        globalVar::cashKeep = static_cast<int>(std::floor(rt::device::wallClock())) + kCashWaitSeconds;
+        globalVar::cashKeep = static_cast<int64_t>(std::floor(rt::device::wallClock())) + kCashWaitSeconds;
     credit::earn(kCashReward);
 }
 

@@ -1,6 +1,7 @@
 // The player's credit (globalVar::money). Every change of it goes through
-// these two functions: rewards, bonuses and purchases alike, so that its
-// limits are kept in one place. Readers read globalVar::money directly.
+// these two functions: rewards, bonuses and purchases alike. The credit
+// stays within 0 and the top of int: a reward saturates there and a price
+// the credit does not cover is refused. Readers read globalVar::money.
 #pragma once
 
 namespace credit {

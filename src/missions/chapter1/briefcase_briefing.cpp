@@ -1,5 +1,11 @@
 #include "missions/chapter1/briefcase_briefing.hpp"
 
+#include "shell/panel_factory.hpp"
+
+namespace {
+const bool registered = panels::add<bg_briefcase_panel>("bg_briefcase_panel");
+}  // namespace
+
 bg_briefcase_panel::bg_briefcase_panel(the_game* main) : BriefingMachine(main, "bg_briefcase_panel", values()) {}
 
 briefing::Settings bg_briefcase_panel::values() {

@@ -1,8 +1,13 @@
 #include "missions/chapter1/cafe_briefing.hpp"
 
 #include "runtime/device/device.hpp"
+#include "shell/panel_factory.hpp"
 #include "shell/screen_manager.hpp"
 #include "state/global_state.hpp"
+
+namespace {
+const bool registered = panels::add<bg_cafe_panel>("bg_cafe_panel");
+}  // namespace
 
 bg_cafe_panel::bg_cafe_panel(the_game* main) : BriefingMachine(main, "bg_cafe_panel", values()) {}
 

@@ -1,5 +1,11 @@
 #include "missions/chapter1/court_briefing.hpp"
 
+#include "shell/panel_factory.hpp"
+
+namespace {
+const bool registered = panels::add<bg_court_panel>("bg_court_panel");
+}  // namespace
+
 bg_court_panel::bg_court_panel(the_game* main) : BriefingMachine(main, "bg_court_panel", values()) {}
 
 briefing::Settings bg_court_panel::values() {

@@ -1,5 +1,11 @@
 #include "missions/chapter1/laundry_briefing.hpp"
 
+#include "shell/panel_factory.hpp"
+
+namespace {
+const bool registered = panels::add<bg_laundry_panel>("bg_laundry_panel");
+}  // namespace
+
 bg_laundry_panel::bg_laundry_panel(the_game* main) : BriefingMachine(main, "bg_laundry_panel", values()) {}
 
 briefing::Settings bg_laundry_panel::values() {

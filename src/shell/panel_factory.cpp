@@ -1,0 +1,10 @@
+#include "shell/panel_factory.hpp"
+
+namespace panels {
+
+MakerTable<BriefingPanel>& table() {
+    static MakerTable<BriefingPanel> t;
+    return t;
+}
+
+}  // namespace panels
