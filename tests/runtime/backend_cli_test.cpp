@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "runtime/backend/headless/canvas.hpp"
@@ -20,10 +21,10 @@ struct Cli : ::testing::Test {
     ~Cli() override { fs::remove_all(dir); }
     // The program without a display, with the data and settings folders in
     // this test's folder.
-    process::Outcome orrinvale(const std::string& args) const {
+    process::Outcome orrinvale(const std::string& args, const std::string& env = "") const {
         const std::string xdg = (dir / "xdg").string();
         return process::run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + xdg +
-                            " XDG_CONFIG_HOME=" + xdg + " " ORR_BINARY_DIR "/orrinvale " + args);
+                            " XDG_CONFIG_HOME=" + xdg + " " + env + " " ORR_BINARY_DIR "/orrinvale " + args);
     }
     std::string file(const std::string& name, const std::string& text) {
         const fs::path p = dir / name;
@@ -98,6 +99,36 @@ TEST_F(Cli, ScriptFaultsNameTheLineAndExit) {
     r = orrinvale("--headless --frames 1 --screenshot /nonexistent-dir/x.png");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("cannot write /nonexistent-dir/x.png"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, ArtThatIsMissingOrBrokenStopsTheProgramNamingIt) {
+    // A copy of the assets, spoiled in one way per case.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& assets)> spoil;
+        const char* mentions;
+    };
+    const std::string data = (fs::path(__FILE__).parent_path() / "data" / "art").string();
+    const Case cases[] = {
+        {"no art folder", [](const fs::path& a) { fs::remove_all(a / "art"); }, "/art is missing"},
+        {"an art file missing", [](const fs::path& a) { fs::remove(a / "art" / "play_hud.json"); }, "/art lacks play_hud.json"},
+        {"a symbol that contains itself",
+         [&](const fs::path& a) { fs::copy_file(data + "/self_child.json", a / "art" / "self_child.json"); },
+         "art: self_child.json: symbol 'loop': contains itself ('loop' > 'loop')"},
+        {"two symbols that contain each other",
+         [&](const fs::path& a) { fs::copy_file(data + "/mutual_children.json", a / "art" / "mutual_children.json"); },
+         "art: mutual_children.json: symbol 'a': contains itself ('a' > 'b' > 'a')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = dir / "assets";
+        fs::remove_all(assets);
+        fs::copy(ORR_ASSETS_DIR, assets, fs::copy_options::recursive);
+        c.spoil(assets);
+        const process::Outcome r = orrinvale("--headless --frames 3", "ORR_ASSETS=" + assets.string());
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace
