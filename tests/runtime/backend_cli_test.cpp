@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runtime/backend/headless/canvas.hpp"
-#include "backend_process.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -45,6 +45,7 @@ TEST_F(Cli, UsageErrorsAndHelp) {
         {"--frames", 2, "--frames needs a value"},
         {"--frames ten --headless", 2, "--frames needs a whole number, got 'ten'"},
         {"--seed -3 --headless", 2, "--seed needs a whole number"},
+        {"--clock soon --headless --frames 1", 2, "--clock needs a whole number of seconds since 1970, got 'soon'"},
         {"--headless", 2, "--headless needs something to do"},
         {"--headless --fullscreen=yes", 2, "--fullscreen takes no value"},
         {"--screenshot= --headless", 2, "--screenshot needs a value"},
@@ -91,6 +92,14 @@ TEST_F(Cli, ScriptFaultsNameTheLineAndExit) {
     r = orrinvale("--headless --script " + failing);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(failing + " line 2: up: finger 4 is not down"), std::string::npos) << r.out;
+
+    // A count beyond the limit stops the run before it starts (it used to
+    // run no frame and exit 0).
+    const std::string huge = file("frames_3e9.txt", "frames 3000000000\nscreenshot after-frames.png\n");
+    r = orrinvale("--headless --script " + huge);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find(huge + " line 1: frames: the count must be a whole number 0..10000000"), std::string::npos)
+        << r.out;
 
     r = orrinvale("--headless --script " + (dir / "missing.txt").string());
     EXPECT_EQ(r.code, 2);
