@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/display/version.hpp"
+
 namespace rt {
 
 namespace {
@@ -263,6 +265,7 @@ GraphicsData& Graphics::mut() {
     }
     shared_ = false;
     ++version_;
+    displayChanged();
     data_->invalidate();
     return *data_;
 }
@@ -276,6 +279,7 @@ void Graphics::clear() {
     path_.clear();
     pen_ = {};
     ++version_;
+    displayChanged();
 }
 
 void Graphics::finishFill() {
@@ -424,6 +428,7 @@ void Graphics::share(std::shared_ptr<const GraphicsData> d) {
     data_ = std::const_pointer_cast<GraphicsData>(std::move(d));
     shared_ = true;
     ++version_;
+    displayChanged();
 }
 
 bool Graphics::empty() const { return data().empty(); }
