@@ -205,6 +205,7 @@ void BriefingMachine::showTutorialPage() {
     playTap();
     myText->setText("");
     showFrame(tut.page);
+    hideBubble();
     for (const auto& [field, index] : tut.fields) setField(*this, field, line(index));
 }
 
@@ -256,8 +257,10 @@ void BriefingMachine::switchTrack(int track) {
 void BriefingMachine::setText() {
     const Settings& s = settings_;
     const int page = currentFrame();
+    const bool card = page == s.cardPage && s.cardForm == CardForm::Card;
+    // The card has no speech: it reads no line.
     auto fixed = s.fixedText.find(page);
-    myText->setText(fixed != s.fixedText.end() ? fixed->second : line(page));
+    myText->setText(card ? "" : fixed != s.fixedText.end() ? fixed->second : line(page));
     if (auto mark = find<rt::Clip>("mark")) mark->playFrom(1);
     if (s.fadePages.count(page)) replayFader();
     if (const Side side = sideOf(page); side != Side::Keep) left = side == Side::Left;
@@ -272,8 +275,12 @@ void BriefingMachine::setText() {
         if (p.page == page) pan(p.x);
     onPage(page);
     const bool launchHere = page == s.cardPage && s.cardForm != CardForm::Card;
-    if (page == s.cardPage && s.cardForm == CardForm::Card) fillCard();
-    layoutBubble(s.darkPages.count(page) > 0, s.unraisedPages.count(page) == 0);
+    if (card) {
+        fillCard();
+        hideBubble();
+    } else {
+        layoutBubble(s.darkPages.count(page) > 0, s.unraisedPages.count(page) == 0);
+    }
     if (!launchHere || closed_) return;
     close();
     if (s.cardForm == CardForm::OwnLaunch) {
@@ -321,6 +328,7 @@ void BriefingMachine::layoutBubble(bool dark, bool raise) {
         rt::log("BRIEFING - > NO MARK ON PAGE " + std::to_string(currentFrame()));
         return;
     }
+    mark->setVisible(true);
     myText->setY(mark->y());
     myText->setX(left ? mark->x() + settings_.leftOffset : mark->x() - width);
     rt::Graphics& g = mark->graphics();
@@ -329,6 +337,16 @@ void BriefingMachine::layoutBubble(bool dark, bool raise) {
     g.beginFill(dark ? 0x000000 : kBubbleLight);
     g.drawRoundRect(-7, -6, width + 28, myText->height() + 10, 5);
     g.endFill();
+}
+
+// Pages without speech (the card, a tutorial page after it) show no bubble:
+// the field goes out of sight and the mark is hidden with its drawing.
+void BriefingMachine::hideBubble() {
+    myText->setY(kTextOutOfSight);
+    if (auto mark = find<rt::Clip>("mark")) {
+        mark->graphics().clear();
+        mark->setVisible(false);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -153,6 +153,7 @@ struct Settings {
 
 // Bubble colours and format.
 inline constexpr uint32_t kBubbleLight = 0xF1EDE8;
+inline constexpr double kTextOutOfSight = 900;  // the speech field's y on pages without speech
 inline constexpr uint32_t kBubbleInk = 0x000000;
 inline constexpr double kSpeechSize = 26;
 inline constexpr const char* kSpeechFont = "Font1";
@@ -239,6 +240,7 @@ private:
     void pickerTapped(const std::string& name);
     void fillCard();
     void layoutBubble(bool dark, bool raise);
+    void hideBubble();
     Side sideOf(int page) const;
     void replayFader();
     void switchTrack(int track);

@@ -411,6 +411,11 @@ public:
     // Alarmed (on frame 2), and its body has reached `frame`: where a
     // scene's alarm rule gives its verdict.
     static bool alarmedAt(const rt::Clip& target, int frame);
+    // Positions stepped by fractions of a unit (0.2 a frame) drift by
+    // rounding: a threshold counts as reached within kSlack of it.
+    static constexpr double kSlack = 1e-6;
+    static bool atOrBelow(double v, double limit) { return v <= limit + kSlack; }
+    static bool atOrAbove(double v, double limit) { return v >= limit - kSlack; }
 
     // The hit settings and the blood of target `index` (the placement's own,
     // else the scene's); a scene may change them while it runs.

@@ -133,6 +133,7 @@ void EndScreen::showWin() {
     ender_->setVisible(true);
     if (anim_) anim_->playFrom(1);
     ender_->showFrame(kWinPage);
+    showHintControl();
     if (auto pic = clip("img_picture")) pic->setVisible(photo_.photoTaken);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
     hideVideoBox();
@@ -177,6 +178,7 @@ void EndScreen::showFail() {
 
     ender_->setVisible(true);
     ender_->showFrame(kFailPage);
+    showHintControl();
     if (auto pic = clip("img_picture")) pic->setVisible(photo_.photoTaken);
     if (anim_) anim_->playFrom(1);
 
@@ -367,6 +369,11 @@ bool EndScreen::hasHint() const {
     if (!scene_ || !screen_.main_class) return false;
     const int n = scene_->hintNum;
     return n >= 0 && n < screen_.main_class->myXML.count("hint");
+}
+
+// A scene without a hint shows no hint control.
+void EndScreen::showHintControl() {
+    if (auto button = ender_->find("btn_hint")) button->setVisible(hasHint());
 }
 
 void EndScreen::openHint() {

@@ -103,6 +103,21 @@ TEST_F(Briefcase, KillingTheMarkAloneWins) {
     EXPECT_FALSE(globalVar::lock_baydoor);
 }
 
+// Killed in the frame his escape would be judged, by a body or a head
+// shot: the kill wins.
+TEST_F(Briefcase, AKillAtTheEndOfTheBlockWinsWhateverTheShot) {
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_briefcase>(game.get()));
+        clearTheStreet();
+        mark()->setX(bg_briefcase::kEscapeX);
+        shootAt(*scene, pointOn(mark(), 0, head ? kHeadY : kChestY));
+        ASSERT_TRUE(ShotModel::isDead(*mark()));
+        until([&] { return scene->win || scene->fail; });
+        EXPECT_TRUE(scene->win);
+    }
+}
+
 TEST_F(Briefcase, KillingAnyoneElseFailsWhenTheirDeathEnds) {
     for (size_t victim = 1; victim < 5; ++victim) {
         SCOPED_TRACE(victim);

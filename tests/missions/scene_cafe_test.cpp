@@ -66,22 +66,34 @@ TEST_F(Cafe, AnyKillEarnsTrophyZero) {
     EXPECT_EQ(globalVar::achGot, 1);
 }
 
+// She has no head zone: a shot at her head kills her as a body shot does,
+// and either fails the mission.
 TEST_F(Cafe, KillingTheWomanFailsWhenHerDeathReachesFrame110) {
-    kill(woman());
-    const int n = until([&] { return scene->fail; });
-    EXPECT_EQ(ShotModel::bodyFrame(*woman()), 110);
-    EXPECT_EQ(n, 109);
-    kill(mark());  // the update is off: nothing lands
-    EXPECT_FALSE(ShotModel::isDead(*mark()));
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_cafe>(game.get()));
+        kill(woman(), head);
+        EXPECT_TRUE(ShotModel::shows(*woman(), "death"));
+        EXPECT_EQ(globalVar::mheadshots, 0);
+        const int n = until([&] { return scene->fail; });
+        EXPECT_EQ(ShotModel::bodyFrame(*woman()), 110);
+        EXPECT_EQ(n, 109);
+        kill(mark());  // the update is off: nothing lands
+        EXPECT_FALSE(ShotModel::isDead(*mark()));
+    }
 }
 
 TEST_F(Cafe, KillingBothPreventsTheWin) {
-    kill(mark());
-    kill(woman());
-    until([&] { return scene->fail || scene->win; });
-    EXPECT_TRUE(scene->fail);
-    EXPECT_FALSE(scene->win);
-    EXPECT_TRUE(globalVar::lock_court);
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_cafe>(game.get()));
+        kill(mark());
+        kill(woman(), head);
+        until([&] { return scene->fail || scene->win; });
+        EXPECT_TRUE(scene->fail);
+        EXPECT_FALSE(scene->win);
+        EXPECT_TRUE(globalVar::lock_court);
+    }
 }
 
 TEST_F(Cafe, NearMissMakesTheMarkPanicAndLosesAtFrame110) {

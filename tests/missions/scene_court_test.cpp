@@ -37,6 +37,21 @@ TEST_F(Court, LeftAloneTheMarkEscapesAndTheMissionFailsTheFrameAfter) {
     EXPECT_TRUE(globalVar::lock_laundry);
 }
 
+// Killed in the frame his escape would be judged, by a body or a head
+// shot: the kill wins.
+TEST_F(Court, AKillAtTheEdgeWinsWhateverTheShot) {
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_court>(game.get()));
+        h->frames(1120);
+        ASSERT_DOUBLE_EQ(mark()->x(), bg_court::kEscapeX);
+        shootAt(*scene, pointOn(mark(), 0, head ? kHeadY : kChestY));
+        ASSERT_TRUE(ShotModel::isDead(*mark()));
+        until([&] { return scene->win || scene->fail; });
+        EXPECT_TRUE(scene->win);
+    }
+}
+
 TEST_F(Court, HisLegsMoveAsHeWalks) {
     auto leg = ShotModel::body(*mark())->at("legFront");
     const double r0 = leg->rotation();

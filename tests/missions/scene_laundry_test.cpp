@@ -58,10 +58,13 @@ TEST_F(Laundry, TheThirdGuardStepsOutAfterTheFirstDiesAndRaisesTheAlarm) {
     EXPECT_TRUE(scene->live);
     h->frames(100);
     EXPECT_NEAR(scene->targets3->x(), -184 - 0.2 * 101, 1e-6);
-    until([&] { return scene->targets3->currentFrame() == 2; });
-    EXPECT_LE(scene->targets3->x(), bg_laundry::kAlarmX);
+    // He walks exactly 250 frames, 0.2 a frame, to x -234 (his first step
+    // is in the frame he steps out), whatever the rounding of the steps.
+    const int walked = 1 + 100 + until([&] { return scene->targets3->currentFrame() == 2; });
+    EXPECT_EQ(walked, 250);
+    EXPECT_NEAR(scene->targets3->x(), bg_laundry::kAlarmX, 1e-9);
     EXPECT_FALSE(scene->fail);
-    until([&] { return scene->fail; });
+    EXPECT_EQ(until([&] { return scene->fail; }), 114);
     EXPECT_EQ(ShotModel::bodyFrame(*scene->targets3), 115);
 }
 
@@ -176,6 +179,23 @@ TEST_F(Laundry, AWinWithTheArmouryLessonPendingShowsTheHint) {
     EXPECT_EQ(screen->rifles, 1);
     EXPECT_EQ(tutorial()->currentFrame(), 1);
     EXPECT_FALSE(globalVar::tutrifle);
+}
+
+// With no armoury to open, the lesson is not used up: the hint closes and
+// the next laundry win shows it again.
+TEST_F(Laundry, TheHintKeepsTheLessonWhileThereIsNoArmoury) {
+    screen->armoury = false;
+    winAll();
+    ASSERT_EQ(tutorial()->currentFrame(), 8);
+    h->tap(tutorial()->at("btn_rifle"));
+    EXPECT_EQ(screen->rifles, 1);
+    EXPECT_EQ(tutorial()->currentFrame(), 1);
+    EXPECT_TRUE(globalVar::tutrifle);
+    scene->remover();
+    holder->removeFromParent();
+    scene = host(rt::make<bg_laundry>(game.get()));
+    winAll();
+    EXPECT_EQ(tutorial()->currentFrame(), 8);
 }
 
 TEST_F(Laundry, NoHintOnceTheLessonIsDone) {
