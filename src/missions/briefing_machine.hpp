@@ -249,7 +249,6 @@ private:
     void pan(double x);
 
     Settings settings_;
-    bool entered_ = false;
     bool closed_ = false;
     rt::Sound tapSound_{"ui_previous"};
     rt::Sound startSound_{"ui_click"};
