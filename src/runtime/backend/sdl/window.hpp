@@ -71,6 +71,7 @@ private:
     std::unique_ptr<Painter> capturePainter_;  // own caches: captures are drawn at another scale
     InputMapper input_;
     bool videoStarted_ = false;
+    bool bareDisplayLogged_ = false;
     bool closed_ = false;
     bool needDraw_ = true;
     double base_ = 0;
@@ -80,5 +81,8 @@ private:
 // Whether a display is reachable (DISPLAY or WAYLAND_DISPLAY, or a video
 // driver chosen with SDL_VIDEODRIVER).
 bool displayAvailable();
+// Whether the window is on an X display with no window manager, where
+// nothing grants a full-screen request.
+bool onBareX11Display(SDL_Window* window);
 
 }  // namespace rt
