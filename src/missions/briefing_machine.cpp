@@ -8,6 +8,7 @@
 #include "shell/screen_manager.hpp"
 #include "shell/supplies_overlay.hpp"
 #include "shell/weapon_picker.hpp"
+#include "state/credit.hpp"
 #include "state/global_state.hpp"
 
 namespace briefing {
@@ -50,9 +51,7 @@ BriefingMachine::BriefingMachine(the_game* main, const std::string& symbol, Sett
     myText->setY(-1000);
     addChild(myText);
 
-    addEventListener(rt::Ev::AddedToStage, kEntryKey, [this](rt::Event& e) {
-        if (e.target.get() == this) entry();
-    });
+    rt::onFirstAddedToStage(*this, kEntryKey, [this] { entry(); });
 }
 
 the_panel_itself* BriefingMachine::host() const { return dynamic_cast<the_panel_itself*>(parentRaw()); }
@@ -86,9 +85,6 @@ bool BriefingMachine::gateOpen() const {
 // entry
 
 void BriefingMachine::entry() {
-    if (entered_) return;
-    entered_ = true;
-    removeEventListener(rt::Ev::AddedToStage, kEntryKey);
     if (globalVar::playMusic) {
         if (auto h = host()) {
             h->musicNum = settings_.startTrack;
@@ -377,7 +373,7 @@ void BriefingMachine::openRatingPrompt() {
     const std::string amount = "+" + std::to_string(p.credit);
     setField(*ammo, "moneyAnim.anim.money", amount);
     if (auto anim = ammo->find<rt::Clip>("moneyAnim")) anim->playFrom(2);
-    globalVar::add(globalVar::money, p.credit);
+    credit::earn(p.credit);
     ammo->addEventListener(rt::Ev::MouseUp, this, kRatingKey, [this](rt::Event& e) { ratingReleased(e); });
 }
 

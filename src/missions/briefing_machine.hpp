@@ -211,7 +211,6 @@ private:
     void ratingReleased(rt::Event& e);
 
     Settings settings_;
-    bool entered_ = false;
     bool closed_ = false;
     rt::Sound tapSound_{"ui_previous"};
     rt::Sound startSound_{"ui_click"};

@@ -562,7 +562,6 @@ private:
     std::vector<rt::Delay> delays_;
     std::vector<std::shared_ptr<rt::Tween>> tweens_;
     std::vector<std::weak_ptr<rt::Node>> stepping_;
-    bool started_ = false;
     bool running_ = false;
     bool cut_ = false;  // the rest of this update is skipped
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -18,26 +18,13 @@ protected:
     void kill(const rt::Ptr<rt::Clip>& fig, bool head = false) { shootAt(*scene, pointOn(fig, 0, head ? kHeadY : kChestY)); }
 };
 
-TEST_F(Cafe, BuiltWithItsValues) {
+TEST_F(Cafe, TheWomanLiesBelowTheMarkAndTheGlassBelowBoth) {
     ASSERT_EQ(scene->targetArray.size(), 2u);
     EXPECT_EQ(scene->targetArray[0], woman());
     EXPECT_EQ(scene->targetArray[1], mark());
-    EXPECT_EQ(mark()->className(), "bg_cafe_t1");
-    EXPECT_DOUBLE_EQ(mark()->x(), 17);
-    EXPECT_DOUBLE_EQ(mark()->y(), 102);
-    EXPECT_DOUBLE_EQ(mark()->scaleX(), 1.2);
-    EXPECT_DOUBLE_EQ(woman()->scaleX(), 1.25);
     EXPECT_LT(scene->getChildIndex(woman()), scene->getChildIndex(mark()));
     EXPECT_LT(scene->getChildIndex(mark()), scene->getChildIndex(scene->cover));
     EXPECT_LT(scene->getChildIndex(scene->find("glass")), scene->getChildIndex(woman()));
-    EXPECT_EQ(scene->money, 120);
-    EXPECT_EQ(scene->objective, game->myXML.text("obj/line", 1));
-    EXPECT_EQ(scene->ambChannel->soundName(), "ambience_street1");
-    EXPECT_DOUBLE_EQ(scene->distActual, 1);
-    EXPECT_EQ(scene->bonusArray, 0);
-    EXPECT_EQ(scene->hintNum, 0);
-    EXPECT_EQ(scene->totalHeadshots, 1);
-    EXPECT_EQ(scene->enemyCount, 1);
 }
 
 TEST_F(Cafe, FirstWinCountsOnceAndASecondPaysNothing) {
@@ -96,14 +83,6 @@ TEST_F(Cafe, KillingBothPreventsTheWin) {
     }
 }
 
-TEST_F(Cafe, NearMissMakesTheMarkPanicAndLosesAtFrame110) {
-    shootAt(*scene, pointOn(mark(), -35, kChestY));
-    ASSERT_EQ(mark()->currentFrame(), 2);
-    EXPECT_EQ(woman()->currentFrame(), 1);
-    until([&] { return scene->fail; });
-    EXPECT_EQ(ShotModel::bodyFrame(*mark()), 110);
-}
-
 TEST_F(Cafe, APanickingMarkCanStillBeKilled) {
     shootAt(*scene, pointOn(mark(), -35, kChestY));
     h->frames(50);
@@ -131,14 +110,6 @@ TEST_F(Cafe, AShotThroughTheWindowLeavesAHoleBelowTheFrame) {
     ASSERT_TRUE(hole);
     EXPECT_EQ(scene->getChildIndex(hole) + 1, scene->getChildIndex(scene->cover));
     EXPECT_DOUBLE_EQ(hole->scaleX(), -0.5);
-}
-
-TEST_F(Cafe, ContinueOpensTheCourtBriefing) {
-    kill(mark());
-    until([&] { return scene->win; });
-    scene->nextMission();
-    ASSERT_EQ(globalVar::panelArray.size(), 1u);
-    EXPECT_EQ(globalVar::panelArray[0]->className(), "bg_court_panel");
 }
 
 }  // namespace

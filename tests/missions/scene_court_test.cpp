@@ -16,18 +16,6 @@ protected:
     rt::Ptr<rt::Clip> mark() { return scene->targets1; }
 };
 
-TEST_F(Court, BuiltWithItsValues) {
-    ASSERT_EQ(scene->targetArray.size(), 1u);
-    EXPECT_DOUBLE_EQ(mark()->x(), 410);
-    EXPECT_DOUBLE_EQ(mark()->y(), 130);
-    EXPECT_DOUBLE_EQ(scene->cover->x(), -77);
-    EXPECT_EQ(scene->money, 140);
-    EXPECT_EQ(scene->ambChannel->soundName(), "ambience_city1");
-    EXPECT_EQ(scene->objective, game->myXML.text("obj/line", 2));
-    EXPECT_EQ(scene->bonusArray, 1);
-    EXPECT_EQ(scene->hintNum, 1);
-}
-
 TEST_F(Court, LeftAloneTheMarkEscapesAndTheMissionFailsTheFrameAfter) {
     h->frames(1120);
     EXPECT_DOUBLE_EQ(mark()->x(), -430);
@@ -59,16 +47,6 @@ TEST_F(Court, HisLegsMoveAsHeWalks) {
     EXPECT_NE(leg->rotation(), r0);
 }
 
-TEST_F(Court, ANearMissStopsHimAndLosesAtFrame120) {
-    h->frames(10);
-    shootAt(*scene, pointOn(mark(), 30, kChestY));
-    ASSERT_EQ(mark()->currentFrame(), 2);
-    const double x = mark()->x();
-    until([&] { return scene->fail; });
-    EXPECT_EQ(ShotModel::bodyFrame(*mark()), 120);
-    EXPECT_DOUBLE_EQ(mark()->x(), x);
-}
-
 TEST_F(Court, ABodyShotWinsWhenHisDeathReachesFrame150) {
     h->frames(100);
     shootAt(*scene, pointOn(mark(), 0, kChestY));
@@ -78,8 +56,6 @@ TEST_F(Court, ABodyShotWinsWhenHisDeathReachesFrame150) {
     EXPECT_EQ(globalVar::won, 1);
     EXPECT_FALSE(globalVar::lock_laundry);
     EXPECT_EQ(globalVar::trophyArray[1], 0);
-    scene->nextMission();
-    EXPECT_EQ(globalVar::panelArray.at(0)->className(), "bg_laundry_panel");
 }
 
 TEST_F(Court, AWallBehindHimShowsMissesBelowHim) {

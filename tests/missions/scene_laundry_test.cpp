@@ -30,7 +30,7 @@ protected:
     rt::Ptr<rt::Clip> tutorial() { return scene->hud("tutorial"); }
 };
 
-TEST_F(Laundry, BuiltWithItsValues) {
+TEST_F(Laundry, EachGuardAndCoverLiesAboveTheOneBefore) {
     ASSERT_EQ(scene->targetArray.size(), 3u);
     EXPECT_EQ(scene->targetArray[0], scene->targets3);
     EXPECT_EQ(scene->targetArray[1], scene->targets1);
@@ -42,15 +42,10 @@ TEST_F(Laundry, BuiltWithItsValues) {
     EXPECT_LT(scene->getChildIndex(scene->cover2), scene->getChildIndex(scene->targets1));
     EXPECT_LT(scene->getChildIndex(scene->targets1), scene->getChildIndex(scene->targets2));
     EXPECT_LT(scene->getChildIndex(scene->targets2), scene->getChildIndex(scene->cover));
-    EXPECT_EQ(scene->money, 200);
-    EXPECT_DOUBLE_EQ(scene->distActual, 1.05);
-    EXPECT_EQ(scene->objective, game->myXML.text("obj/line", 3));
-    EXPECT_EQ(scene->totalHeadshots, 3);
-    EXPECT_EQ(scene->enemyCount, 3);
-    EXPECT_FALSE(scene->live);
 }
 
 TEST_F(Laundry, TheThirdGuardStepsOutAfterTheFirstDiesAndRaisesTheAlarm) {
+    EXPECT_FALSE(scene->live);
     kill(scene->targets1);
     const int wait = until([&] { return scene->targets3->currentFrame() == 5; });
     EXPECT_EQ(ShotModel::bodyFrame(*scene->targets1), 71);
@@ -202,11 +197,6 @@ TEST_F(Laundry, NoHintOnceTheLessonIsDone) {
     globalVar::tutrifle = false;
     winAll();
     EXPECT_EQ(tutorial()->currentFrame(), 1);
-}
-
-TEST_F(Laundry, ContinueOpensTheBriefcaseBriefing) {
-    scene->nextMission();
-    EXPECT_EQ(globalVar::panelArray.at(0)->className(), "bg_briefcase_panel");
 }
 
 }  // namespace

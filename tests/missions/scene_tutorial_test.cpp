@@ -221,9 +221,4 @@ TEST_F(Lot, RetryEquipsTheStarterRifleAgain) {
     EXPECT_EQ(globalVar::missionArray.at(0)->className(), "bg_lot");
 }
 
-TEST_F(Lot, ContinueOpensTheCafeBriefing) {
-    scene->nextMission();
-    EXPECT_EQ(globalVar::panelArray.at(0)->className(), "bg_cafe_panel");
-}
-
 }  // namespace

@@ -15,6 +15,7 @@
 #include "backend_process.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
+#include "runtime/display/capture.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/testing/harness.hpp"
 
@@ -52,12 +53,14 @@ TEST(Window, RunsUnderXvfb) {
 
     // The window's own behaviour, checked from inside: this program again,
     // in a display of 1280 x 720 with no window manager (as xvfb-run starts
-    // it), running only the tests below.
-    const process::Outcome inner =
-        process::run("xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=1 /proc/" +
-                     std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
-    EXPECT_EQ(inner.code, 0) << inner.out;
-    EXPECT_NE(inner.out.find("[  PASSED  ] 2 tests"), std::string::npos) << inner.out;
+    // it), running only the tests below, drawing each way.
+    for (const char* drawing : {"canvas", "renderer"}) {
+        const process::Outcome inner =
+            process::run("xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" +
+                         drawing + " /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
+        EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
+        EXPECT_NE(inner.out.find("[  PASSED  ] 2 tests"), std::string::npos) << drawing << "\n" << inner.out;
+    }
 }
 
 // Pushes a left-button press or release at a stage point.
@@ -99,12 +102,45 @@ TEST(WindowInside, DrawsTakesInputAndCaptures) {
     h.stage()->addEventListener(rt::Ev::Activate, "t", [&](rt::Event&) { ++activates; });
     h.stage()->addEventListener(rt::Ev::KeyDown, "t", [&](rt::Event&) { ++backs; });
 
-    rt::Window w(h.runtime(), rt::WindowOptions{});
+    rt::WindowOptions opts;
+    const bool canvas = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas";
+    opts.drawing = canvas ? rt::WindowOptions::Drawing::Canvas : rt::WindowOptions::Drawing::Renderer;
+    rt::Window w(h.runtime(), opts);
     w.open();
     EXPECT_NE(w.rendererName(), "none");
+    EXPECT_EQ(w.drawsOnCanvas(), canvas);
     w.frames(3);
     SDL_Window* sdl = w.sdlWindow();
     ASSERT_TRUE(sdl);
+
+    // An unchanged stage is neither drawn nor presented again; a change is,
+    // once.
+    const uint64_t drawn = w.drawCount();
+    EXPECT_GE(drawn, 1u);
+    w.frames(4);
+    EXPECT_EQ(w.drawCount(), drawn);
+    button->setX(1);
+    w.frames(2);
+    EXPECT_EQ(w.drawCount(), drawn + 1);
+    button->setX(0);
+
+    // A capture asked for is taken with the next draw, as `prepare` set the
+    // tree, and the window goes on showing the tree as `restore` left it.
+    std::shared_ptr<rt::BitmapData> picture;
+    rt::PendingCapture ask;
+    ask.prepare = [&] {
+        button->setVisible(false);
+        return true;
+    };
+    ask.restore = [&] { button->setVisible(true); };
+    ask.done = [&](std::shared_ptr<rt::BitmapData> p) { picture = std::move(p); };
+    rt::captureAtNextDraw(std::move(ask));
+    EXPECT_FALSE(picture);
+    w.frames(1);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 1136);
+    EXPECT_EQ(picture->getPixel32(200, 150), 0xFF400000u);
+    EXPECT_TRUE(button->visible());
 
     pushMouse(SDL_MOUSEBUTTONDOWN, sdl, 200, 150);
     pushMouse(SDL_MOUSEBUTTONUP, sdl, 200, 150);
@@ -209,7 +245,10 @@ TEST(WindowInside, ABareDisplayKeepsTheWindowAndItsClicksWhereTheStageIsDrawn) {
     int clicks = 0;
     button->addEventListener(rt::Ev::Click, "t", [&](rt::Event&) { ++clicks; });
 
-    rt::Window w(h.runtime(), rt::WindowOptions{});
+    rt::WindowOptions opts;
+    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
+                                                                           : rt::WindowOptions::Drawing::Renderer;
+    rt::Window w(h.runtime(), opts);
     w.open();
     w.frames(3);
     ASSERT_TRUE(rt::onBareX11Display(w.sdlWindow()));
