@@ -6,7 +6,8 @@
 // With a GPU the painter draws through the window's renderer. Without one
 // (SDL's software renderer, or GL rasterised on the CPU) the stage is drawn
 // as headless draws it, shapes filled as spans into a software canvas, and
-// the canvas's pixels go to the window through one streaming texture.
+// the canvas's pixels go to the window through one streaming texture. Where
+// no GPU device is within reach (Linux) GL is not even loaded to find out.
 #pragma once
 
 #include <SDL.h>
