@@ -137,10 +137,11 @@ TEST_F(Briefcase, TheKioskShieldsAWalkerAndShowsTheStrike) {
     EXPECT_EQ(plays("impactSound1"), 1);
 }
 
-TEST_F(Briefcase, ContinueGoesBackToTheHub) {
+TEST_F(Briefcase, ContinueOpensTheBaydoorBriefing) {
     scene->nextMission();
-    EXPECT_TRUE(globalVar::panelArray.empty());
-    EXPECT_TRUE(game->level_select_screen);
+    ASSERT_EQ(globalVar::panelArray.size(), 1u);
+    EXPECT_EQ(globalVar::panelArray[0]->className(), "bg_baydoor_panel");
+    EXPECT_TRUE(game->panel_screen);
 }
 
 }  // namespace
