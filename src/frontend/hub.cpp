@@ -24,7 +24,7 @@ public:
 
     explicit HubTestPanel(the_game* main) : BriefingPanel(main, "hubTestPanel") {
         setClassName("hub_test_panel");
-        addEventListener(rt::Ev::AddedToStage, "testPanel.entry", [this](rt::Event&) { entry(); });
+        rt::onFirstAddedToStage(*this, "testPanel.entry", [this] { entry(); });
     }
 
     void rewinder() override {
@@ -47,7 +47,6 @@ private:
     the_panel_itself* host() const { return dynamic_cast<the_panel_itself*>(parentRaw()); }
 
     void entry() {
-        removeEventListener(rt::Ev::AddedToStage, "testPanel.entry");
         if (auto* h = host(); h && globalVar::playMusic) {
             h->musicNum = 1;
             h->playMusic();

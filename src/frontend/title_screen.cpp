@@ -13,7 +13,7 @@ const char* const kClick = "splash.clicked";
 
 splash::splash(the_game* main) : MenuScreen(main, "splashMinimal") {
     setClassName("splash");
-    addEventListener(rt::Ev::AddedToStage, "splash.landed", [this](rt::Event&) { landed(); });
+    rt::onFirstAddedToStage(*this, "splash.landed", [this] { landed(); });
 }
 
 void splash::landed() {
@@ -49,5 +49,5 @@ void splash::start() {
 void splash::remover() {
     removeEventListener(rt::Ev::EnterFrame, kFrame);
     removeEventListener(rt::Ev::Click, kClick);
-    removeEventListener(rt::Ev::AddedToStage, "splash.landed");
+    rt::cancelFirstAddedToStage(*this, "splash.landed");
 }

@@ -8,6 +8,7 @@
 #include "shell/screen_manager.hpp"
 #include "shell/supplies_overlay.hpp"
 #include "shell/weapon_picker.hpp"
+#include "state/credit.hpp"
 #include "state/global_state.hpp"
 
 namespace briefing {
@@ -16,6 +17,7 @@ namespace {
 const char* const kClickKey = "briefing.clicked";
 const char* const kEntryKey = "briefing.entry";
 const char* const kRatingKey = "briefing.rating";
+const char* const kFrameKey = "briefing.frame";
 
 int medal(const std::string& list, int row) {
     const std::vector<int>& v = globalVar::list(list);
@@ -50,9 +52,7 @@ BriefingMachine::BriefingMachine(the_game* main, const std::string& symbol, Sett
     myText->setY(-1000);
     addChild(myText);
 
-    addEventListener(rt::Ev::AddedToStage, kEntryKey, [this](rt::Event& e) {
-        if (e.target.get() == this) entry();
-    });
+    rt::onFirstAddedToStage(*this, kEntryKey, [this] { entry(); });
 }
 
 the_panel_itself* BriefingMachine::host() const { return dynamic_cast<the_panel_itself*>(parentRaw()); }
@@ -86,9 +86,6 @@ bool BriefingMachine::gateOpen() const {
 // entry
 
 void BriefingMachine::entry() {
-    if (entered_) return;
-    entered_ = true;
-    removeEventListener(rt::Ev::AddedToStage, kEntryKey);
     if (globalVar::playMusic) {
         if (auto h = host()) {
             h->musicNum = settings_.startTrack;
@@ -104,6 +101,10 @@ void BriefingMachine::entry() {
     setText();
     if (closed_) return;  // a panel whose first page launches
     addClick();
+    if (settings_.everyFrame)
+        addEventListener(rt::Ev::EnterFrame, this, kFrameKey, [this](rt::Event&) {
+            if (!closed_) onFrame();
+        });
     if (const auto& p = settings_.ratingPrompt; p && !globalVar::rated && globalVar::rateNum == p->whenRateNum)
         openRatingPrompt();
     afterEntry();
@@ -118,6 +119,8 @@ void BriefingMachine::removeClick() { rt::stage()->removeEventListener(rt::Ev::C
 void BriefingMachine::close() {
     closed_ = true;
     removeClick();
+    removeEventListener(rt::Ev::EnterFrame, this, kFrameKey);
+    if (pan_) pan_->stop();
 }
 
 // ---------------------------------------------------------------------------
@@ -127,6 +130,7 @@ void BriefingMachine::clicked(rt::Event& e) {
     // A panel taken off the stage by anything but its own ways out hears no tap.
     if (closed_ || !onStage() || !beforeTap(e)) return;
     if (rating && settings_.ratingPrompt && settings_.ratingPrompt->ignoreAllTaps) return;
+    if (!settings_.tapLine.empty()) rt::log(settings_.tapLine);
     const std::string name = e.target ? e.target->name() : std::string();
     // Each test stands by itself: one tap can meet several.
     if (name == "exit" && currentFrame() < settings_.cardPage) exitTapped();
@@ -135,7 +139,7 @@ void BriefingMachine::clicked(rt::Event& e) {
         homer();
         return;
     }
-    if (name == "rewind") rewinder();
+    if (name == "rewind") rewind();
     if (name == "execute") onExecute();
     if (closed_) return;
     if (name == "okButton" && settings_.tutorialPage) {
@@ -148,7 +152,9 @@ void BriefingMachine::clicked(rt::Event& e) {
     if (closed_) return;
     // The page turn looks at the height of the tap only, so a tap on a
     // control below the line turns the page as well.
-    if (currentFrame() < settings_.turnLimit && e.stageY > kTurnLine && !rating && gateOpen()) {
+    const int page = currentFrame();
+    if (page < settings_.turnLimit && !settings_.noTurnPages.count(page) && e.stageY > kTurnLine && !rating &&
+        gateOpen()) {
         nextFrame();
         setText();
     }
@@ -175,7 +181,7 @@ void BriefingMachine::muteTapped() {
     } else {
         globalVar::playMusic = true;
         if (h) {
-            h->musicNum = trackOf(currentFrame());
+            if (settings_.musicOn == MusicOn::PageTrack) h->musicNum = trackOf(currentFrame());
             h->playMusic();
         }
         if (x) x->showFrame(1);
@@ -195,6 +201,7 @@ void BriefingMachine::showTutorialPage() {
     playTap();
     myText->setText("");
     showFrame(tut.page);
+    hideBubble();
     for (const auto& [field, index] : tut.fields) setField(*this, field, line(index));
 }
 
@@ -246,8 +253,10 @@ void BriefingMachine::switchTrack(int track) {
 void BriefingMachine::setText() {
     const Settings& s = settings_;
     const int page = currentFrame();
+    const bool card = page == s.cardPage && s.cardForm == CardForm::Card;
+    // The card has no speech: it reads no line.
     auto fixed = s.fixedText.find(page);
-    myText->setText(fixed != s.fixedText.end() ? fixed->second : line(page));
+    myText->setText(card ? "" : fixed != s.fixedText.end() ? fixed->second : line(page));
     if (auto mark = find<rt::Clip>("mark")) mark->playFrom(1);
     if (s.fadePages.count(page)) replayFader();
     if (const Side side = sideOf(page); side != Side::Keep) left = side == Side::Left;
@@ -258,10 +267,16 @@ void BriefingMachine::setText() {
     }
     if (auto phone = s.phoneField.find(page); phone != s.phoneField.end()) setField(*this, "txt", line(phone->second));
     if (auto sw = s.trackSwitches.find(page); sw != s.trackSwitches.end()) switchTrack(sw->second);
+    for (const Pan& p : s.pans)
+        if (p.page == page) pan(p.x);
     onPage(page);
     const bool launchHere = page == s.cardPage && s.cardForm != CardForm::Card;
-    if (page == s.cardPage && s.cardForm == CardForm::Card) fillCard();
-    layoutBubble(s.darkPages.count(page) > 0);
+    if (card) {
+        fillCard();
+        hideBubble();
+    } else {
+        layoutBubble(s.darkPages.count(page) > 0, s.unraisedPages.count(page) == 0);
+    }
     if (!launchHere || closed_) return;
     close();
     if (s.cardForm == CardForm::OwnLaunch) {
@@ -286,10 +301,19 @@ void BriefingMachine::fillCard() {
     onCard();
 }
 
-void BriefingMachine::layoutBubble(bool dark) {
+void BriefingMachine::pan(double x) {
+    auto picture = find<rt::Clip>(settings_.panClip);
+    if (!picture) return;
+    if (pan_) pan_->stop();
+    pan_ = rt::Tween::start(picture, rt::Prop::X, rt::ease::ExpoOut, picture->x(), x, settings_.panSeconds);
+}
+
+void BriefingMachine::layoutBubble(bool dark, bool raise) {
     // On top of the page's art.
-    removeChild(myText);
-    addChild(myText);
+    if (raise) {
+        removeChild(myText);
+        addChild(myText);
+    }
     rt::TextFormat format = myText->defaultTextFormat();
     format.color = dark ? kBubbleLight : kBubbleInk;
     myText->setDefaultTextFormat(format);
@@ -300,6 +324,7 @@ void BriefingMachine::layoutBubble(bool dark) {
         rt::log("BRIEFING - > NO MARK ON PAGE " + std::to_string(currentFrame()));
         return;
     }
+    mark->setVisible(true);
     myText->setY(mark->y());
     myText->setX(left ? mark->x() + settings_.leftOffset : mark->x() - width);
     rt::Graphics& g = mark->graphics();
@@ -310,10 +335,25 @@ void BriefingMachine::layoutBubble(bool dark) {
     g.endFill();
 }
 
+// Pages without speech (the card, a tutorial page after it) show no bubble:
+// the field goes out of sight and the mark is hidden with its drawing.
+void BriefingMachine::hideBubble() {
+    myText->setY(kTextOutOfSight);
+    if (auto mark = find<rt::Clip>("mark")) {
+        mark->graphics().clear();
+        mark->setVisible(false);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // ways out
 
 void BriefingMachine::rewinder() {
+    if (settings_.backRewindBelow > 0 && currentFrame() >= settings_.backRewindBelow) return;
+    rewind();
+}
+
+void BriefingMachine::rewind() {
     if (closed_) return;
     if (settings_.rewindMusic) switchTrack(settings_.startTrack);
     showFrame(1);
@@ -359,7 +399,7 @@ void BriefingMachine::openRatingPrompt() {
     const std::string amount = "+" + std::to_string(p.credit);
     setField(*ammo, "moneyAnim.anim.money", amount);
     if (auto anim = ammo->find<rt::Clip>("moneyAnim")) anim->playFrom(2);
-    globalVar::add(globalVar::money, p.credit);
+    credit::earn(p.credit);
     ammo->addEventListener(rt::Ev::MouseUp, this, kRatingKey, [this](rt::Event& e) { ratingReleased(e); });
 }
 

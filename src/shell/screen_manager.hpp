@@ -131,6 +131,5 @@ private:
     void drop(Field& field, TearDown tearDown);
 
     bool introShown_ = false;
-    bool placed_ = false;
     rt::Delay permissionAnswer_;
 };
