@@ -200,9 +200,22 @@ TEST_F(PanelHostTest, HubDemonstrationBriefingReachesTheHostAndComesBack) {
     h->tap(568, 500);
     EXPECT_EQ(main()->panel_screen->panel->currentFrame(), 3);
     h->tap("execute");
+    // The host saved and launched the cafe scene on the sniper screen.
     EXPECT_FALSE(main()->panel_screen);
-    if (scenes::knows("bg_cafe"))
-        EXPECT_TRUE(main()->play_screen);
-    else
-        EXPECT_TRUE(main()->level_select_screen);  // no cafe scene yet: back to the hub
+    EXPECT_FALSE(main()->level_select_screen);
+    ASSERT_TRUE(main()->play_screen);
+    ASSERT_TRUE(main()->play_screen->bg);
+    EXPECT_EQ(main()->play_screen->bg->className(), "bg_cafe");
+    EXPECT_EQ(globalVar::gametype, 1);
+    EXPECT_EQ(saved<bool>("gameSaved"), true);
+
+    // Its home control brings the player back to the hub.
+    restart();
+    startToHub();
+    h->tap("btn_briefing");
+    ASSERT_TRUE(main()->panel_screen);
+    h->tap("home");
+    EXPECT_FALSE(main()->panel_screen);
+    EXPECT_TRUE(main()->level_select_screen);
+    EXPECT_FALSE(main()->play_screen);
 }
