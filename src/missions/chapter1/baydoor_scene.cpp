@@ -39,7 +39,7 @@ shot::Settings bg_baydoor_a::values() {
     shot::Settings s = baydoorValues(6, 0.5);
     s.phase = shot::Phase::First;
     s.placements = {shot::cover("bg_baydoor_a_c1", -185, 119, 1, "impact"),
-                    gunman("bg_baydoor_t1", "targets1", -141, 34, 1.25).mirrored()};
+                    gunman("bg_baydoor_t1", "targets1", -141, 34, 1.25).flipped()};
     shot::Surface& glass = s.surfaces.back();
     glass.scale = 0.6;
     glass.mirrored = true;
