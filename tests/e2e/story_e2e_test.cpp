@@ -270,10 +270,8 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     // in the laundry), not the tutorial's.
     EXPECT_EQ(globalVar::kills, 6);
 
-    // Continue leads back to the hub until the next briefing exists.
-    p->tapEnd("cont");
-    h->frames(2);
-    EXPECT_TRUE(p->game()->level_select_screen);
+    // Continue opens the baydoor's briefing.
+    ASSERT_EQ(continueToBriefing(), "bg_baydoor_panel");
     EXPECT_FALSE(h->logged("ERROR"));
 }
 
