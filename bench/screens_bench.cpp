@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
@@ -70,11 +71,13 @@ struct Game {
     the_game* main() const { return h->stage()->find<root_clip>("root")->game.get(); }
     rt::Ptr<the_game_itself> screen() const { return main()->play_screen; }
 
-    // One frame as the window runs it: the tick, then the draw (with the
-    // captures asked since the last one).
+    // One frame's draw as the window does it: the captures asked since the
+    // last one, else the stage (a frame that draws captures leaves the
+    // stage to the next).
     void draw() {
-        for (rt::PendingCapture& c : rt::takePendingCaptures()) rt::takeCapture(c);
-        canvas.drawStage(*rt::stage());
+        std::vector<rt::PendingCapture> captures = rt::takePendingCaptures();
+        for (rt::PendingCapture& c : captures) rt::takeCapture(c);
+        if (captures.empty()) canvas.drawStage(*rt::stage());
     }
     template <class Done>
     void framesUntil(Done done, int limit) {

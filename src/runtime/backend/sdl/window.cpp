@@ -225,12 +225,18 @@ void Window::handle(const SDL_Event& e) {
 
 bool Window::stageChanged() const { return displayVersion() != drawnVersion_ || rt_.stage()->color != drawnColor_; }
 
+bool Window::drawDue(double now) const {
+    if (!needDraw_ && !stageChanged()) return false;
+    return !held_ || rt_.tickCount() != heldTick_ || now >= heldUntil_;
+}
+
 bool Window::pass(double maxWaitMs) {
     if (closed_) return false;
     const double now = clock();
-    if (!needDraw_ && !stageChanged() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    if (!drawDue(now) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         double next = std::min(rt_.nextTickAt(), rt_.scheduler().nextDue());
         if (rt_.tweens().running() > 0) next = std::min(next, now + 1000.0 / 60);
+        if (held_) next = std::min(next, heldUntil_);
         const double wait = std::clamp(next - now, 0.0, std::max(0.0, maxWaitMs));
         if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
     }
@@ -240,7 +246,7 @@ bool Window::pass(double maxWaitMs) {
     // Ticks, timers, delays, tweens and input (at frame clock 0 too) show
     // through the display's version: an unchanged stage is not drawn again.
     rt_.runUntil(clock(), opts_.tickCap);
-    if (needDraw_ || stageChanged()) draw();
+    if (drawDue(clock())) draw();
     store::deliverNotes();  // what the save writer has to say
     return !closed_;
 }
@@ -257,8 +263,19 @@ void Window::draw() {
         needDraw_ = false;
         return;
     }
-    // Captures asked since the last draw, each drawn once as it asks.
-    for (PendingCapture& c : takePendingCaptures()) takeCapture(c);
+    // Captures asked since the last draw, each drawn once as it asks. The
+    // frame itself then waits for the next tick (or a frame's time), so
+    // that no pass draws the stage twice.
+    held_ = false;
+    std::vector<PendingCapture> captures = takePendingCaptures();
+    if (!captures.empty()) {
+        for (PendingCapture& c : captures) takeCapture(c);
+        held_ = true;
+        heldTick_ = rt_.tickCount();
+        heldUntil_ = clock() + 1000.0 / 48;
+        needDraw_ = true;
+        return;
+    }
     needDraw_ = false;
     drawnVersion_ = displayVersion();
     drawnColor_ = rt_.stage()->color;
