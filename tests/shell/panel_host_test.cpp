@@ -38,8 +38,10 @@ TEST_F(PanelHostTest, BackKeyOnPageOneGoesHome) {
     EXPECT_EQ(panel->homes, 1);
     EXPECT_FALSE(main()->panel_screen);
     EXPECT_TRUE(main()->level_select_screen);
-    EXPECT_TRUE(globalVar::missionAdd);
-    // The host's handler is gone: the next key is the hub's.
+    // The host asked for the mission list, and the new hub opened it.
+    EXPECT_FALSE(globalVar::missionAdd);
+    EXPECT_TRUE(h->find("level_select_screen.mission"));
+    // The host's handler is gone: the next key is the list's.
     h->clearLog();
     h->back();
     EXPECT_FALSE(h->logged("PANEL ITSELF"));
@@ -190,19 +192,17 @@ TEST_F(PanelHostTest, LaunchOfAnUnknownSceneClassLogsItAndReturnsToTheHub) {
     EXPECT_FALSE(h->logged("PANEL ITSELF"));
 }
 
-TEST_F(PanelHostTest, HubDemonstrationBriefingReachesTheHostAndComesBack) {
+TEST_F(PanelHostTest, AMissionListRowReachesTheHostAndItsBackKeyComesHome) {
     startToHub();
-    h->tap("btn_briefing");
+    h->tap("selectMission");
+    h->tap("cafe");
+    h->tap("cafe_deploy");
     ASSERT_TRUE(main()->panel_screen);
     ASSERT_TRUE(main()->panel_screen->panel);
-    EXPECT_EQ(main()->panel_screen->panel->currentFrame(), 1);  // the opening tap turned no page
-    h->tap(568, 500);
-    h->tap(568, 500);
-    EXPECT_EQ(main()->panel_screen->panel->currentFrame(), 3);
-    h->tap("execute");
+    EXPECT_EQ(main()->panel_screen->panel->className(), "bg_cafe_panel");
+    EXPECT_EQ(globalVar::mission, "bg_cafe");
+    h->frames(2);
+    h->back();
     EXPECT_FALSE(main()->panel_screen);
-    if (scenes::knows("bg_cafe"))
-        EXPECT_TRUE(main()->play_screen);
-    else
-        EXPECT_TRUE(main()->level_select_screen);  // no cafe scene yet: back to the hub
+    EXPECT_TRUE(main()->level_select_screen);
 }
