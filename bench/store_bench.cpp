@@ -1,6 +1,8 @@
 // A save: flush of one store of 190 keys shaped like the game's save
 // (mostly flags and counters, a few reals and texts, ten lists of 35 or 46
-// entries), one transaction synced to disk.
+// entries), one transaction synced to disk and checkpointed; the game's two
+// stores in one transaction; and the start-up's read of a saved file (with
+// its whole-file integrity check).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,5 +34,32 @@ void BM_StoreFlush190Keys(benchmark::State& state) {
     state.counters["keys"] = static_cast<double>(s->keys().size());
 }
 BENCHMARK(BM_StoreFlush190Keys)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreFlushBothStores(benchmark::State& state) {
+    rt::store::TempDataDir dir;
+    auto s1 = rt::store::Store::open("Orrinvale"), s2 = rt::store::Store::open("Orrinvale_2");
+    fillLikeASave(*s1);
+    for (int i = 0; i < 23; ++i) s2->set("key" + std::to_string(i), i % 2 == 0);
+    int64_t money = 0;
+    for (auto _ : state) {
+        s1->set("key120", ++money);
+        if (!rt::store::flush({s1.get(), s2.get()})) state.SkipWithError("flush failed");
+    }
+}
+BENCHMARK(BM_StoreFlushBothStores)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreOpenASavedFile(benchmark::State& state) {
+    rt::store::TempDataDir dir;
+    {
+        auto s = rt::store::Store::open("Orrinvale");
+        fillLikeASave(*s);
+        if (!s->flush()) state.SkipWithError("flush failed");
+    }
+    for (auto _ : state) {
+        rt::store::setDataDir(dir.path());  // the next open reads and checks the file afresh
+        if (rt::store::Store::open("Orrinvale")->keys().size() != 190) state.SkipWithError("read failed");
+    }
+}
+BENCHMARK(BM_StoreOpenASavedFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -154,6 +154,10 @@ int runProgram(const Options& o) {
     rt::RuntimeOptions ro;
     ro.seed = o.seed ? *o.seed : (o.headless ? 1 : 0);
     rt::Runtime runtime(ro);
+    // A normal exit checkpoints the save into the main file and closes it.
+    struct StoreClose {
+        ~StoreClose() { rt::store::closeAll(); }
+    } storeClose;
     if (!o.lang.empty()) rt::device::setLanguage(o.lang);
     if (!o.dataDir.empty()) rt::store::setDataDir(o.dataDir);
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());

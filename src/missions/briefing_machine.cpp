@@ -359,7 +359,7 @@ void BriefingMachine::openRatingPrompt() {
     const std::string amount = "+" + std::to_string(p.credit);
     setField(*ammo, "moneyAnim.anim.money", amount);
     if (auto anim = ammo->find<rt::Clip>("moneyAnim")) anim->playFrom(2);
-    globalVar::money += p.credit;
+    globalVar::add(globalVar::money, p.credit);
     ammo->addEventListener(rt::Ev::MouseUp, this, kRatingKey, [this](rt::Event& e) { ratingReleased(e); });
 }
 

@@ -7,6 +7,7 @@
 #include "shell/blood_splat.hpp"
 #include "shell/briefing_panel.hpp"
 #include "shell/bullet_trail.hpp"
+#include "shell/explosion.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kUpdate = "shotModel.update";
 constexpr const char* kAdded = "shotModel.added";
+constexpr const char* kClipStep = "shotModel.clipStep";
 // A bullet shrinks by 0.1 per step while above 0.2; the steps do not sum
 // exactly in floating point.
 constexpr double kMinScale = 0.2 + 1e-9;
@@ -24,13 +26,32 @@ constexpr double kMinScale = 0.2 + 1e-9;
 // alarm nobody in scenes with the warm-up guard.
 constexpr int kWarmupLine = 900;
 constexpr double kHeadLineMs = 800;
+constexpr int kHitSounds = 6;
 
+// A frame of `frames` drawn at random: 1 + floor(random * frames), or
+// floor(random * frames) with a draw of 0 showing frame 1.
+int drawFrame(int frames, bool fromZero) {
+    const int n = std::max(1, frames);
+    return fromZero ? std::max(1, rt::randomInt(n)) : 1 + rt::randomInt(n);
+}
+
+bool frameClockAbove(double guard) { return guard < 0 || rt::frameRate() > guard; }
 
 }  // namespace
 
 int shot::Power::value() const {
     if (pistolScreenOnly && globalVar::gametype != 2) return other;
     return globalVar::pistol == 1 ? pistol1 : pistol2;
+}
+
+shot::Settings::Settings(Preset p) : preset(p) {
+    if (p != Preset::Standard) return;
+    power = {1, 2, 2, false};
+    resetBodiesAtEnd = true;
+    blood.newSpray = true;
+    surfaces = {impact("hitter")};
+    glassMirrored = false;
+    meterEachUpdate = false;
 }
 
 ShotModel::ShotModel(the_game* main, const std::string& symbol, shot::Settings settings)
@@ -75,20 +96,32 @@ void ShotModel::placeAll() {
     if (s_.ambienceAt >= s_.placements.size()) startAmbience();
 }
 
-void ShotModel::startAmbience() { ambChannel = ambience.play(0, s_.ambienceLoops, ambTransform); }
+void ShotModel::startAmbience() {
+    ambChannel = ambience.play(0, s_.ambienceLoops, ambTransform);
+    if (s_.secondAmbience.empty()) return;
+    // The fade and the screens' volume changes act on the second loop.
+    firstAmbChannel = ambChannel;
+    secondAmbience = rt::Sound(s_.secondAmbience);
+    ambChannel = secondAmbience.play(0, s_.ambienceLoops, ambTransform);
+}
 
 void ShotModel::place(const shot::Placement& p) {
     rt::Ptr<rt::Clip> c = rt::Clip::make(p.symbol);
     c->setName(p.field);
     c->setPosition(p.x, p.y);
     c->setScale(p.scale);
-    insertAt(c, p.below);
+    if (p.index >= 0)
+        placeAt(c, p.index);
+    else
+        insertAt(c, p.below);
     fields_[p.field] = c;
     switch (p.role) {
         case shot::Placement::Role::Target:
             setDead(*c, false);
             if (s_.wounds) setHealth(*c, p.health);
             targetArray.push_back(c);
+            hits_.push_back(p.hit ? *p.hit : static_cast<const shot::Hit&>(s_));
+            bloods_.push_back(p.blood ? *p.blood : s_.blood);
             break;
         case shot::Placement::Role::Cover: cover = c; break;
         case shot::Placement::Role::Clip: break;
@@ -99,6 +132,7 @@ rt::Ptr<rt::Node> ShotModel::ref(const std::string& name) const {
     if (name.empty()) return nullptr;
     auto it = fields_.find(name);
     if (it != fields_.end() && it->second && it->second->parentRaw() == this) return it->second;
+    if (name.find('.') != std::string::npos) return find(name);
     return getChildByName(name);
 }
 
@@ -111,6 +145,30 @@ void ShotModel::insertAt(const rt::Ptr<rt::Node>& n, const std::string& below) {
 }
 
 rt::Ptr<rt::Clip> ShotModel::field(const std::string& name) const { return ref(name).as<rt::Clip>(); }
+
+void ShotModel::placeAt(const rt::Ptr<rt::Node>& n, int index) {
+    if (!n) return;
+    if (n->parentRaw() == this) {
+        setChildIndex(n, std::clamp(index, 0, static_cast<int>(numChildren()) - 1));
+    } else {
+        addChildAt(n, std::clamp(index, 0, static_cast<int>(numChildren())));
+    }
+}
+
+void ShotModel::moveToIndexOf(const rt::Ptr<rt::Node>& n, const rt::Ptr<rt::Node>& r) {
+    if (!n || !r || r->parentRaw() != this) return;
+    placeAt(n, getChildIndex(r));
+}
+
+shot::Hit& ShotModel::hitOf(size_t index) {
+    if (index >= hits_.size()) hits_.resize(index + 1, static_cast<const shot::Hit&>(s_));
+    return hits_[index];
+}
+
+shot::Blood& ShotModel::bloodOf(size_t index) {
+    if (index >= bloods_.size()) bloods_.resize(index + 1, s_.blood);
+    return bloods_[index];
+}
 
 // ---------------------------------------------------------------------------
 // figures
@@ -167,16 +225,22 @@ void ShotModel::stopUpdate() {
 
 void ShotModel::update() {
     if (!running_) return;
+    cut_ = false;
     fadeAmbience();
     flyShots();
-    if (trail_) trail_->update(wind);
-    if (s_.playerHealth > 0) {
-        if (s_.meterEachUpdate) dangerMeter();
-        returnFire();
-        checkDeath();
+    if (cut_) return;
+    if (s_.rulesBeforeTrail) {
+        rules();
+        if (cut_) return;
     }
-    if (running_) rules();
-    if (running_) movement();
+    if (trail_) trail_->update(wind);
+    if (s_.playerHealth > 0) returnFireStep();
+    if (cut_) return;
+    if (!s_.rulesBeforeTrail) {
+        rules();
+        if (cut_) return;
+    }
+    movement();
 }
 
 void ShotModel::fadeAmbience() {
@@ -190,7 +254,7 @@ void ShotModel::fadeAmbience() {
 
 void ShotModel::bulletPlace() {
     ++globalVar::mshots;
-    if (s_.lifetimeCounts) ++globalVar::shots;
+    if (s_.lifetimeCounts) globalVar::add(globalVar::shots);
     Shot shot;
     if (s_.kind == shot::Kind::Flying) {
         shot.clip = rt::Clip::make("shotBullet");
@@ -208,7 +272,7 @@ void ShotModel::bulletPlace() {
 }
 
 void ShotModel::flyShots() {
-    for (size_t i = 0; i < tracerArray.size();) {
+    for (size_t i = 0; i < tracerArray.size() && !cut_;) {
         Shot& shot = tracerArray[i];
         if (s_.kind == shot::Kind::Flying && shot.dist > 0) {
             shot.dist -= 1;
@@ -224,7 +288,8 @@ void ShotModel::flyShots() {
         if (s_.kind == shot::Kind::Instant || shot.dist <= 0) {
             const Shot landed = shot;
             land(landed);
-            removeShot(i);
+            // A landing that ended the scene (a retry from a rule) has emptied the list.
+            if (i < tracerArray.size() && tracerArray[i].clip.is(landed.clip)) removeShot(i);
             continue;
         }
         ++i;
@@ -242,59 +307,63 @@ rt::Point ShotModel::stagePoint(const rt::Node& shotClip) const {
 }
 
 bool ShotModel::onZone(const std::string& zone, const rt::Point& p) const {
-    rt::Ptr<rt::Node> z = zone.empty() ? nullptr : getChildByName(zone);
+    if (zone.empty()) return false;
+    rt::Ptr<rt::Node> z = zone.find('.') != std::string::npos ? find(zone) : getChildByName(zone);
     return z && z->hitTestPoint(p.x, p.y, true);
 }
 
 void ShotModel::land(const Shot& shot) {
-    const rt::Point p = stagePoint(*shot.clip);
-    for (size_t i = 0; i < targetArray.size(); ++i) hitTarget(i, p);
-    surfaces(shot, p);
+    tracerPoint = stagePoint(*shot.clip);
+    const rt::Point p = tracerPoint;
+    if (!beforeTargets(shot, p)) return;
+    for (size_t i = 0; i < targetArray.size() && !cut_; ++i) landOn(i, p);
+    if (!cut_) afterTargets(shot, p);
 }
 
-void ShotModel::hitTarget(size_t index, const rt::Point& p) {
+void ShotModel::afterTargets(const Shot& shot, const rt::Point& p) { surfaces(shot, p); }
+
+bool ShotModel::bodyHit(const rt::Clip& t, const shot::Hit& h, const rt::Point& p) const {
+    if (!h.bodyTest) return true;
+    rt::Ptr<rt::Clip> b = body(t);
+    if (!b || !b->hitTestPoint(p.x, p.y, true)) return false;
+    if (h.bodyMask.empty()) return true;
+    if (h.maskInTarget) {
+        rt::Ptr<rt::Node> m = t.find(h.bodyMask);
+        return !(m && m->hitTestPoint(p.x, p.y, true));
+    }
+    return !onZone(h.bodyMask, p);
+}
+
+void ShotModel::landOn(size_t index, const rt::Point& p) {
     rt::Ptr<rt::Clip> t = targetArray[index];
     if (!t) return;
-    const bool onShape = t->hitTestPoint(p.x, p.y, true) && !onZone(s_.shapeMask, p);
-    bool onBody = false;
-    if (onShape) {
-        if (!s_.bodyTest) {
-            onBody = true;
-        } else if (rt::Ptr<rt::Clip> b = body(*t); b && b->hitTestPoint(p.x, p.y, true)) {
-            bool masked = false;
-            if (!s_.bodyMask.empty()) {
-                if (s_.maskInTarget) {
-                    rt::Ptr<rt::Node> m = t->find(s_.bodyMask);
-                    masked = m && m->hitTestPoint(p.x, p.y, true);
-                } else {
-                    masked = onZone(s_.bodyMask, p);
-                }
-            }
-            onBody = !masked;
-        }
-    }
-
-    if (!onBody) {
-        const bool alarmed = s_.panic == shot::Panic::AnyMiss || onShape;
-        if (alarmed && !isDead(*t) && (!s_.warmupGuard || tracerY < kWarmupLine)) showPanic(*t);
+    const shot::Hit& h = hitOf(index);
+    const bool onShape =
+        (!h.shapeIf || h.shapeIf(*t)) && t->hitTestPoint(p.x, p.y, true) && !onZone(h.shapeMask, p);
+    if (!onShape || !bodyHit(*t, h, p)) {
+        const bool alarmed = h.panic == shot::Panic::AnyMiss || onShape;
+        if (alarmed && !isDead(*t) && (!h.warmupGuard || tracerY < kWarmupLine)) showPanic(index, *t);
         return;
     }
     if (isDead(*t)) {
-        if (s_.blood.onDead) bleed(p, t);
+        if (bloodOf(index).onDead) bleed(index, p);
         return;
     }
 
     bool head = false;
-    if (!s_.headPath.empty()) {
+    if (!h.headPath.empty()) {
         rt::Ptr<rt::Clip> b = body(*t);
-        rt::Ptr<rt::Node> h = b ? b->find(s_.headPath) : nullptr;
-        head = h && h->hitTestPoint(p.x, p.y, true);
+        rt::Ptr<rt::Node> hz = b ? b->find(h.headPath) : nullptr;
+        head = hz && hz->hitTestPoint(p.x, p.y, true);
     }
+    onBodyHit(index, head);
+    // The hook may have given a verdict or changed the settings.
+    const shot::Hit hit = hitOf(index);
     bool killed = true;
     if (head) {
-        playBanner();
-        showKill(*t, true);
-        if (s_.lifetimeCounts) ++globalVar::headshots;
+        playBanner(hit.banner);
+        showKill(index, *t, true);
+        if (s_.lifetimeCounts) globalVar::add(globalVar::headshots);
         ++globalVar::mheadshots;
         if (PlayScreen* scr = screen(); scr && s_.killPhoto) {
             if (globalVar::vibOn) scr->vibrate();
@@ -308,26 +377,30 @@ void ShotModel::hitTarget(size_t index, const rt::Point& p) {
             t->showFrame(2);
             if (rt::Ptr<rt::Clip> b = body(*t); b && b->hasLabel("hurt")) b->playFrom("hurt");
         } else {
-            showKill(*t, false);
+            showKill(index, *t, false);
         }
     } else {
-        showKill(*t, false);
+        showKill(index, *t, false);
     }
+    if (killed && !head && hit.hitSound == shot::HitSound::BodyKills) playHitSound();
     if (killed) {
         setDead(*t, true);
-        if (s_.lifetimeCounts) ++globalVar::kills;
+        if (s_.lifetimeCounts && hit.countKill) globalVar::add(globalVar::kills);
     }
     ++globalVar::mhits;
-    if (s_.lifetimeCounts) ++globalVar::hits;
+    if (s_.lifetimeCounts) globalVar::add(globalVar::hits);
     if (killed) onKill(index, head);
-    bleed(p, t);
+    bleed(index, p);
+    if (hit.hitSound == shot::HitSound::BodyHits) playHitSound();
 }
 
-void ShotModel::showKill(rt::Clip& target, bool head) { target.showFrame(head ? "head" : "death"); }
+void ShotModel::showKill(size_t index, rt::Clip& target, bool head) {
+    target.showFrame(head ? hitOf(index).headLabel : std::string("death"));
+}
 
-void ShotModel::showPanic(rt::Clip& target) { target.showFrame("panic"); }
+void ShotModel::showPanic(size_t, rt::Clip& target) { target.showFrame("panic"); }
 
-void ShotModel::playBanner() {
+void ShotModel::playBanner(shot::Banner form) {
     rt::Ptr<rt::Clip> banner;
     PlayScreen* scr = screen();
     if (s_.bannerOnWeapon && globalVar::gametype != 1 && scr && scr->gun)
@@ -335,30 +408,47 @@ void ShotModel::playBanner() {
     else
         banner = hud("headshot");
     if (!banner) return;
-    switch (s_.banner) {
+    switch (form) {
         case shot::Banner::PlayOn: banner->play(); break;
         case shot::Banner::FromFrame1: banner->playFrom(1); break;
         case shot::Banner::FromFrame2: banner->playFrom(2); break;
     }
 }
 
-void ShotModel::bleed(const rt::Point& p, const rt::Ptr<rt::Clip>& target) {
+void ShotModel::playHitSound() {
+    if (hitChannel) hitChannel->stop();
+    hitChannel = rt::Sound("hit" + std::to_string(1 + rt::randomInt(kHitSounds))).play();
+}
+
+void ShotModel::bleed(size_t index, const rt::Point& p) {
+    const rt::Ptr<rt::Clip> target = index < targetArray.size() ? targetArray[index] : nullptr;
     const rt::Point at = globalToLocal(p);
-    const shot::Blood& b = s_.blood;
+    const shot::Blood& b = bloodOf(index);
     if (b.newSpray) {
         rt::Ptr<rt::Clip> spray = rt::Clip::make("bloodSpray");
         spray->setPosition(at.x, at.y);
         spray->setScale(bloodScale);
+        if (b.sprayAlpha < 1) spray->setAlpha(b.sprayAlpha);
         addChild(spray);
     } else if (rt::Ptr<rt::Clip> spray = field(b.spray)) {
         spray->setPosition(at.x, at.y);
-        spray->showFrame(1 + rt::randomInt(b.sprayFrames));
+        spray->showFrame(drawFrame(b.sprayFrames, b.sprayFromZero));
         if (b.sprayMain)
             if (rt::Ptr<rt::Clip> m = spray->find<rt::Clip>("main")) m->playFrom(1);
     }
     if (rt::Ptr<rt::Clip> puff = field(b.puff)) {
         puff->setPosition(at.x, at.y);
         puff->playFrom(1);
+    }
+    for (const shot::Blood::Puff& pf : b.puffs) {
+        rt::Ptr<rt::Clip> puff = field(pf.field);
+        if (!puff) continue;
+        puff->setPosition(at.x, at.y);
+        puff->playFrom(1);
+        if (pf.restack == shot::Blood::Puff::Restack::None || !target || target->parentRaw() != this) continue;
+        moveToIndexOf(puff, target);
+        if (pf.restack == shot::Blood::Puff::Restack::AtTargetThenSwap && puff->parentRaw() == this)
+            swapChildren(puff, target);
     }
     switch (b.splat) {
         case shot::Blood::Splat::None: break;
@@ -368,7 +458,11 @@ void ShotModel::bleed(const rt::Point& p, const rt::Ptr<rt::Clip>& target) {
             splat->setRotation(rt::randomInt(360));
             splat->setScale(bloodScale);
             if (b.alpha < 1) splat->setAlpha(b.alpha);
-            rt::Ptr<rt::Node> under = b.belowFirst && !targetArray.empty() ? targetArray.front() : target;
+            rt::Ptr<rt::Node> under = target;
+            if (!b.splatBelow.empty())
+                under = ref(b.splatBelow);
+            else if (b.belowFirst && !targetArray.empty())
+                under = targetArray.front();
             if (under && under->parentRaw() == this)
                 insertBelow(splat, under);
             else
@@ -377,9 +471,12 @@ void ShotModel::bleed(const rt::Point& p, const rt::Ptr<rt::Clip>& target) {
         }
         case shot::Blood::Splat::Placed:
             if (rt::Ptr<rt::Clip> splat = field(b.placedSplat)) {
-                splat->setPosition(at.x, at.y);
-                splat->setRotation(rt::randomInt(360));
-                splat->showFrame(1 + rt::randomInt(bloodSplat::kRandomDrawings));
+                splat->setX(at.x);
+                if (!b.splatXOnly) splat->setY(at.y);
+                if (b.splatTurned) splat->setRotation(rt::randomInt(360));
+                splat->showFrame(drawFrame(b.splatFrames, b.splatFromZero));
+                if (!b.splatMask.empty())
+                    if (rt::Ptr<rt::Node> mask = ref(b.splatMask)) splat->setMask(mask);
             }
             break;
     }
@@ -390,7 +487,7 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
     for (const shot::Surface& sf : s_.surfaces) {
         bool hit;
         if (sf.byBounds) {
-            rt::Ptr<rt::Node> z = getChildByName(sf.zone);
+            rt::Ptr<rt::Node> z = ref(sf.zone);
             hit = z && shot.clip->hitTestObject(*z);
         } else {
             hit = onZone(sf.zone, p);
@@ -403,6 +500,7 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
             c->setScaleX(sf.mirrored ? -sc : sc);
             c->setScaleY(sc);
             if (sf.turned) c->setRotation(rt::randomInt(360));
+            if (sf.alpha < 1) c->setAlpha(sf.alpha);
             insertAt(c, sf.below);
         }
         if (!sf.dust.empty()) {
@@ -425,6 +523,13 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
 // ---------------------------------------------------------------------------
 // return fire
 
+void ShotModel::returnFireStep() {
+    if (s_.meterEachUpdate) dangerMeter();
+    fireBack();
+    endRoutines();
+    checkPlayerDeath();
+}
+
 void ShotModel::dangerMeter() {
     rt::Ptr<rt::Clip> meter = hud("danger");
     if (!meter || s_.playerHealth <= 0) return;
@@ -432,14 +537,30 @@ void ShotModel::dangerMeter() {
     meter->showFrame(std::max(1, frame));
 }
 
-void ShotModel::returnFire() {
+rt::Ptr<rt::Clip> ShotModel::bodyAt(int target, int whileFrame, int frame) const {
+    if (target < 0 || static_cast<size_t>(target) >= targetArray.size()) return nullptr;
+    const rt::Ptr<rt::Clip>& t = targetArray[static_cast<size_t>(target)];
+    rt::Ptr<rt::Clip> b = t ? body(*t) : nullptr;
+    return b && t->currentFrame() == whileFrame && b->currentFrame() == frame ? b : nullptr;
+}
+
+void ShotModel::fireBack() {
     for (const shot::ReturnFire& rf : s_.returnFire) {
-        if (rf.target < 0 || static_cast<size_t>(rf.target) >= targetArray.size()) continue;
-        rt::Ptr<rt::Clip> t = targetArray[static_cast<size_t>(rf.target)];
-        rt::Ptr<rt::Clip> b = t ? body(*t) : nullptr;
-        if (!b || t->currentFrame() != 2 || b->currentFrame() != rf.fireFrame) continue;
+        rt::Ptr<rt::Clip> b = bodyAt(rf.target, rf.whileFrame, rf.fireFrame);
+        if (!b) continue;
         hitFunction();
-        b->playFrom(rf.loopBack + rt::randomInt(10));
+        if (rf.loopBack > 0) b->playFrom(rf.loopBack + (rf.spread > 1 ? rt::randomInt(rf.spread) : 0));
+    }
+}
+
+void ShotModel::endRoutines() {
+    for (const shot::RoutineEnd& re : s_.routineEnds) {
+        rt::Ptr<rt::Clip> b = bodyAt(re.target, re.whileFrame, re.frame);
+        if (!b || death) continue;
+        if (re.restartFrom.empty())
+            playerDeath();
+        else
+            b->playFrom(re.restartFrom);
     }
 }
 
@@ -457,8 +578,12 @@ void ShotModel::hitFunction() {
     if (main_class) main_class->setPosition(548 + rt::random() * 40, 320 + rt::random() * 60);
 }
 
-void ShotModel::checkDeath() {
+void ShotModel::checkPlayerDeath() {
     if (hitCount > 0 || death) return;
+    playerDeath();
+}
+
+void ShotModel::playerDeath() {
     death = true;
     for (auto& t : targetArray)
         if (rt::Ptr<rt::Clip> b = t ? body(*t) : nullptr) b->stop();
@@ -468,45 +593,121 @@ void ShotModel::checkDeath() {
 // verdicts
 
 void ShotModel::declareWin() {
-    if (decided()) return;
+    if (cutsFrame() ? decided() : win) return;
     if (s_.phase == shot::Phase::Last) addCarryBack();
     win = true;
     if (!s_.nextLock.empty()) {
         bool& lock = globalVar::flag(s_.nextLock);
         if (lock) {
-            if (s_.countWon) ++globalVar::won;
+            if (s_.countWon) globalVar::add(globalVar::won);
             gui_analytics::setAnalytics("mission_win");
         }
         lock = false;
     }
     stopUpdate();
-    if (s_.headMedalsAtWin && bonusArray >= 0) {
-        for (const char* list : {"bonusHead", "bonusHead_2", "bonusHead_3", "bonusHead_4"}) {
-            std::vector<int>& medals = globalVar::list(list);
-            if (static_cast<size_t>(bonusArray) < medals.size()) medals[static_cast<size_t>(bonusArray)] = 1;
-        }
-        headLine_ = rt::delay(
-            kHeadLineMs,
-            [this] {
-                for (const char* t : {"ender.txt_desc3", "ender.headshots", "ender.moneyHead"})
-                    if (PlayScreen* scr = screen(); scr && scr->hud)
-                        if (auto f = scr->hud->find<rt::TextField>(t)) f->setText("");
-                if (auto star = hud("ender.bonusHead")) star->setVisible(false);
-            },
-            this);
-    }
+    if (cutsFrame()) cut_ = true;
+    if (s_.headMedalsAtWin) setHeadMedals();
     onWin();
 }
 
 void ShotModel::declareFail() {
-    if (decided()) return;
+    if (cutsFrame() ? decided() : fail) return;
     stopUpdate();
+    if (cutsFrame()) cut_ = true;
     fail = true;
+}
+
+void ShotModel::setHeadMedals() {
+    if (bonusArray < 0) return;
+    for (const char* list : {"bonusHead", "bonusHead_2", "bonusHead_3", "bonusHead_4"}) {
+        std::vector<int>& medals = globalVar::list(list);
+        if (static_cast<size_t>(bonusArray) < medals.size()) medals[static_cast<size_t>(bonusArray)] = 1;
+    }
+    sceneDelay(kHeadLineMs, [this] { blankHeadLine(); });
+}
+
+void ShotModel::blankHeadLine() {
+    PlayScreen* scr = screen();
+    if (!scr || !scr->hud) return;
+    for (const char* t : {"ender.txt_desc3", "ender.headshots", "ender.moneyHead"})
+        if (auto f = scr->hud->find<rt::TextField>(t)) f->setText("");
+    if (auto star = hud("ender.bonusHead")) star->setVisible(false);
 }
 
 void ShotModel::awardTrophy(int i) {
     if (!trophies::award(i)) return;
     if (rt::Ptr<rt::Clip> ding = hud("trophyDing")) ding->play();
+}
+
+// ---------------------------------------------------------------------------
+// what the scene starts
+
+std::shared_ptr<rt::Timer> ShotModel::sceneTimer(double ms, std::function<void()> onTick, double guard, int repeat) {
+    auto t = rt::Timer::create(ms, repeat);
+    std::weak_ptr<bool> alive = alive_;
+    t->onTimer([alive, guard, fn = std::move(onTick)] {
+        if (!alive.expired() && frameClockAbove(guard) && fn) fn();
+    });
+    timers_.push_back(t);
+    return t;
+}
+
+void ShotModel::sceneDelay(double ms, std::function<void()> fn, double guard) {
+    // A guarded call that comes due while the clock stands waits another period.
+    auto run = std::make_shared<std::function<void()>>();
+    *run = [this, ms, guard, fn = std::move(fn), w = std::weak_ptr<std::function<void()>>(run)] {
+        if (frameClockAbove(guard)) {
+            if (fn) fn();
+        } else if (auto again = w.lock()) {
+            delays_.push_back(rt::delay(ms, [again] { (*again)(); }, this));
+        }
+    };
+    delays_.push_back(rt::delay(ms, [run] { (*run)(); }, this));
+}
+
+std::shared_ptr<rt::Tween> ShotModel::sceneTween(const rt::Ptr<rt::Node>& node, rt::Prop prop, rt::Ease ease,
+                                                 double from, double to, double seconds,
+                                                 std::function<void()> onComplete) {
+    auto t = rt::Tween::start(node, prop, ease, from, to, seconds, std::move(onComplete));
+    tweens_.push_back(t);
+    return t;
+}
+
+void ShotModel::clipStep(const rt::Ptr<rt::Node>& clip, std::function<void()> step) {
+    if (!clip) return;
+    clip->removeEventListener(rt::Ev::EnterFrame, this, kClipStep);
+    clip->addEventListener(rt::Ev::EnterFrame, this, kClipStep, [fn = std::move(step)](rt::Event&) { fn(); });
+    stepping_.push_back(clip.shared());
+}
+
+void ShotModel::endClipStep(const rt::Ptr<rt::Node>& clip) {
+    if (clip) clip->removeEventListener(rt::Ev::EnterFrame, this, kClipStep);
+}
+
+rt::Ptr<bomb_clip> ShotModel::explode(double x, double y, double scale, double yPos, const std::string& below) {
+    auto bomb = rt::make<bomb_clip>();
+    bomb->setPosition(x, y);
+    bomb->setScale(scale);
+    bomb->yPos = yPos;
+    insertAt(bomb, below);
+    bombArray.push_back(bomb);
+    return bomb;
+}
+
+void ShotModel::endStarted() {
+    for (auto& t : timers_) t->stop();
+    timers_.clear();
+    // A pending call may hold the last handle of its own repeat; cancel first.
+    for (auto& d : delays_) d.cancel();
+    delays_.clear();
+    for (auto& t : tweens_) t->stop();
+    tweens_.clear();
+    for (auto& w : stepping_)
+        if (auto n = w.lock()) n->removeEventListener(rt::Ev::EnterFrame, this, kClipStep);
+    stepping_.clear();
+    // Each explosion takes its own entry out of the list as it ends.
+    for (auto& b : std::vector<rt::Ptr<bomb_clip>>(bombArray)) b->remover();
+    bombArray.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -542,7 +743,8 @@ void ShotModel::nextMission() {
 
 void ShotModel::remover() {
     stopUpdate();
-    headLine_.cancel();
+    cut_ = true;
+    endStarted();
     removeEventListener(rt::Ev::AddedToStage, this, kAdded);
     if (cover) {
         cover->removeFromParent();
@@ -582,6 +784,7 @@ void ShotModel::addCarryBack() {
 
 void ShotModel::leavePlayScreen() {
     stopUpdate();
+    cut_ = true;
     for (auto& t : targetArray) {
         if (!t) continue;
         if (rt::Ptr<rt::Clip> b = body(*t)) b->stop();

@@ -128,7 +128,7 @@ void EndScreen::stopPlay() {
 void EndScreen::showWin() {
     if (!ender_) return;
     stopPlay();
-    if (!globalVar::playLot) ++globalVar::wins;
+    if (!globalVar::playLot) globalVar::add(globalVar::wins);
 
     ender_->setVisible(true);
     if (anim_) anim_->playFrom(1);
@@ -150,7 +150,7 @@ void EndScreen::showWin() {
     if (globalVar::mhits > 0) medals();
 
     const int credit = scene_ ? scene_->money : 0;
-    globalVar::money += credit;
+    globalVar::add(globalVar::money, credit);
     earning += credit;
     setText("moneyEarn", std::to_string(credit));
     setText("moneyTotal", std::to_string(globalVar::money));
@@ -173,7 +173,7 @@ void EndScreen::showFail() {
         gui_analytics::setAnalytics("first_fail");
         globalVar::firstFail = false;
     }
-    ++globalVar::fails;
+    globalVar::add(globalVar::fails);
 
     ender_->setVisible(true);
     ender_->showFrame(kFailPage);
@@ -207,7 +207,7 @@ void EndScreen::medals() {
     auto earn = [this](const char* star, const char* amount) {
         if (auto s = clip(star)) s->playFrom(kStarEarned);
         setText(amount, std::to_string(kMedalBonus));
-        globalVar::money += kMedalBonus;
+        globalVar::add(globalVar::money, kMedalBonus);
         earning += kMedalBonus;
     };
 
@@ -227,7 +227,7 @@ void EndScreen::medals() {
     for (int* v : {&weaponShots, &shots, &hits, &weaponHits}) *v = std::max(*v, 0);
 
     if (a >= 100) {
-        ++globalVar::perfectWin;
+        globalVar::add(globalVar::perfectWin);
         if (acc && *acc == 0) {
             *acc = 1;
             earn("bonusAcc", "moneyAcc");
@@ -457,7 +457,7 @@ void EndScreen::closeVideoBox() {
 void EndScreen::rewardBonus() {
     globalVar::showBonusNum = -1;
     play("ui_purchase");
-    globalVar::money += root_clip::kBonusReward;
+    globalVar::add(globalVar::money, root_clip::kBonusReward);
     playCredit("+" + std::to_string(root_clip::kBonusReward), 2);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
     hideVideoBox();

@@ -402,16 +402,16 @@ void PlayScreenBase::foldStatistics() {
     const int hits = std::max(0, globalVar::mhits - (carried ? globalVar::baydoorHits : 0));
     switch (traits_.weapon) {
         case Weapon::Sniper:
-            globalVar::sniperShots += shots;
-            globalVar::sniperHits += hits;
+            globalVar::add(globalVar::sniperShots, shots);
+            globalVar::add(globalVar::sniperHits, hits);
             break;
         case Weapon::Pistol:
-            globalVar::pistolShots += shots;
-            globalVar::pistolHits += hits;
+            globalVar::add(globalVar::pistolShots, shots);
+            globalVar::add(globalVar::pistolHits, hits);
             break;
         case Weapon::AssaultRifle:
-            globalVar::arShots += shots;
-            globalVar::arHits += hits;
+            globalVar::add(globalVar::arShots, shots);
+            globalVar::add(globalVar::arHits, hits);
             break;
     }
     globalVar::mshots = 0;

@@ -297,7 +297,7 @@ void the_game_itself::endOfLoading() {
     if (!load || loadingEnded || !load->visible() || load->currentFrame() < kLoadingEnd) return;
     loadingEnded = true;
     globalVar::mshots -= warmUpMshots;
-    globalVar::shots -= warmUpShots;
+    globalVar::add(globalVar::shots, -warmUpShots);
     warmUpMshots = warmUpShots = 0;
     load->setVisible(false);
     scopeClip->dist = static_cast<int>(std::floor(bg->distActual * 100));

@@ -141,7 +141,7 @@ void the_game::award(int trophy) {
 }
 
 void the_game::countMinute() {
-    globalVar::masterTime += 1;
+    globalVar::add(globalVar::masterTime);
     intervalTime = rt::delay(kPlayMinuteMs, [this] { countMinute(); }, this);
 }
 

@@ -127,7 +127,7 @@ void root_clip::adRewardComplete(const std::string&) {
 }
 
 void root_clip::payBonusVideo() {
-    globalVar::money += kBonusReward;
+    globalVar::add(globalVar::money, kBonusReward);
     globalVar::showBonusNum = -1;
     rt::log("ROOT - > BONUS VIDEO PAID WITHOUT THE END SCREEN");
     globalVar::saveShared();

@@ -140,8 +140,8 @@ void ammoClip::playCashVid() {
 
 void ammoClip::creditCashVideo() {
     if (globalVar::cashKeep == 0)
-        globalVar::cashKeep = static_cast<int>(std::floor(rt::device::wallClock())) + kCashWaitSeconds;
-    globalVar::money += kCashReward;
+        globalVar::cashKeep = static_cast<int64_t>(std::floor(rt::device::wallClock())) + kCashWaitSeconds;
+    globalVar::add(globalVar::money, kCashReward);
 }
 
 void ammoClip::rewardCash() {

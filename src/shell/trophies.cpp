@@ -11,7 +11,7 @@ bool award(int i) {
     if (i < 0 || static_cast<size_t>(i) >= table.size() || table[static_cast<size_t>(i)] != 0) return false;
     table[static_cast<size_t>(i)] = 1;
     globalVar::achNew = true;
-    ++globalVar::achGot;
+    globalVar::add(globalVar::achGot);
     return true;
 }
 

@@ -22,6 +22,7 @@ const Check any{};
 const Check language{Check::Language};
 Check range(double lo, double hi) { return Check{Check::Range, lo, hi, 0}; }
 Check bits(size_t n) { return Check{Check::Bits, 0, 0, n}; }
+const Check count = range(0, std::numeric_limits<int>::max());
 
 // Both stores mark a save with this key (in store 1 it is also the field).
 const char* const kMarker = "gameSaved";
@@ -40,6 +41,9 @@ std::optional<FieldValue> accept(const Field& f, const rt::store::Value& v) {
             if (*i >= std::numeric_limits<int>::min() && *i <= std::numeric_limits<int>::max() &&
                 inRange(c, static_cast<double>(*i)))
                 return FieldValue(static_cast<int>(*i));
+    } else if (std::holds_alternative<int64_t*>(f.ref)) {
+        if (auto* i = std::get_if<int64_t>(&v))
+            if (inRange(c, static_cast<double>(*i))) return FieldValue(*i);
     } else if (std::holds_alternative<double*>(f.ref)) {
         if (auto* d = std::get_if<double>(&v))
             if (std::isfinite(*d) && inRange(c, *d)) return FieldValue(*d);
@@ -56,16 +60,17 @@ std::optional<FieldValue> accept(const Field& f, const rt::store::Value& v) {
 }
 
 rt::store::Value toStored(const FieldValue& v) {
-    switch (v.index()) {
-        case 0: return std::get<bool>(v);
-        case 1: return int64_t{std::get<int>(v)};
-        case 2: return std::get<double>(v);
-        case 3: return std::get<std::string>(v);
-        default: {
-            const auto& l = std::get<std::vector<int>>(v);
-            return std::vector<int64_t>(l.begin(), l.end());
-        }
-    }
+    return std::visit(
+        [](const auto& x) -> rt::store::Value {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, int>)
+                return int64_t{x};
+            else if constexpr (std::is_same_v<T, std::vector<int>>)
+                return std::vector<int64_t>(x.begin(), x.end());
+            else
+                return x;
+        },
+        v);
 }
 
 bool holdsSave(const Store& s) { return s.getAs<bool>(kMarker).value_or(false); }
@@ -88,8 +93,58 @@ void writeFields(Store& s, bool (Field::*in)() const) {
         if ((f.*in)()) s.set(f.name, toStored(f.get()));
 }
 
-void flushOrLog(Store& s) {
-    if (!s.flush()) rt::log("GLOBAL VAR - > the save of " + s.name() + " failed; the state stays in memory");
+// Copies of stores that hold keys but no save marker, kept aside under
+// another name by the first save that writes over them.
+std::vector<std::shared_ptr<Store>>& keptAside() {
+    static std::vector<std::shared_ptr<Store>> stores;
+    return stores;
+}
+
+void keepUnmarkedAside(const Store& s) {
+    if (holdsSave(s) || s.keys().empty()) return;
+    std::shared_ptr<Store> copy;
+    for (int n = 1; !copy || !copy->keys().empty() || !copy->wasRead(); ++n) {
+        if (n > 100) return;  // the names are taken or cannot be read: nothing is kept aside
+        copy = Store::open(s.name() + ".unmarked" + (n > 1 ? "." + std::to_string(n) : ""));
+    }
+    for (const auto& [key, value] : s.entries()) copy->set(key, value);
+    keptAside().push_back(copy);
+    rt::log("GLOBAL VAR - > " + s.name() + " holds " + std::to_string(s.keys().size()) +
+            " keys but no save marker; they are kept as " + copy->name() + " when a save writes over them");
+}
+
+// Writes the stores (and the copies kept aside) in one transaction.
+void flushOrLog(std::vector<Store*> stores) {
+    for (auto& k : keptAside()) stores.push_back(k.get());
+    if (rt::store::flush(stores)) {
+        keptAside().clear();
+        return;
+    }
+    std::string names;
+    for (const Store* s : stores) names += (names.empty() ? "" : ", ") + s->name();
+    rt::log("GLOBAL VAR - > the save of " + names + " failed; the state stays in memory");
+}
+
+// Whether a save may write the stores: both have been read. A store whose
+// read failed is read again first; once both can be read, a save they hold
+// is loaded in place of this run's state, which began from a new game.
+bool readyToSave() {
+    auto s1 = Store::open(kStore1), s2 = Store::open(kStore2);
+    if (s1->wasRead() && s2->wasRead()) return true;
+    const bool read1 = s1->reread(), read2 = s2->reread();
+    if (!read1 || !read2) {
+        rt::log("GLOBAL VAR - > the save is held back: the stores still cannot be read");
+        return false;
+    }
+    if (holdsSave(*s1) || holdsSave(*s2)) {
+        rt::log("GLOBAL VAR - > the stores can be read now and hold a save; it is loaded in place of this run's state");
+        globalVar::load();
+    } else {
+        rt::log("GLOBAL VAR - > the stores can be read now and hold no save; this run's state is saved");
+        keepUnmarkedAside(*s1);
+        keepUnmarkedAside(*s2);
+    }
+    return true;
 }
 
 // Every list with a length of its own gets exactly that many 0/1 entries.
@@ -165,13 +220,28 @@ void globalVar::ensureLoaded() {
     if (!loaded_) load();
 }
 
+void globalVar::add(int& counter, int64_t by) {
+    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    counter = static_cast<int>(std::clamp(int64_t{counter} + std::clamp(by, 2 * lo, 2 * hi), lo, hi));
+}
+
 void globalVar::load() {
     loaded_ = true;
+    keptAside().clear();
     auto s1 = Store::open(kStore1);
     auto s2 = Store::open(kStore2);
-    const bool saved1 = holdsSave(*s1), saved2 = holdsSave(*s2);
+    const bool read = s1->wasRead() && s2->wasRead();
+    const bool saved1 = read && holdsSave(*s1), saved2 = read && holdsSave(*s2);
     loadedWithoutStore2 = saved1 && !saved2;
-    rt::log(saved1 ? "GLOBAL VAR - > Shared.data == Something" : "GLOBAL VAR - > !Shared.data");
+    if (!read)
+        rt::log("GLOBAL VAR - > the save could not be read; the game plays on from a new game and saves nothing "
+                "until it can be read");
+    else
+        rt::log(saved1 ? "GLOBAL VAR - > Shared.data == Something" : "GLOBAL VAR - > !Shared.data");
+    if (read) {
+        keepUnmarkedAside(*s1);
+        keepUnmarkedAside(*s2);
+    }
     // Store 1 first, then store 2, which decides the keys both hold.
     for (const Field& f : fields())
         if (f.readFrom1()) readField(f, saved1 ? s1.get() : nullptr);
@@ -182,37 +252,52 @@ void globalVar::load() {
     if (scopeSelect == 11 && gunSelect != 5 && gunSelect != 17) scopeSelect = 1;
 }
 
+namespace {
+
+void fillStore2(Store& s2) {
+    s2.set(kMarker, true);
+    writeFields(s2, &Field::inStore2);
+}
+
+// Every key removed, in memory only (the next write empties it on disk).
+void empty(Store& s) {
+    for (const std::string& key : s.keys()) s.remove(key);
+}
+
+}  // namespace
+
 void globalVar::saveShared() {
     ensureLoaded();
-    auto s1 = Store::open(kStore1);
+    if (!readyToSave()) return;
+    auto s1 = Store::open(kStore1), s2 = Store::open(kStore2);
     gameSaved = true;  // the field is store 1's marker
     writeFields(*s1, &Field::writtenTo1);
-    flushOrLog(*s1);
-    saveShared_2();
+    fillStore2(*s2);
+    flushOrLog({s1.get(), s2.get()});
 }
 
 void globalVar::saveShared_2() {
     ensureLoaded();
+    if (!readyToSave()) return;
     auto s2 = Store::open(kStore2);
-    s2->set(kMarker, true);
-    writeFields(*s2, &Field::inStore2);
-    flushOrLog(*s2);
+    fillStore2(*s2);
+    flushOrLog({s2.get()});
 }
 
 void globalVar::newGame() {
     ensureLoaded();
     for (const Field& f : fields()) {
         if (f.onNewGame != NewGame::total) continue;
-        int& total = integer(std::string("k_") + f.name);
-        const int64_t sum = int64_t{total} + *std::get<int*>(f.ref);
-        total = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        add(integer(std::string("k_") + f.name), *std::get<int*>(f.ref));
     }
     saveShared();
     // The first save set gameSaved, which NEW GAME keeps true.
     for (const Field& f : fields())
         if (f.onNewGame != NewGame::keep) f.setNewGame();
-    Store::open(kStore1)->clear();
-    Store::open(kStore2)->clear();
+    // Emptied and written again in one transaction: a crash leaves the save
+    // before NEW GAME or the one after it.
+    empty(*Store::open(kStore1));
+    empty(*Store::open(kStore2));
     saveShared();
 }
 
@@ -246,5 +331,6 @@ void globalVar::resetForTests() {
     for (const Field& f : fields()) f.setNewGame();
     missionArray.clear();
     panelArray.clear();
+    keptAside().clear();
     loaded_ = true;
 }

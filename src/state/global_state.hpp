@@ -9,6 +9,7 @@
 // global_state_fields.inc; each is declared here from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct globalVar {
     static std::string& text(const std::string& name);
     static std::vector<int>& list(const std::string& name);
 
+    // Adds `by` to a counter (money, the statistics, achGot, masterTime ...),
+    // stopping at the bounds of int instead of wrapping.
+    static void add(int& counter, int64_t by = 1);
+
     // The load at first use, once per run (start-up calls it when it tests
     // `local`; the saves and NEW GAME call it too).
     static void ensureLoaded();
@@ -43,10 +48,19 @@ struct globalVar {
     // new-game values when it holds no save), then store 2's, which decides
     // the keys both hold; every value is checked (a missing, mistyped or
     // invalid one takes the new-game value) and an older save is updated.
+    // When a store cannot be read, every field takes its new-game value and
+    // nothing is saved until a save point can read both (docs/saves.md); a
+    // store holding keys without its save marker is kept aside, under its
+    // name + ".unmarked", by the first save that writes over it.
     static void load();
-    // Writes store 1 and then store 2 (saveShared_2), whole. A failed write
-    // is logged; the state in memory stays and the next save writes it all.
+    // Writes both stores, whole, in one transaction. A failed write is
+    // logged; the state in memory stays and the next save writes it all.
+    // While the stores have not been read, it reads them first: when they
+    // hold a save, that save is loaded (it is more than this run's state,
+    // which began from a new game) and written back; otherwise this run's
+    // state is written. When they still cannot be read, nothing is written.
     static void saveShared();
+    // Writes store 2 alone, as above.
     static void saveShared_2();
     // NEW GAME on the title screen: adds the counters into the career
     // totals, saves, resets the progress, empties both stores and saves

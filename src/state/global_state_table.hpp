@@ -3,6 +3,7 @@
 // GAME, the validation and the lookup by name are written from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,8 +24,8 @@ struct Check {
     size_t length = 0;      // Bits: exactly this many 0/1 entries
 };
 
-using FieldValue = std::variant<bool, int, double, std::string, std::vector<int>>;
-using FieldRef = std::variant<bool*, int*, double*, std::string*, std::vector<int>*>;
+using FieldValue = std::variant<bool, int, int64_t, double, std::string, std::vector<int>>;
+using FieldRef = std::variant<bool*, int*, int64_t*, double*, std::string*, std::vector<int>*>;
 
 struct Field {
     const char* name;

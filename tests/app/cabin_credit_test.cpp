@@ -24,7 +24,7 @@ TEST_F(CabinCredit, TheCabinsFirstWinPaysAfterTheListOpenedIt) {
     EXPECT_FALSE(h->at("lock_cabin")->visible()) << "the cabin row is open";
     // The cabin's last scene, as its values will be: credit 380 while its next lock is set.
     const MissionRow& cabin = *MissionRegistry::byKey("flash_patrol");
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.credit = cabin.credit;
     s.nextLock = cabin.nextLock;
     auto tanks = rt::make<ShotModel>(main(), "bg_cafe", s);

@@ -7,25 +7,7 @@ using namespace scenetest;
 
 namespace {
 
-class Hits : public SceneTest {
-protected:
-    rt::Ptr<ModelScene> scene;
-    void make(shot::Settings s) { scene = host(makeScene(game.get(), std::move(s))); }
-    // A shot with no drop: it lands in the next update.
-    void shoot(int x, int y) {
-        fire(*scene, x, y, 0);
-        h->frames(1);
-    }
-    rt::Ptr<rt::Clip> fig(size_t i) { return scene->targetArray.at(i); }
-    int childIndex(const rt::Ptr<rt::Node>& n) { return scene->getChildIndex(n); }
-    // Clips of a class the scene made (the backdrop's placed effects have names).
-    std::vector<rt::Ptr<rt::Node>> childrenOf(const std::string& cls) {
-        std::vector<rt::Ptr<rt::Node>> out;
-        for (auto& c : scene->children())
-            if (c->className() == cls && c->name().empty()) out.push_back(c);
-        return out;
-    }
-};
+using Hits = ModelTest<ModelScene>;
 
 TEST_F(Hits, OneBulletOnTwoOverlappingFiguresKillsBothAndCountsTwoHits) {
     make(testSettings({target("targets1", 0, 0), target("targets2", 10, 0)}));

@@ -10,7 +10,7 @@ using namespace scenetest;
 namespace {
 
 shot::Settings instantSettings(std::vector<shot::Placement> gunmen, int playerHealth = 5) {
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.ambience = "ambience_test1";
     s.kind = shot::Kind::Instant;
     s.shapeMask = "sparker";

@@ -48,7 +48,7 @@ inline shot::Surface markerSurface() {
 
 // Model values for a test: one ambience, no credit, the marker surface.
 inline shot::Settings testSettings(std::vector<shot::Placement> placements = {}) {
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.ambience = "ambience_test1";
     s.placements = std::move(placements);
     s.surfaces = {markerSurface()};
@@ -56,5 +56,28 @@ inline shot::Settings testSettings(std::vector<shot::Placement> placements = {})
 }
 
 inline rt::Ptr<ModelScene> makeScene(the_game* g, shot::Settings s) { return rt::make<ModelScene>(g, std::move(s)); }
+
+// Tests of one hosted scene of the model: shots that land in the next
+// update, its figures, depths and the clips it made.
+template <class Scene>
+class ModelTest : public SceneTest {
+protected:
+    rt::Ptr<Scene> scene;
+    void make(shot::Settings s) { scene = host(rt::make<Scene>(game.get(), std::move(s))); }
+    // A shot with no drop: it lands in the next update.
+    void shoot(int x, int y) {
+        fire(*scene, x, y, 0);
+        h->frames(1);
+    }
+    rt::Ptr<rt::Clip> fig(size_t i) { return scene->targetArray.at(i); }
+    int childIndex(const rt::Ptr<rt::Node>& n) { return scene->getChildIndex(n); }
+    // Clips of a class the scene made (the backdrop's placed effects have names).
+    std::vector<rt::Ptr<rt::Node>> childrenOf(const std::string& cls) {
+        std::vector<rt::Ptr<rt::Node>> out;
+        for (auto& c : scene->children())
+            if (c->className() == cls && c->name().empty()) out.push_back(c);
+        return out;
+    }
+};
 
 }  // namespace scenetest

@@ -520,7 +520,7 @@ TEST(DeviceVideo, FailureTextsAreReadDefensively) {
         {R"({"error_code":509,"error_description":"No fill","extra":[1]})", true, "509", "No fill"},
         {R"({"error_code":true,"error_description":1.5e3})", true, "true", "1500.0"},
         {R"({"error_code":null,"error_description":{"nested":"object"}})", true, "", ""},
-        {R"({"error_description":"line one\nline two\u0007"})", true, "", "line one line two "},
+        {R"({"error_description":"line one\nline two\u0007"})", true, "", "line one\\x0aline two\\x07"},
         {"{}", true, "", ""},
         {R"({"error_code":"1","error_code":"2"})", true, "2", ""},
         {"{\"error_code\":" + deepArray + "}", true, "", ""},

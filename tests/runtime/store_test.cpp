@@ -206,11 +206,6 @@ TEST_F(StoreTest, ACorruptFileIsMovedAsideNeverDeletedAndAFreshOneStarts) {
              f.seekp(4096);  // pages 2 and 3: the table and its index
              f << std::string(2 * 4096, '\xff');
          }},
-        {"a folder in its place",
-         [](const std::string& p) {
-             fs::remove(p);
-             fs::create_directory(p);
-         }},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];

@@ -148,7 +148,17 @@ TEST_F(StateTest, StoredValuesAreCheckedAndBadOnesTakeTheNewGameValue) {
         {kStore1, "money", Stored(std::string("500")), 200},
         {kStore1, "money", Stored(5.5), 200},
         {kStore1, "money", Stored(int64_t{1} << 40), 200},
-        {kStore1, "money", Stored(int64_t{-30}), -30},
+        {kStore1, "money", Stored(int64_t{-500}), 200},
+        {kStore1, "money", Stored(int64_t{0}), 0},
+        {kStore1, "money", Stored(int64_t{2147483647}), 2147483647},
+        {kStore1, "achGot", Stored(int64_t{47}), 0},
+        {kStore1, "achGot", Stored(int64_t{-1}), 0},
+        {kStore1, "achGot", Stored(int64_t{46}), 46},
+        {kStore1, "masterTime", Stored(int64_t{-5}), 0},
+        {kStore1, "shots", Stored(int64_t{-1}), 0},
+        {kStore1, "k_kills", Stored(int64_t{-1}), 0},
+        {kStore1, "cashKeep", Stored(int64_t{4102444800}), int64_t{4102444800}},  // 2100-01-01
+        {kStore1, "cashKeep", Stored(int64_t{-1}), int64_t{0}},
         {kStore1, "lock_court", Stored(int64_t{0}), true},
         {kStore1, "currentMission", std::nullopt, std::string("start")},
         {kStore1, "gunSelect", Stored(int64_t{0}), 1},
@@ -287,9 +297,8 @@ TEST_F(StateTest, AFailedSaveIsLoggedAndTheStateInMemoryStays) {
     rt::store::setDataDir(blocker + "/orrinvale");
     globalVar::money = 777;
     globalVar::saveShared();
-    EXPECT_TRUE(h.logged("store: writing store 'Orrinvale' failed"));
-    EXPECT_TRUE(h.logged("GLOBAL VAR - > the save of Orrinvale failed"));
-    EXPECT_TRUE(h.logged("GLOBAL VAR - > the save of Orrinvale_2 failed"));
+    EXPECT_TRUE(h.logged("store: writing stores 'Orrinvale', 'Orrinvale_2' failed"));
+    EXPECT_TRUE(h.logged("GLOBAL VAR - > the save of Orrinvale, Orrinvale_2 failed"));
     EXPECT_EQ(globalVar::money, 777);
     // The next save point writes everything.
     rt::store::setDataDir(h.dataDir());

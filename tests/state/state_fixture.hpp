@@ -48,7 +48,7 @@ inline FieldValue otherValue(const Field& f, int salt) {
             using T = std::decay_t<decltype(ng)>;
             if constexpr (std::is_same_v<T, bool>) {
                 return !ng;
-            } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, double>) {
+            } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, int64_t> || std::is_same_v<T, double>) {
                 if (c.kind == state::Check::Range) return static_cast<T>(c.lo + 1 == ng ? c.lo : c.lo + 1);
                 return static_cast<T>(ng + 100 + salt + (std::is_same_v<T, double> ? 0.5 : 0));
             } else if constexpr (std::is_same_v<T, std::string>) {

@@ -14,7 +14,7 @@ double u() { return rt::random(); }
 }  // namespace
 
 shot::Settings bg_briefcase::values(std::array<double, 5>& walks) {
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.distActual = 1.1;
     s.ambience = "ambience_traffic1";
     s.ambienceAt = 0;

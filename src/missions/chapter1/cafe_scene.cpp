@@ -9,7 +9,7 @@ constexpr int kAlarmOver = 110;  // the body frame at which an alarm or the byst
 }  // namespace
 
 shot::Settings bg_cafe::values() {
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.distActual = 1;
     s.ambience = "ambience_street1";
     s.placements = {

@@ -9,7 +9,7 @@ constexpr int kAlarmOver = 120;  // the body frame at which his alarm loses the 
 }  // namespace
 
 shot::Settings bg_court::values() {
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.distActual = 1;
     s.ambience = "ambience_city1";
     s.placements = {

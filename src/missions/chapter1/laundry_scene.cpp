@@ -17,7 +17,7 @@ constexpr int kHintPage = 8;
 }  // namespace
 
 shot::Settings bg_laundry::values() {
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.distActual = 1.05;
     s.ambience = "ambience_city1";
     s.ambienceAt = 0;

@@ -26,7 +26,7 @@ void show(const rt::Ptr<rt::Clip>& in, const std::string& path, int frame) {
 }  // namespace
 
 shot::Settings bg_lot::values() {
-    shot::Settings s;
+    shot::Settings s(shot::Preset::ChapterOne);
     s.distActual = 1;
     s.ambience = "ambience_night1";
     s.ambienceAt = 0;

@@ -119,25 +119,6 @@ bool startOpener(const std::string& url) {
 
 namespace detail {
 
-std::string forLog(const std::string& s, size_t maxBytes) {
-    std::string out;
-    size_t end = s.size();
-    bool cut = false;
-    if (end > maxBytes) {
-        end = maxBytes;
-        // back up to the start of a UTF-8 sequence
-        while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-        cut = true;
-    }
-    out.reserve(end + 3);
-    for (size_t i = 0; i < end; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        out.push_back(c < 0x20 || c == 0x7F ? ' ' : s[i]);
-    }
-    if (cut) out += "...";
-    return out;
-}
-
 ItemHandle schedule(std::function<void()> fn, const Node* owner) {
     ItemHandle item = Runtime::get().callLater(0, "device notice", std::move(fn), owner);
     auto& pending = S().pending;
@@ -200,7 +181,7 @@ std::string language() {
 void setLanguage(const std::string& code) {
     S().languageOverride = code.empty() ? "" : normalizeLocale(code);
     if (!code.empty() && S().languageOverride.empty())
-        rt::log("device: language code \"" + detail::forLog(code, 40) + "\" not understood; using the device's");
+        rt::log("device: language code \"" + forLog(code, 40) + "\" not understood; using the device's");
 }
 
 // ---------------------------------------------------------------------------
@@ -269,7 +250,7 @@ bool isOpenableURL(const std::string& url) {
 
 bool openURL(const std::string& url) {
     if (!isOpenableURL(url)) {
-        rt::log("openURL: refused \"" + detail::forLog(url, 120) + "\"");
+        rt::log("openURL: refused \"" + forLog(url, 120) + "\"");
         return false;
     }
     State& s = S();

@@ -9,10 +9,6 @@
 
 namespace rt::device::detail {
 
-// `s` made safe for one log line: control characters become spaces and
-// anything past `maxBytes` is cut (at a character boundary) with "...".
-std::string forLog(const std::string& s, size_t maxBytes = 160);
-
 // Runs `fn` in turn with timers and input (never inside the caller), as an
 // entry point; dropped when `owner` is gone, and cancelled by resetForTests.
 ItemHandle schedule(std::function<void()> fn, const Node* owner = nullptr);

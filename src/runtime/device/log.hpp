@@ -1,10 +1,17 @@
 // The debug log: plain lines to stderr, optionally kept in memory for tests.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace rt {
+
+// `s` made safe for one log line: control characters (newlines and terminal
+// escapes included) become \xNN, and anything past `maxBytes` is cut (at a
+// character boundary) with "...". For text that comes from outside: files,
+// saves, addresses.
+std::string forLog(const std::string& s, size_t maxBytes = 160);
 
 class Log {
 public:

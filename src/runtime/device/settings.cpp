@@ -68,7 +68,7 @@ void load() {
     if (path.empty()) return;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        rt::log("settings: no file " + detail::forLog(path) + "; using the built-in defaults");
+        rt::log("settings: no file " + forLog(path) + "; using the built-in defaults");
         return;
     }
     std::string line;
@@ -81,7 +81,7 @@ void load() {
         const size_t eq = l.find('=');
         const std::string key = eq == std::string::npos ? "" : trim(l.substr(0, eq));
         if (key.empty()) {
-            rt::log("settings: line " + std::to_string(number) + " of " + detail::forLog(path) +
+            rt::log("settings: line " + std::to_string(number) + " of " + forLog(path) +
                     " is not \"key = value\"; ignored");
             continue;
         }

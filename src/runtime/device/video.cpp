@@ -137,8 +137,8 @@ void VideoPlaceholder::step() {
 std::string fieldText(const nlohmann::json& j, const char* key) {
     const auto it = j.find(key);
     if (it == j.end()) return "";
-    if (it->is_string()) return detail::forLog(it->get_ref<const std::string&>());
-    if (it->is_number() || it->is_boolean()) return detail::forLog(it->dump());
+    if (it->is_string()) return forLog(it->get_ref<const std::string&>());
+    if (it->is_number() || it->is_boolean()) return forLog(it->dump());
     return "";
 }
 

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "runtime/runtime.hpp"
 
@@ -19,8 +21,6 @@ namespace fs = std::filesystem;
 namespace rt::store {
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, Value>>;
 
 void say(const std::string& line) { rt::log("store: " + line); }
 
@@ -111,10 +111,23 @@ void bindValue(sqlite3_stmt* st, int col, const Value& v) {
 // The database file of a data folder.
 std::string databaseIn(const std::string& dir) { return (fs::path(dir) / "stores.sqlite").string(); }
 
+const char* const kCreateTable =
+    "CREATE TABLE IF NOT EXISTS entries ("
+    " store TEXT NOT NULL, key TEXT NOT NULL, pos INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL, value, PRIMARY KEY (store, key))";
+
 // Codes that say the file is not a usable database.
 bool isCorrupt(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Codes after which a read-only connection may still read the file (a
+// read-only folder or file).
+bool mayReadOnly(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_IOERR || primary == SQLITE_FULL;
 }
 
 // Resets a statement when the scope ends, so it never holds a lock.
@@ -126,10 +139,90 @@ struct ResetOnExit {
     }
 };
 
+// A file path as an SQLite URI ("file:" + the path, escaped) with a query.
+std::string uriOf(const std::string& path, const char* query) {
+    std::string u = "file:";
+    static const char* const hex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c <= 0x20 || c >= 0x7F) {
+            u += '%';
+            u += hex[c >> 4];
+            u += hex[c & 15];
+        } else {
+            u += static_cast<char>(c);
+        }
+    }
+    return u + "?" + query;
+}
+
+// A name not yet taken: `base`, else base.1, base.2 ...
+std::string freeName(const std::string& base) {
+    std::error_code ec;
+    std::string name = base;
+    for (int n = 1; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) name = base + "." + std::to_string(n);
+    return name;
+}
+
+// --- The write-ahead log as SQLite will replay it (its header and frames,
+// with their checksums), looked at before SQLite opens the file.
+
+uint32_t word(const unsigned char* p, bool bigEndian) {
+    return bigEndian ? (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3])
+                     : (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
+}
+
+void checksum(const unsigned char* p, size_t n, bool bigEndian, uint32_t& s1, uint32_t& s2) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        s1 += word(p + i, bigEndian) + s2;
+        s2 += word(p + i + 4, bigEndian) + s1;
+    }
+}
+
+enum class WalState { Absent, Empty, Sound, Damaged };
+
+// Sound: its frames are whole and pass their checksums; the frames of a
+// write a crash cut short are among them, and SQLite rightly ignores them.
+// Damaged: the header or a frame fails its checksum; what follows is lost.
+WalState inspectWal(const std::string& walPath) {
+    std::error_code ec;
+    if (!fs::exists(walPath, ec)) return WalState::Absent;
+    std::ifstream in(walPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return WalState::Empty;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 32) return WalState::Damaged;
+    const uint32_t magic = word(b, true);
+    const bool big = magic & 1;
+    const uint32_t pageSize = word(b + 8, true);
+    if ((magic & ~1u) != 0x377f0682u || word(b + 4, true) != 3007000u || pageSize < 512 || pageSize > 65536 ||
+        (pageSize & (pageSize - 1)))
+        return WalState::Damaged;
+    uint32_t s1 = 0, s2 = 0;
+    checksum(b, 24, big, s1, s2);
+    if (s1 != word(b + 24, true) || s2 != word(b + 28, true)) return WalState::Damaged;
+    const size_t frame = 24 + pageSize;
+    size_t at = 32;
+    for (; at + frame <= bytes.size(); at += frame) {
+        const unsigned char* f = b + at;
+        // Frames of an earlier generation of the log (other salts) are old
+        // leftovers SQLite never reads.
+        if (std::memcmp(f + 8, b + 16, 8) != 0) break;
+        checksum(f, 8, big, s1, s2);
+        checksum(f + 24, pageSize, big, s1, s2);
+        if (s1 != word(f + 16, true) || s2 != word(f + 20, true)) return WalState::Damaged;
+    }
+    return WalState::Sound;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Database: the one connection to a data folder's file, opened at first use.
+
+struct StoreRows {
+    std::string name;
+    Entries rows;
+};
 
 class Database {
 public:
@@ -141,27 +234,38 @@ public:
     // The rows of a store in key order. False (logged) when they could not
     // be read; a folder without a database file holds empty stores.
     bool read(const std::string& store, Entries& out);
-    // Replaces the rows of a store by `entries`, in one transaction.
-    bool write(const std::string& store, const Entries& entries);
+    // Replaces the rows of each store by its entries, all in one
+    // transaction, then checkpoints the log into the main file.
+    bool write(const std::vector<StoreRows>& stores);
+    // Checkpoints and closes the connection (a later use opens it again).
+    void close();
 
 private:
     enum class Opened { Yes, NoFile, Failed };
     Opened open(bool create);
     // Runs one operation on the file (opened first, created when `create`);
-    // a file found corrupt is moved aside and the operation runs once more
-    // on a fresh one. Failures are logged as "<what> failed: <reason>".
+    // a file found damaged is recovered and the operation runs once more on
+    // the fresh one. Failures are logged as "<what> failed: <reason>".
     template <class Op>
     bool run(const std::string& what, bool create, Op op);
-    int connect(std::string& why);
-    void close();
-    void quarantine(const std::string& why);
+    // SQLite's code, with the reason in `why`; `damaged` tells a file that
+    // is not a sound database from one that could not be opened or checked.
+    int connect(std::string& why, bool& damaged);
+    int connectWith(const std::string& target, int flags, std::string& why, bool& damaged);
+    void lookAtLog();
+    void checkpoint(const char* when, int mode);
+    // Carries the rows that can still be read into a fresh file, which takes
+    // the damaged one's place; the damaged one is moved aside.
+    bool recover(const std::string& why);
     int readOnce(const std::string& store, Entries& out, std::string& why);
-    int writeOnce(const std::string& store, const Entries& entries, std::string& why);
+    int writeOnce(const std::vector<StoreRows>& stores, std::string& why);
     int exec(const char* sql, std::string& why);
+    void finalizeAll();
     std::string message() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
 
     std::string dir_, path_, openError_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false, hasTable_ = false;
     sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *rollback_ = nullptr, *delete_ = nullptr,
                  *insert_ = nullptr, *select_ = nullptr;
 };
@@ -174,16 +278,43 @@ int Database::exec(const char* sql, std::string& why) {
     return rc;
 }
 
-int Database::connect(std::string& why) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+// What the write-ahead log left by an earlier run holds is logged before
+// SQLite replays it: a log that is damaged is copied aside, as the saves
+// past the damage are lost; a log missing beside its index file is logged
+// (the main file holds every save up to its last checkpoint).
+void Database::lookAtLog() {
+    const std::string wal = path_ + "-wal";
+    std::error_code ec;
+    switch (inspectWal(wal)) {
+        case WalState::Absent:
+            if (fs::exists(path_ + "-shm", ec) && fs::file_size(path_ + "-shm", ec) > 0)
+                say("the write-ahead log " + wal + " is missing; the save is read from " + path_ +
+                    " as of its last checkpoint");
+            break;
+        case WalState::Empty:
+        case WalState::Sound: break;
+        case WalState::Damaged: {
+            const std::string kept = freeName(wal + ".damaged");
+            fs::copy_file(wal, kept, ec);
+            say("the write-ahead log " + wal + " is damaged; the saves after the damage are lost, the save before it is read" +
+                (ec ? " (it could not be copied aside: " + ec.message() + ")" : "; a copy is kept as " + kept));
+            break;
+        }
+    }
+}
+
+int Database::connectWith(const std::string& target, int flags, std::string& why, bool& damaged) {
+    int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         why = "cannot open " + path_ + ": " + message();
+        damaged = isCorrupt(rc);
         return rc;
     }
     sqlite3_busy_timeout(db_, 500);
-    // A whole-file check once per run: the file is small.
+    // The full integrity check: quick_check passes a damaged index, which
+    // hides rows from every lookup. The file is small.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(check);
         if (rc == SQLITE_ROW) {
@@ -197,17 +328,44 @@ int Database::connect(std::string& why) {
         why = "integrity check: " + message();
     }
     sqlite3_finalize(check);
-    if (rc != SQLITE_OK) return rc;
-    // Write-ahead log with a sync at every commit: a crash keeps the last
-    // committed transaction whole. Where WAL is not possible the rollback
-    // journal gives the same guarantee.
-    if ((rc = exec("PRAGMA journal_mode=WAL", why)) != SQLITE_OK) return rc;
-    if ((rc = exec("PRAGMA synchronous=FULL", why)) != SQLITE_OK) return rc;
-    if ((rc = exec("CREATE TABLE IF NOT EXISTS entries ("
-                   " store TEXT NOT NULL, key TEXT NOT NULL, pos INTEGER NOT NULL,"
-                   " kind INTEGER NOT NULL, value, PRIMARY KEY (store, key))",
-                   why)) != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        damaged = isCorrupt(rc);
         return rc;
+    }
+    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+    if (!readOnly_) {
+        // Write-ahead log with a sync at every commit: a crash keeps the
+        // last committed transaction whole. The mode is set only where it
+        // is not yet (a read needs no change), and where WAL is not possible
+        // the rollback journal gives the same guarantee.
+        sqlite3_stmt* mode = nullptr;
+        std::string current;
+        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+            sqlite3_step(mode) == SQLITE_ROW)
+            current = columnText(mode, 0);
+        sqlite3_finalize(mode);
+        std::string ignored;
+        if (current != "wal" && exec("PRAGMA journal_mode=WAL", ignored) != SQLITE_OK)
+            say("the journal mode stays '" + current + "': " + ignored);
+        if ((rc = exec("PRAGMA synchronous=FULL", why)) != SQLITE_OK) return rc;
+    }
+    sqlite3_stmt* table = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'entries'", -1, &table,
+                            nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(table);
+    hasTable_ = rc == SQLITE_ROW;
+    sqlite3_finalize(table);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        why = "reading the schema: " + message();
+        return rc;
+    }
+    // A read-only file without the table holds empty stores; the table is
+    // made with the first write.
+    if (!hasTable_ && readOnly_) return SQLITE_OK;
+    if (!hasTable_) {
+        if ((rc = exec(kCreateTable, why)) != SQLITE_OK) return rc;
+        hasTable_ = true;
+    }
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
@@ -225,55 +383,184 @@ int Database::connect(std::string& why) {
     return SQLITE_OK;
 }
 
-void Database::close() {
+int Database::connect(std::string& why, bool& damaged) {
+    damaged = false;
+    int rc = connectWith(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why, damaged);
+    if (rc == SQLITE_OK && readOnly_) say("cannot write " + path_ + " (a read-only file); it is read and nothing is saved");
+    if (rc == SQLITE_OK || damaged || !mayReadOnly(rc)) return rc;
+    std::error_code ec;
+    if (!fs::is_regular_file(path_, ec)) return rc;
+    // A read-only folder or file: read it without changing it. A file in WAL
+    // mode needs its index file, which a read-only folder cannot hold; then
+    // the file is read as it is (its log, if any, was checkpointed).
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        finalizeAll();
+        std::string whyRo;
+        bool damagedRo = false;
+        const int rcRo = connectWith(uriOf(path_, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, whyRo, damagedRo);
+        if (rcRo == SQLITE_OK) {
+            say("cannot write " + path_ + " (" + why + "); it is read and nothing is saved");
+            readOnly_ = true;
+            return SQLITE_OK;
+        }
+        if (damagedRo) {
+            why = whyRo;
+            damaged = true;
+            return rcRo;
+        }
+    }
+    return rc;
+}
+
+void Database::finalizeAll() {
     for (sqlite3_stmt** st : {&begin_, &commit_, &rollback_, &delete_, &insert_, &select_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    hasTable_ = readOnly_ = false;
 }
 
-// Moves the unusable file (and its log files) aside under a name not yet
-// taken; nothing is deleted.
-void Database::quarantine(const std::string& why) {
-    close();
+// Copies the write-ahead log into the main file. After a save the passive
+// form is enough (this connection is the file's only reader) and costs a
+// fraction of truncating the log; at close the log is emptied.
+void Database::checkpoint(const char* when, int mode) {
+    if (!db_ || readOnly_) return;
+    int logged = 0, copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &logged, &copied);
+    if (rc != SQLITE_OK)
+        say(std::string("checkpoint ") + when + " failed: " + message() + "; the save stays in the write-ahead log");
+    else if (copied < logged)
+        say(std::string("checkpoint ") + when + " copied " + std::to_string(copied) + " of " + std::to_string(logged) +
+            " pages; the rest stays in the write-ahead log");
+}
+
+void Database::close() {
+    checkpoint("at close", SQLITE_CHECKPOINT_TRUNCATE);
+    finalizeAll();
+}
+
+bool Database::recover(const std::string& why) {
+    finalizeAll();
+    // The rows the table still gives, scanned in its own order (not through
+    // its index, which may be what is damaged); a later row of the same key
+    // is a later write.
+    struct Row {
+        std::string store, key;
+        sqlite3_int64 pos;
+        int kind;
+        sqlite3_value* value;
+    };
+    std::vector<Row> rows;
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(uriOf(path_, "mode=ro").c_str(), &old, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* scan = nullptr;
+        if (sqlite3_prepare_v2(old, "SELECT store, key, pos, kind, value FROM entries NOT INDEXED", -1, &scan,
+                               nullptr) == SQLITE_OK)
+            while (sqlite3_step(scan) == SQLITE_ROW)
+                rows.push_back({columnText(scan, 0), columnText(scan, 1), sqlite3_column_int64(scan, 2),
+                                sqlite3_column_int(scan, 3), sqlite3_value_dup(sqlite3_column_value(scan, 4))});
+        sqlite3_finalize(scan);
+    }
+    sqlite3_close_v2(old);
+    struct FreeRows {
+        std::vector<Row>& rows;
+        ~FreeRows() {
+            for (auto& r : rows) sqlite3_value_free(r.value);
+        }
+    } freeRows{rows};
+
+    // The fresh file is made beside it and takes its place only when whole.
+    const std::string fresh = path_ + ".fresh";
     std::error_code ec;
-    std::string aside = path_ + ".corrupt";
-    for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-        aside = path_ + ".corrupt." + std::to_string(n);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(fresh + suffix, ec);
+    sqlite3* out = nullptr;
+    std::string failure;
+    int rc = sqlite3_open_v2(fresh.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto step = [&](const char* sql) {
+        char* err = nullptr;
+        if (rc == SQLITE_OK && (rc = sqlite3_exec(out, sql, nullptr, nullptr, &err)) != SQLITE_OK)
+            failure = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+    };
+    step("PRAGMA synchronous=FULL");
+    step("BEGIN");
+    step(kCreateTable);
+    sqlite3_stmt* insert = nullptr;
+    if (rc == SQLITE_OK &&
+        (rc = sqlite3_prepare_v2(out, "INSERT OR REPLACE INTO entries (store, key, pos, kind, value) VALUES (?1, ?2, ?3, ?4, ?5)",
+                                 -1, &insert, nullptr)) != SQLITE_OK)
+        failure = sqlite3_errmsg(out);
+    for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        bindText(insert, 1, r.store);
+        bindText(insert, 2, r.key);
+        sqlite3_bind_int64(insert, 3, r.pos);
+        sqlite3_bind_int(insert, 4, r.kind);
+        sqlite3_bind_value(insert, 5, r.value);
+        if ((rc = sqlite3_step(insert)) == SQLITE_DONE) rc = SQLITE_OK;
+        else failure = sqlite3_errmsg(out);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    step("COMMIT");
+    sqlite3_close_v2(out);
+    if (rc != SQLITE_OK) {
+        for (const char* suffix : {"", "-journal"}) fs::remove(fresh + suffix, ec);
+        say("the database " + path_ + " is damaged (" + why + ") and no fresh file could be made (" + failure +
+            "); it is left as it is");
+        return false;
+    }
+
+    // Moved aside whole, with its log files; nothing is deleted.
+    const std::string aside = freeName(path_ + ".corrupt");
     fs::rename(path_, aside, ec);
     if (ec) {
-        say("the database " + path_ + " is unusable (" + why + ") and could not be moved aside: " + ec.message());
-        return;
+        fs::remove(fresh, ec);
+        say("the database " + path_ + " is damaged (" + why + ") and could not be moved aside: " + ec.message());
+        return false;
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::error_code e2;
         if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, aside + suffix, e2);
     }
-    say("the database " + path_ + " is unusable (" + why + "); moved aside to " + aside + ", starting a fresh one");
+    fs::rename(fresh, path_, ec);
+    if (ec) {
+        say("the database " + path_ + " is damaged (" + why + "); it was moved aside to " + aside +
+            " but the fresh file could not take its place: " + ec.message());
+        return false;
+    }
+    std::set<std::pair<std::string, std::string>> keys;
+    for (const Row& r : rows) keys.emplace(r.store, r.key);
+    say("the database " + path_ + " is damaged (" + why + "); moved aside to " + aside + ", " +
+        std::to_string(keys.size()) + " rows that could still be read carried into a fresh one");
+    return true;
 }
 
 Database::Opened Database::open(bool create) {
     if (db_) return Opened::Yes;
     std::error_code ec;
-    if (!fs::exists(path_, ec) && !create) return Opened::NoFile;
+    const bool exists = fs::exists(path_, ec);
+    if (ec) {
+        openError_ = "cannot look at " + path_ + ": " + ec.message();
+        return Opened::Failed;
+    }
+    if (!exists && !create) return Opened::NoFile;
     fs::create_directories(dir_, ec);
     if (ec) {
         openError_ = "cannot create the folder " + dir_ + ": " + ec.message();
         return Opened::Failed;
     }
+    lookAtLog();
     for (int attempt = 0;; ++attempt) {
         std::string why;
-        const int rc = connect(why);
+        bool damaged = false;
+        const int rc = connect(why, damaged);
         if (rc == SQLITE_OK) return Opened::Yes;
-        close();
-        const bool unusable = isCorrupt(rc) || (rc & 0xff) == SQLITE_CANTOPEN;
-        if (attempt == 0 && unusable && fs::exists(path_, ec)) {
-            quarantine(why);
-            if (!create) return Opened::NoFile;
-            continue;
-        }
+        finalizeAll();
+        if (attempt == 0 && damaged && fs::is_regular_file(path_, ec) && recover(why)) continue;
         openError_ = why;
         return Opened::Failed;
     }
@@ -281,6 +568,7 @@ Database::Opened Database::open(bool create) {
 
 int Database::readOnce(const std::string& store, Entries& out, std::string& why) {
     out.clear();
+    if (!hasTable_) return SQLITE_OK;
     ResetOnExit reset{select_};
     bindText(select_, 1, store);
     int rc;
@@ -289,7 +577,8 @@ int Database::readOnce(const std::string& store, Entries& out, std::string& why)
         if (auto v = decode(sqlite3_column_int(select_, 1), select_, 2))
             out.emplace_back(std::move(key), std::move(*v));
         else
-            say("key '" + key + "' of store '" + store + "' holds an unreadable value; read as absent");
+            say("key '" + forLog(key, 60) + "' of store '" + forLog(store, 60) +
+                "' holds an unreadable value; read as absent");
     }
     if (rc != SQLITE_DONE) {
         why = message();
@@ -310,10 +599,8 @@ bool Database::run(const std::string& what, bool create, Op op) {
         std::string why;
         const int rc = op(why);
         if (rc == SQLITE_OK) return true;
-        if (attempt == 0 && isCorrupt(rc)) {
-            quarantine(why);
-            continue;
-        }
+        std::error_code ec;
+        if (attempt == 0 && isCorrupt(rc) && recover(why)) continue;
         say(what + " failed: " + why);
         return false;
     }
@@ -321,13 +608,17 @@ bool Database::run(const std::string& what, bool create, Op op) {
 
 bool Database::read(const std::string& store, Entries& out) {
     out.clear();
-    const bool ok = run("reading store '" + store + "'", false,
+    const bool ok = run("reading store '" + forLog(store, 60) + "'", false,
                         [&](std::string& why) { return readOnce(store, out, why); });
     if (!ok) out.clear();
     return ok;
 }
 
-int Database::writeOnce(const std::string& store, const Entries& entries, std::string& why) {
+int Database::writeOnce(const std::vector<StoreRows>& stores, std::string& why) {
+    if (readOnly_) {
+        why = "the file is read-only";
+        return SQLITE_READONLY;
+    }
     auto step = [&](sqlite3_stmt* st) {
         ResetOnExit reset{st};
         const int rc = sqlite3_step(st);
@@ -336,15 +627,17 @@ int Database::writeOnce(const std::string& store, const Entries& entries, std::s
     };
     int rc = step(begin_);
     if (rc != SQLITE_OK) return rc;
-    bindText(delete_, 1, store);
-    rc = step(delete_);
-    for (size_t i = 0; rc == SQLITE_OK && i < entries.size(); ++i) {
-        bindText(insert_, 1, store);
-        bindText(insert_, 2, entries[i].first);
-        sqlite3_bind_int64(insert_, 3, static_cast<sqlite3_int64>(i));
-        sqlite3_bind_int(insert_, 4, static_cast<int>(entries[i].second.index()));
-        bindValue(insert_, 5, entries[i].second);
-        rc = step(insert_);
+    for (const StoreRows& s : stores) {
+        bindText(delete_, 1, s.name);
+        if (rc == SQLITE_OK) rc = step(delete_);
+        for (size_t i = 0; rc == SQLITE_OK && i < s.rows.size(); ++i) {
+            bindText(insert_, 1, s.name);
+            bindText(insert_, 2, s.rows[i].first);
+            sqlite3_bind_int64(insert_, 3, static_cast<sqlite3_int64>(i));
+            sqlite3_bind_int(insert_, 4, static_cast<int>(s.rows[i].second.index()));
+            bindValue(insert_, 5, s.rows[i].second);
+            rc = step(insert_);
+        }
     }
     if (rc == SQLITE_OK) rc = step(commit_);
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) {
@@ -354,12 +647,17 @@ int Database::writeOnce(const std::string& store, const Entries& entries, std::s
     return rc;
 }
 
-bool Database::write(const std::string& store, const Entries& entries) {
+bool Database::write(const std::vector<StoreRows>& stores) {
     std::error_code ec;
-    // Emptying a store that was never written needs no file.
-    if (entries.empty() && !db_ && !fs::exists(path_, ec)) return true;
-    return run("writing store '" + store + "'", true,
-               [&](std::string& why) { return writeOnce(store, entries, why); });
+    // Emptying stores that were never written needs no file.
+    const bool empty = std::all_of(stores.begin(), stores.end(), [](const StoreRows& s) { return s.rows.empty(); });
+    if (empty && !db_ && !fs::exists(path_, ec)) return true;
+    std::string names;
+    for (const StoreRows& s : stores) names += (names.empty() ? "'" : ", '") + forLog(s.name, 60) + "'";
+    const bool ok = run(std::string(stores.size() > 1 ? "writing stores " : "writing store ") + names, true,
+                        [&](std::string& why) { return writeOnce(stores, why); });
+    if (ok) checkpoint("after the save", SQLITE_CHECKPOINT_PASSIVE);
+    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -367,9 +665,13 @@ bool Database::write(const std::string& store, const Entries& entries) {
 
 namespace {
 
-std::shared_ptr<Database> databaseFor(const std::string& dir) {
+std::map<std::string, std::weak_ptr<Database>>& databases() {
     static std::map<std::string, std::weak_ptr<Database>> open;
-    auto& slot = open[dir];
+    return open;
+}
+
+std::shared_ptr<Database> databaseFor(const std::string& dir) {
+    auto& slot = databases()[dir];
     auto db = slot.lock();
     if (!db) slot = db = std::make_shared<Database>(dir);
     return db;
@@ -396,6 +698,11 @@ std::string dataDir() {
 
 std::string databasePath() { return databaseIn(dataDir()); }
 
+void closeAll() {
+    for (auto& [dir, weak] : databases())
+        if (auto db = weak.lock()) db->close();
+}
+
 // ---------------------------------------------------------------------------
 // Store
 
@@ -406,9 +713,14 @@ std::shared_ptr<Store> Store::open(const std::string& name) {
     auto& slot = openStores()[name];
     if (!slot) {
         slot.reset(new Store(name, databaseFor(dataDir())));
-        slot->db_->read(name, slot->entries_);
+        slot->read_ = slot->db_->read(name, slot->entries_);
     }
     return slot;
+}
+
+bool Store::reread() {
+    if (!read_) read_ = db_->read(name_, entries_);
+    return read_;
 }
 
 std::optional<Value> Store::get(const std::string& key) const {
@@ -437,11 +749,26 @@ void Store::remove(const std::string& key) {
     std::erase_if(entries_, [&](const auto& e) { return e.first == key; });
 }
 
-bool Store::flush() { return db_->write(name_, entries_); }
+bool flush(const std::vector<Store*>& stores) {
+    if (stores.empty()) return true;
+    std::vector<StoreRows> rows;
+    for (Store* s : stores) {
+        if (!s->read_) {
+            say("writing store '" + forLog(s->name_, 60) +
+                "' is held back: it could not be read, and what it holds is not written over");
+            return false;
+        }
+        if (s->db_ != stores.front()->db_) throw Error("store: stores of different data folders written together");
+        rows.push_back({s->name_, s->entries_});
+    }
+    return stores.front()->db_->write(rows);
+}
+
+bool Store::flush() { return store::flush({this}); }
 
 bool Store::clear() {
     entries_.clear();
-    return db_->write(name_, entries_);
+    return flush();
 }
 
 // ---------------------------------------------------------------------------

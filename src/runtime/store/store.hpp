@@ -1,10 +1,19 @@
 // Named stores of typed values kept on SQLite in the user's data folder
 // ($XDG_DATA_HOME/orrinvale/, or ~/.local/share/orrinvale/; setDataDir
-// overrides it). All stores of a folder live in one database file there. A
-// store is read whole when opened and written whole by flush(), in one
-// transaction: a crash leaves the old or the new state. A database file
-// that is corrupt or unreadable is logged and moved aside (".corrupt"
-// suffix, never deleted), and a fresh one is started.
+// overrides it). All stores of a folder live in one database file there
+// (docs/saves.md says how it behaves when the disk or the file is unwell).
+//
+// - A store is read whole when opened. A store that could not be read (the
+//   file locked, unreadable, no permission) opens empty and refuses every
+//   write until a later read succeeds (reread), so what it holds on disk is
+//   never written over by less.
+// - A write replaces whole stores in one transaction (flush, or several
+//   stores together with store::flush): a crash or a full disk leaves the
+//   old or the new state. After each write the write-ahead log is
+//   checkpointed, so the main file holds the save.
+// - Only a file that is truly damaged (not a database, or failing the full
+//   integrity check) is moved aside (".corrupt" suffix, never deleted); the
+//   rows that can still be read are carried into the fresh file.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +27,7 @@ namespace rt::store {
 
 // flag, int, real, text, list of ints
 using Value = std::variant<bool, int64_t, double, std::string, std::vector<int64_t>>;
+using Entries = std::vector<std::pair<std::string, Value>>;
 
 // Sets the data folder (created when missing; a failure is logged) and drops
 // the open stores. "" goes back to the default folder.
@@ -32,7 +42,7 @@ class Store {
 public:
     // The store of that name (the same object for the same name and data
     // folder during a run), read from disk; empty when never written. A
-    // store that cannot be read is logged and opens empty.
+    // store that cannot be read is logged and opens empty and unread.
     static std::shared_ptr<Store> open(const std::string& name);
 
     const std::string& name() const { return name_; }
@@ -47,6 +57,14 @@ public:
     }
     bool has(const std::string& key) const { return get(key).has_value(); }
     std::vector<std::string> keys() const;  // in the order they were first set
+    const Entries& entries() const { return entries_; }
+
+    // Its rows were read from the disk (a folder without a database file
+    // holds empty stores, which counts as read). Writes need it.
+    bool wasRead() const { return read_; }
+    // When the store has not been read yet, reads it again; its memory then
+    // holds what the disk holds. True when it has been read.
+    bool reread();
 
     // Changes in memory, written by the next flush().
     void set(const std::string& key, Value v);
@@ -54,7 +72,8 @@ public:
 
     // Writes the whole store in one transaction (its old rows go, all its
     // keys are inserted). Returns false, logs the reason with SQLite's
-    // message and keeps the memory state when the write fails.
+    // message and keeps the memory state when the write fails or is held
+    // back because the store was never read.
     bool flush();
     // Removes every key, in memory and on disk. Returns false (logged) when
     // the disk could not be changed; the memory is emptied anyway.
@@ -63,11 +82,23 @@ public:
     ~Store();
 
 private:
+    friend bool flush(const std::vector<Store*>& stores);
     Store(std::string name, std::shared_ptr<Database> db);
     std::string name_;
     std::shared_ptr<Database> db_;
-    std::vector<std::pair<std::string, Value>> entries_;  // key order kept
+    Entries entries_;  // key order kept
+    bool read_ = false;
 };
+
+// Writes several stores of the current data folder in one transaction: all
+// of them or none. False (logged) when the write failed, or when one of them
+// was never read (then nothing is written).
+bool flush(const std::vector<Store*>& stores);
+
+// Closes every database file of the process, checkpointing the write-ahead
+// log into the main file (a failure is logged). Stores opened later open the
+// file again. A normal exit calls it.
+void closeAll();
 
 // A fresh temporary folder that is the data folder while it lives; removed
 // with everything in it afterwards, and the previous data folder restored
