@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/mission_registry.hpp"
+#include "runtime/events/stage_entry.hpp"
 #include "runtime/sound/sound.hpp"
 #include "shell/mission_scene.hpp"
 #include "shell/scene_factory.hpp"
@@ -86,7 +87,7 @@ level_selection::level_selection(the_game* main) : MenuScreen(main, "level_selec
     setClassName("level_selection");
     // The pop-up rests on its last frame until an award plays it.
     if (auto ding = find<rt::Clip>("trophyDing")) ding->showFrame(ding->totalFrames());
-    addEventListener(rt::Ev::AddedToStage, "hub.entered", [this](rt::Event&) { entered(); });
+    rt::onFirstAddedToStage(*this, "hub.entered", [this] { entered(); });
 }
 
 level_selection::~level_selection() = default;
@@ -102,7 +103,6 @@ rt::Ptr<rt::Clip> level_selection::part(const std::string& name) const {
 // entry
 
 void level_selection::entered() {
-    removeEventListener(rt::Ev::AddedToStage, "hub.entered");
     addKeypress();
     rt::setFrameRate(48);
     globalVar::hits = std::min(globalVar::hits, globalVar::shots);

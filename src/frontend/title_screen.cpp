@@ -1,6 +1,7 @@
 #include "frontend/title_screen.hpp"
 
 #include "runtime/device/device.hpp"
+#include "runtime/events/stage_entry.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
 #include "shell/intro_animation.hpp"
@@ -43,7 +44,7 @@ void sound(const char* name) { rt::Sound(name).play(); }
 
 splash::splash(the_game* main) : MenuScreen(main, "splash") {
     setClassName("splash");
-    addEventListener(rt::Ev::AddedToStage, "splash.landed", [this](rt::Event&) { landed(); });
+    rt::onFirstAddedToStage(*this, "splash.landed", [this] { landed(); });
 }
 
 rt::Ptr<rt::Clip> splash::clip(const std::string& name) const { return findDeep(name).as<rt::Clip>(); }
@@ -61,7 +62,6 @@ void splash::showLanguageIcon() const {
 // stage add
 
 void splash::landed() {
-    removeEventListener(rt::Ev::AddedToStage, "splash.landed");
     addKeypress();
     if (auto m = clip("img_music")) m->showFrame(globalVar::playMusic ? 1 : 2);
     if (auto s = clip("img_sound")) s->showFrame(globalVar::soundsOn ? 1 : 2);
@@ -119,6 +119,7 @@ void splash::remover() {
     auto st = rt::stage();
     for (const char* k : {kWarningKey, kLangKey, kIntroKey}) st->removeEventListener(rt::Ev::KeyDown, this, k);
     removeEventListener(rt::Ev::Click, kClick);
+    rt::cancelFirstAddedToStage(*this, "splash.landed");
     removeEventListener(rt::Ev::EnterFrame, kLangLoad);
     if (auto lang = clip("lang")) lang->removeEventListener(rt::Ev::Click, kLangTap);
     if (intro) intro->removeEventListener(rt::Ev::EnterFrame, kIntroFrame);

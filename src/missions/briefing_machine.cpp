@@ -8,6 +8,7 @@
 #include "shell/screen_manager.hpp"
 #include "shell/supplies_overlay.hpp"
 #include "shell/weapon_picker.hpp"
+#include "state/credit.hpp"
 #include "state/global_state.hpp"
 
 namespace briefing {
@@ -50,9 +51,7 @@ BriefingMachine::BriefingMachine(the_game* main, const std::string& symbol, Sett
     myText->setY(-1000);
     addChild(myText);
 
-    addEventListener(rt::Ev::AddedToStage, kEntryKey, [this](rt::Event& e) {
-        if (e.target.get() == this) entry();
-    });
+    rt::onFirstAddedToStage(*this, kEntryKey, [this] { entry(); });
 }
 
 the_panel_itself* BriefingMachine::host() const { return dynamic_cast<the_panel_itself*>(parentRaw()); }
@@ -86,9 +85,6 @@ bool BriefingMachine::gateOpen() const {
 // entry
 
 void BriefingMachine::entry() {
-    if (entered_) return;
-    entered_ = true;
-    removeEventListener(rt::Ev::AddedToStage, kEntryKey);
     if (globalVar::playMusic) {
         if (auto h = host()) {
             h->musicNum = settings_.startTrack;
@@ -195,6 +191,7 @@ void BriefingMachine::showTutorialPage() {
     playTap();
     myText->setText("");
     showFrame(tut.page);
+    hideBubble();
     for (const auto& [field, index] : tut.fields) setField(*this, field, line(index));
 }
 
@@ -246,8 +243,10 @@ void BriefingMachine::switchTrack(int track) {
 void BriefingMachine::setText() {
     const Settings& s = settings_;
     const int page = currentFrame();
+    const bool card = page == s.cardPage && s.cardForm == CardForm::Card;
+    // The card has no speech: it reads no line.
     auto fixed = s.fixedText.find(page);
-    myText->setText(fixed != s.fixedText.end() ? fixed->second : line(page));
+    myText->setText(card ? "" : fixed != s.fixedText.end() ? fixed->second : line(page));
     if (auto mark = find<rt::Clip>("mark")) mark->playFrom(1);
     if (s.fadePages.count(page)) replayFader();
     if (const Side side = sideOf(page); side != Side::Keep) left = side == Side::Left;
@@ -260,8 +259,12 @@ void BriefingMachine::setText() {
     if (auto sw = s.trackSwitches.find(page); sw != s.trackSwitches.end()) switchTrack(sw->second);
     onPage(page);
     const bool launchHere = page == s.cardPage && s.cardForm != CardForm::Card;
-    if (page == s.cardPage && s.cardForm == CardForm::Card) fillCard();
-    layoutBubble(s.darkPages.count(page) > 0);
+    if (card) {
+        fillCard();
+        hideBubble();
+    } else {
+        layoutBubble(s.darkPages.count(page) > 0);
+    }
     if (!launchHere || closed_) return;
     close();
     if (s.cardForm == CardForm::OwnLaunch) {
@@ -300,6 +303,7 @@ void BriefingMachine::layoutBubble(bool dark) {
         rt::log("BRIEFING - > NO MARK ON PAGE " + std::to_string(currentFrame()));
         return;
     }
+    mark->setVisible(true);
     myText->setY(mark->y());
     myText->setX(left ? mark->x() + settings_.leftOffset : mark->x() - width);
     rt::Graphics& g = mark->graphics();
@@ -308,6 +312,16 @@ void BriefingMachine::layoutBubble(bool dark) {
     g.beginFill(dark ? 0x000000 : kBubbleLight);
     g.drawRoundRect(-7, -6, width + 28, myText->height() + 10, 5);
     g.endFill();
+}
+
+// Pages without speech (the card, a tutorial page after it) show no bubble:
+// the field goes out of sight and the mark is hidden with its drawing.
+void BriefingMachine::hideBubble() {
+    myText->setY(kTextOutOfSight);
+    if (auto mark = find<rt::Clip>("mark")) {
+        mark->graphics().clear();
+        mark->setVisible(false);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +373,7 @@ void BriefingMachine::openRatingPrompt() {
     const std::string amount = "+" + std::to_string(p.credit);
     setField(*ammo, "moneyAnim.anim.money", amount);
     if (auto anim = ammo->find<rt::Clip>("moneyAnim")) anim->playFrom(2);
-    globalVar::add(globalVar::money, p.credit);
+    credit::earn(p.credit);
     ammo->addEventListener(rt::Ev::MouseUp, this, kRatingKey, [this](rt::Event& e) { ratingReleased(e); });
 }
 

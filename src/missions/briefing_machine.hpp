@@ -123,6 +123,7 @@ struct Settings {
 
 // Bubble colours and format.
 inline constexpr uint32_t kBubbleLight = 0xF1EDE8;
+inline constexpr double kTextOutOfSight = 900;  // the speech field's y on pages without speech
 inline constexpr uint32_t kBubbleInk = 0x000000;
 inline constexpr double kSpeechSize = 26;
 inline constexpr const char* kSpeechFont = "Font1";
@@ -202,6 +203,7 @@ private:
     void pickerTapped(const std::string& name);
     void fillCard();
     void layoutBubble(bool dark);
+    void hideBubble();
     Side sideOf(int page) const;
     void replayFader();
     void switchTrack(int track);
@@ -209,7 +211,6 @@ private:
     void ratingReleased(rt::Event& e);
 
     Settings settings_;
-    bool entered_ = false;
     bool closed_ = false;
     rt::Sound tapSound_{"ui_previous"};
     rt::Sound startSound_{"ui_click"};

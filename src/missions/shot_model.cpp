@@ -78,9 +78,7 @@ ShotModel::ShotModel(the_game* main, const std::string& symbol, shot::Settings s
     if (main_class) objective = main_class->myXML.text(s_.objectivePath, s_.objectiveLine);
     money = !s_.nextLock.empty() && globalVar::flag(s_.nextLock) ? s_.credit : 0;
 
-    addEventListener(rt::Ev::AddedToStage, this, kAdded, [this](rt::Event& e) {
-        if (e.target.get() == this) added();
-    });
+    rt::onFirstAddedToStage(*this, kAdded, [this] { added(); });
 }
 
 ShotModel::~ShotModel() = default;
@@ -209,9 +207,6 @@ rt::Ptr<rt::Clip> ShotModel::hud(const std::string& path) const {
 // the stage entry and the update
 
 void ShotModel::added() {
-    if (started_) return;
-    started_ = true;
-    removeEventListener(rt::Ev::AddedToStage, this, kAdded);
     if (s_.trailOpacity > 0) trail_ = std::make_unique<BulletTrail>(*this, s_.trailOpacity);
     running_ = true;
     addEventListener(rt::Ev::EnterFrame, this, kUpdate, [this](rt::Event&) { update(); });
@@ -745,7 +740,7 @@ void ShotModel::remover() {
     stopUpdate();
     cut_ = true;
     endStarted();
-    removeEventListener(rt::Ev::AddedToStage, this, kAdded);
+    rt::cancelFirstAddedToStage(*this, kAdded);
     if (cover) {
         cover->removeFromParent();
         cover = nullptr;

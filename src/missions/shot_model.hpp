@@ -411,6 +411,11 @@ public:
     // Alarmed (on frame 2), and its body has reached `frame`: where a
     // scene's alarm rule gives its verdict.
     static bool alarmedAt(const rt::Clip& target, int frame);
+    // Positions stepped by fractions of a unit (0.2 a frame) drift by
+    // rounding: a threshold counts as reached within kSlack of it.
+    static constexpr double kSlack = 1e-6;
+    static bool atOrBelow(double v, double limit) { return v <= limit + kSlack; }
+    static bool atOrAbove(double v, double limit) { return v >= limit - kSlack; }
 
     // The hit settings and the blood of target `index` (the placement's own,
     // else the scene's); a scene may change them while it runs.
@@ -557,7 +562,6 @@ private:
     std::vector<rt::Delay> delays_;
     std::vector<std::shared_ptr<rt::Tween>> tweens_;
     std::vector<std::weak_ptr<rt::Node>> stepping_;
-    bool started_ = false;
     bool running_ = false;
     bool cut_ = false;  // the rest of this update is skipped
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

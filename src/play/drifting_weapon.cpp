@@ -6,7 +6,7 @@ const char* const kStep = "weapon.drift.step";
 }  // namespace
 
 DriftingWeapon::DriftingWeapon(const std::string& symbol) : rt::Clip(symbol) {
-    addEventListener(rt::Ev::AddedToStage, kArrive, [this](rt::Event&) { start(); });
+    rt::onFirstAddedToStage(*this, kArrive, [this] { start(); });
 }
 
 DriftingWeapon::~DriftingWeapon() {
@@ -14,9 +14,7 @@ DriftingWeapon::~DriftingWeapon() {
 }
 
 void DriftingWeapon::start() {
-    if (started_ || removed_) return;
     started_ = true;
-    removeEventListener(rt::Ev::AddedToStage, kArrive);
     tx_ = drawTarget();
     ty_ = drawTarget();
     retarget_ = rt::Timer::create(kRetargetMs);
@@ -36,7 +34,7 @@ void DriftingWeapon::step() {
 
 void DriftingWeapon::remover() {
     removed_ = true;
-    removeEventListener(rt::Ev::AddedToStage, kArrive);
+    rt::cancelFirstAddedToStage(*this, kArrive);
     removeEventListener(rt::Ev::EnterFrame, kStep);
     if (retarget_) retarget_->stop();
 }

@@ -11,6 +11,7 @@
 #include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
 #include "shell/supplies_overlay.hpp"
+#include "state/credit.hpp"
 #include "state/global_state.hpp"
 
 namespace {
@@ -133,6 +134,7 @@ void EndScreen::showWin() {
     ender_->setVisible(true);
     if (anim_) anim_->playFrom(1);
     ender_->showFrame(kWinPage);
+    showHintControl();
     if (auto pic = clip("img_picture")) pic->setVisible(photo_.photoTaken);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
     hideVideoBox();
@@ -149,10 +151,10 @@ void EndScreen::showWin() {
 
     if (globalVar::mhits > 0) medals();
 
-    const int credit = scene_ ? scene_->money : 0;
-    globalVar::add(globalVar::money, credit);
-    earning += credit;
-    setText("moneyEarn", std::to_string(credit));
+    const int reward = scene_ ? scene_->money : 0;
+    credit::earn(reward);
+    earning += reward;
+    setText("moneyEarn", std::to_string(reward));
     setText("moneyTotal", std::to_string(globalVar::money));
 
     if (globalVar::playBonus) {
@@ -177,6 +179,7 @@ void EndScreen::showFail() {
 
     ender_->setVisible(true);
     ender_->showFrame(kFailPage);
+    showHintControl();
     if (auto pic = clip("img_picture")) pic->setVisible(photo_.photoTaken);
     if (anim_) anim_->playFrom(1);
 
@@ -207,7 +210,7 @@ void EndScreen::medals() {
     auto earn = [this](const char* star, const char* amount) {
         if (auto s = clip(star)) s->playFrom(kStarEarned);
         setText(amount, std::to_string(kMedalBonus));
-        globalVar::add(globalVar::money, kMedalBonus);
+        credit::earn(kMedalBonus);
         earning += kMedalBonus;
     };
 
@@ -369,6 +372,11 @@ bool EndScreen::hasHint() const {
     return n >= 0 && n < screen_.main_class->myXML.count("hint");
 }
 
+// A scene without a hint shows no hint control.
+void EndScreen::showHintControl() {
+    if (auto button = ender_->find("btn_hint")) button->setVisible(hasHint());
+}
+
 void EndScreen::openHint() {
     auto hint = clip("hint");
     if (!hint || !hasHint()) return;
@@ -385,10 +393,9 @@ void EndScreen::openHint() {
 void EndScreen::buyHint() {
     auto hint = clip("hint");
     if (!hint || !hasHint()) return;
-    if (globalVar::money >= kHintPrice) {
+    if (credit::spend(kHintPrice)) {
         hint->showFrame(3);
         play("ui_purchase");
-        globalVar::money -= kHintPrice;
         playCredit("-" + std::to_string(kHintPrice), 2);
         setText("hint.txt_hint", text("hint", scene_->hintNum));
     } else {
@@ -457,7 +464,7 @@ void EndScreen::closeVideoBox() {
 void EndScreen::rewardBonus() {
     globalVar::showBonusNum = -1;
     play("ui_purchase");
-    globalVar::add(globalVar::money, root_clip::kBonusReward);
+    credit::earn(root_clip::kBonusReward);
     playCredit("+" + std::to_string(root_clip::kBonusReward), 2);
     if (auto offer = clip("img_bonus")) offer->setVisible(false);
     hideVideoBox();

@@ -30,7 +30,8 @@
 // `ender`. Retry saves the global state before it calls restartMission.
 //
 // A scene without a hint (the tutorial) leaves hintNum at EndScreen::kNoHint:
-// the hint controls then do nothing and charge nothing.
+// its end screen shows no hint control, and the hint controls do nothing and
+// charge nothing.
 #pragma once
 
 #include <functional>
@@ -142,6 +143,7 @@ private:
     void recreateOverlay();
     void playCredit(const std::string& amount, int fromFrame);
     bool hasHint() const;
+    void showHintControl();
     void openHint();
     void buyHint();
     void closeHint();

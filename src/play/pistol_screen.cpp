@@ -68,10 +68,7 @@ the_game_itself2::the_game_itself2(the_game* main)
     addKeypress();
 
     // 5. on stage
-    addEventListener(rt::Ev::AddedToStage, kOnStage, [this](rt::Event&) {
-        removeEventListener(rt::Ev::AddedToStage, kOnStage);
-        onStageCommon(false);
-    });
+    rt::onFirstAddedToStage(*this, kOnStage, [this] { onStageCommon(false); });
 }
 
 rt::Ptr<rt::Clip> the_game_itself2::weaponMain() const {

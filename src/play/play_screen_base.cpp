@@ -331,19 +331,20 @@ void PlayScreenBase::headshot() {
     killPhoto_->headshot(slowMotion());
 }
 
-void PlayScreenBase::launchRifle() {
-    if (removed_) return;
+bool PlayScreenBase::launchRifle() {
+    if (removed_) return false;
     removeKeypress();
     playSound("ui_click");
     rt::Ptr<rt::Node> armoury = armouryMaker() ? armouryMaker()(main_class) : nullptr;
     if (!armoury) {
         rt::log("PLAY - > no armoury to open");
         addKeypress();
-        return;
+        return false;
     }
     rifleClip = armoury;
     armoury->setPosition(0, 0);
     addChild(armoury);
+    return true;
 }
 
 bool PlayScreenBase::setArmouryMaker(ArmouryMaker maker) {

@@ -62,7 +62,7 @@ public:
 
     // --- PlayScreen
     void hudButtons() override;      // arms the end screen (and saves)
-    void launchRifle() override;     // the armoury over the screen
+    bool launchRifle() override;     // the armoury over the screen
     void remover() override;         // tear-down; cancels every timer and delay of the screen
     void addKeypress() override;     // registers the back-key handler unless registered
     void rewardBonus() override;     // the end screen's bonus video

@@ -43,10 +43,7 @@ the_game_itself3::Variant the_game_itself3::variant() {
 the_game_itself3::the_game_itself3(the_game* main)
     : HandWeaponScreen(main, handTraits(Weapon::AssaultRifle, "the_game_itself3", 40, false),
                        arCycle(variant().shotTimer)) {
-    addEventListener(rt::Ev::AddedToStage, kOnStage, [this](rt::Event&) {
-        removeEventListener(rt::Ev::AddedToStage, kOnStage);
-        onStageCommon(true);
-    });
+    rt::onFirstAddedToStage(*this, kOnStage, [this] { onStageCommon(true); });
     gamePlay = true;
     sen = globalVar::senM4 / 10;
 

@@ -36,9 +36,8 @@ scope::scope() : rt::Clip("scope") {
     sway_->onTimer([this] { breathe(); });
     sway_->start();
 
-    addEventListener(rt::Ev::AddedToStage, "scope.added", [this](rt::Event&) {
-        if (ended_) return;
-        addEventListener(rt::Ev::EnterFrame, kUpdateKey, [this](rt::Event&) { update(); });
+    rt::onFirstAddedToStage(*this, "scope.added", [this] {
+        if (!ended_) addEventListener(rt::Ev::EnterFrame, kUpdateKey, [this](rt::Event&) { update(); });
     });
 }
 

@@ -62,7 +62,7 @@ the_game_itself::the_game_itself(the_game* main) : PlayScreenBase(main, sniperTr
     // 4. The HUD.
     buildHud();
 
-    addEventListener(rt::Ev::AddedToStage, kAdded, [this](rt::Event&) { arrived(); });
+    rt::onFirstAddedToStage(*this, kAdded, [this] { arrived(); });
 }
 
 the_game_itself::~the_game_itself() = default;
@@ -174,9 +174,7 @@ void the_game_itself::placeMarks() {
 }
 
 void the_game_itself::arrived() {
-    if (onStageDone_ || removed()) return;
-    onStageDone_ = true;
-    onStageCommon(true);
+    if (!removed()) onStageCommon(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -115,5 +115,4 @@ private:
     std::shared_ptr<rt::Timer> touchTimer_;
     std::shared_ptr<rt::Timer> slowMoTimer_;
     rt::ChannelPtr slowMoChannel_;
-    bool onStageDone_ = false;
 };

@@ -14,6 +14,7 @@
 #include "runtime/display/text_field.hpp"
 #include "runtime/events/event.hpp"
 #include "runtime/events/input.hpp"
+#include "runtime/events/stage_entry.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/time/timer.hpp"
 #include "runtime/time/tween.hpp"

@@ -15,7 +15,7 @@ constexpr double kFaded = 1e-9;
 
 bomb_clip::bomb_clip() {
     setClassName("bomb_clip");
-    addEventListener(rt::Ev::AddedToStage, "bomb.start", [this](rt::Event&) { start(); });
+    rt::onFirstAddedToStage(*this, "bomb.start", [this] { start(); });
 }
 
 double bomb_clip::mirrored(double s) { return rt::random() < 0.5 ? -s : s; }
@@ -28,8 +28,6 @@ rt::Ptr<rt::Clip> bomb_clip::piece(const char* family, int kinds) {
 }
 
 void bomb_clip::start() {
-    removeEventListener(rt::Ev::AddedToStage, "bomb.start");
-    if (running_ || ended_) return;
     running_ = true;
     addEventListener(rt::Ev::EnterFrame, kStep, [this](rt::Event&) { update(); });
 
@@ -122,7 +120,7 @@ void bomb_clip::remover() {
     ended_ = true;
     running_ = false;
     removeEventListener(rt::Ev::EnterFrame, kStep);
-    removeEventListener(rt::Ev::AddedToStage, "bomb.start");
+    rt::cancelFirstAddedToStage(*this, "bomb.start");
     removeChildren();
     flash_.reset();
     flares_.clear();

@@ -20,10 +20,7 @@ the_panel_itself::the_panel_itself(the_game* main) : main_class(main) {
     else
         rt::log("PANEL ITSELF - > no panel in panelArray");
     // Runs before the panel's own entry: parents hear added-to-stage first.
-    addEventListener(rt::Ev::AddedToStage, "panel.added", [this](rt::Event&) {
-        removeEventListener(rt::Ev::AddedToStage, "panel.added");
-        globalVar::missionAdd = true;
-    });
+    rt::onFirstAddedToStage(*this, "panel.added", [] { globalVar::missionAdd = true; });
     addKeypress();
 }
 

@@ -35,8 +35,9 @@ public:
     virtual void vibrate() {}
     // Arms the end screen (mini-games after filling their result page); saves.
     virtual void hudButtons() = 0;
-    // Opens the armoury over the screen.
-    virtual void launchRifle() = 0;
+    // Opens the armoury over the screen; false when there is no armoury to
+    // open.
+    virtual bool launchRifle() = 0;
     // Tears the screen down (the sniper screen leaves its scene in place).
     virtual void remover() = 0;
     // Registers the screen's back-key handler again.

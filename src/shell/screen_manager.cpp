@@ -69,7 +69,7 @@ const rt::Ptr<Contract>& handleOf(const ScreenSlot<T, Contract>& field) {
 the_game::the_game() {
     setClassName("the_game");
     addEventListener(rt::Ev::EnterFrame, "the_game.trophyListener", [this](rt::Event&) { trophyListener(); });
-    addEventListener(rt::Ev::AddedToStage, "the_game.placed", [this](rt::Event&) { firstPlacement(); });
+    rt::onFirstAddedToStage(*this, "the_game.placed", [this] { firstPlacement(); });
 }
 
 root_clip* the_game::root() const { return dynamic_cast<root_clip*>(parentRaw()); }
@@ -78,9 +78,6 @@ root_clip* the_game::root() const { return dynamic_cast<root_clip*>(parentRaw())
 // start-up
 
 void the_game::firstPlacement() {
-    if (placed_) return;
-    placed_ = true;
-    removeEventListener(rt::Ev::AddedToStage, "the_game.placed");
     if (!introShown_) showIntro();
     interval = rt::delay(kTrophyCheckMs, [this] { timed(); }, this);
     intervalTime = rt::delay(kPlayMinuteMs, [this] { countMinute(); }, this);

@@ -128,6 +128,5 @@ private:
     void drop(Field& field, TearDown tearDown);
 
     bool introShown_ = false;
-    bool placed_ = false;
     rt::Delay permissionAnswer_;
 };

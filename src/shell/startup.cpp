@@ -7,6 +7,7 @@
 #include "shell/play_screen.hpp"
 #include "shell/screen_manager.hpp"
 #include "shell/supplies_overlay.hpp"
+#include "state/credit.hpp"
 #include "state/global_state.hpp"
 
 void game::start() {
@@ -127,7 +128,7 @@ void root_clip::adRewardComplete(const std::string&) {
 }
 
 void root_clip::payBonusVideo() {
-    globalVar::add(globalVar::money, kBonusReward);
+    credit::earn(kBonusReward);
     globalVar::showBonusNum = -1;
     rt::log("ROOT - > BONUS VIDEO PAID WITHOUT THE END SCREEN");
     globalVar::saveShared();

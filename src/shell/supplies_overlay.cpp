@@ -5,6 +5,7 @@
 
 #include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
+#include "state/credit.hpp"
 #include "state/global_state.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ ammoClip::ammoClip(the_game* main) : rt::Clip("ammoClip"), main_class(main) {
     // The credit animation rests on its last frame until a caller plays it.
     if (auto anim = find<rt::Clip>("moneyAnim")) anim->showFrame(anim->totalFrames());
     probeFile_ = the_game::storageProbeFile();
-    addEventListener(rt::Ev::AddedToStage, "ammo.landed", [this](rt::Event&) { landed(); });
+    rt::onFirstAddedToStage(*this, "ammo.landed", [this] { landed(); });
 }
 
 void ammoClip::landed() {
@@ -35,7 +36,7 @@ void ammoClip::remover() {
     st->removeEventListener(rt::Ev::KeyDown, this, kBack);
     st->removeEventListener(rt::Ev::MouseUp, this, kRelease);
     removeEventListener(rt::Ev::EnterFrame, kFrame);
-    removeEventListener(rt::Ev::AddedToStage, "ammo.landed");
+    rt::cancelFirstAddedToStage(*this, "ammo.landed");
     permission_.cancel();
 }
 
@@ -141,7 +142,7 @@ void ammoClip::playCashVid() {
 void ammoClip::creditCashVideo() {
     if (globalVar::cashKeep == 0)
         globalVar::cashKeep = static_cast<int64_t>(std::floor(rt::device::wallClock())) + kCashWaitSeconds;
-    globalVar::add(globalVar::money, kCashReward);
+    credit::earn(kCashReward);
 }
 
 void ammoClip::rewardCash() {

@@ -232,11 +232,12 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     EXPECT_EQ(savedAt("trophyArray", 2), 1);
     EXPECT_EQ(savedAt("bonusAcc", 2), 1);
     EXPECT_EQ(globalVar::won, 3);
-    // The armoury hint: its button clears the lesson (there is no armoury yet).
+    // The armoury hint: with no armoury to open yet, its button closes the
+    // hint and keeps the armoury's lesson for later.
     auto hint = p->screen()->hud->at<rt::Clip>("tutorial");
     EXPECT_EQ(hint->currentFrame(), 8);
     h->tap("hud.tutorial.btn_rifle");
-    EXPECT_FALSE(globalVar::tutrifle);
+    EXPECT_TRUE(globalVar::tutrifle);
     EXPECT_EQ(hint->currentFrame(), 1);
     const int afterLaundry = globalVar::money;
 

@@ -8,6 +8,7 @@
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
 #include "panel_fixture.hpp"
+#include "runtime/display/capture.hpp"
 
 using namespace paneltest;
 
@@ -107,9 +108,48 @@ TEST_F(PanelArtTest, EveryStoryLineIsWrittenAndItsBubbleStaysOnTheStage) {
             const std::string at = std::string(a.name) + " page " + std::to_string(page);
             if (page < s.cardPage) {
                 EXPECT_FALSE(p->myText->text().empty()) << at;
+                EXPECT_TRUE(inside(p->at("mark")->getBounds(nullptr))) << at;
+                EXPECT_TRUE(inside(p->myText->getBounds(nullptr))) << at;
+            } else {
+                // The card shows no bubble.
+                EXPECT_FALSE(p->at("mark")->visible()) << at;
+                EXPECT_FALSE(p->myText->getBounds(nullptr).intersects(stage)) << at;
             }
-            EXPECT_TRUE(inside(p->at("mark")->getBounds(nullptr))) << at;
-            EXPECT_TRUE(inside(p->myText->getBounds(nullptr))) << at;
+        }
+        // Every line read is one the file holds: a page reads only what it shows.
+        for (const std::string& line : h->log())
+            EXPECT_EQ(line.find("missing text"), std::string::npos) << a.name << ": " << line;
+    }
+}
+
+// A page seen through the scope darkens the whole picture below the control
+// bar around the scope's circle, wherever the circle stands.
+TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
+    const std::vector<std::pair<const char*, std::vector<int>>> scopePages = {
+        {"bg_cafe_panel", {17, 20, 22}},
+        {"bg_court_panel", {20}},
+        {"bg_laundry_panel", {26}},
+        {"bg_briefcase_panel", {11}},
+    };
+    for (const auto& [name, pages] : scopePages) {
+        const PanelArt* a = nullptr;
+        for (const PanelArt& candidate : panels())
+            if (std::string(candidate.name) == name) a = &candidate;
+        ASSERT_TRUE(a) << name;
+        restart();
+        auto p = show(a->make(main()));
+        for (int page : pages) {
+            p->showFrame(page);
+            p->setText();
+            settle(p);
+            auto shot = rt::captureStage();
+            ASSERT_TRUE(shot);
+            // The corners of the picture, clear of the bubble.
+            for (rt::Point at : {rt::Point{8, 72}, rt::Point{1128, 72}, rt::Point{8, 300}, rt::Point{1128, 300}}) {
+                const uint32_t c = shot->getPixel32(static_cast<int>(at.x), static_cast<int>(at.y));
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                EXPECT_LT(r + g + b, 3 * 48) << name << " page " << page << " at (" << at.x << ", " << at.y << ")";
+            }
         }
     }
 }

@@ -33,7 +33,7 @@ TEST_F(BriefcasePanelTest, ExitFromAnyStoryPageFillsTheCardOfRowThree) {
 
 TEST_F(BriefcasePanelTest, EveryBubbleIsLightAndPagesOneTwoFourSixEndAtTheMark) {
     auto p = show<bg_briefcase_panel>();
-    for (int page = 1; page <= 12; ++page) {
+    for (int page = 1; page <= 11; ++page) {  // the card, page 12, shows no bubble
         p->showFrame(page);
         p->setText();
         const bool right = page == 1 || page == 2 || page == 4 || page == 6;

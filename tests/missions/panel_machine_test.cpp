@@ -221,9 +221,12 @@ TEST_F(MachineTest, ExitGoesToTheCardWithItsTextsAndSniperBadges) {
     EXPECT_FALSE(p->at<rt::TextField>("mission")->text().empty());
     EXPECT_EQ(p->at<rt::Clip>("headshot")->currentFrame(), 2);
     EXPECT_EQ(p->at<rt::Clip>("accuracy")->currentFrame(), 1);
-    // The card's bubble holds no text.
+    // The card shows no bubble: the empty field is out of sight and the
+    // mark hidden without its drawing.
     EXPECT_EQ(p->myText->text(), "");
-    EXPECT_DOUBLE_EQ(bubbleBox(*p->at<rt::Clip>("mark")).width, 28);
+    EXPECT_DOUBLE_EQ(p->myText->y(), briefing::kTextOutOfSight);
+    EXPECT_FALSE(p->at<rt::Clip>("mark")->visible());
+    EXPECT_DOUBLE_EQ(bubbleBox(*p->at<rt::Clip>("mark")).width, 0);
     // Exit on the card and taps on it do nothing.
     audio().clearRecords();
     settle(p);

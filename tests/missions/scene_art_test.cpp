@@ -1,6 +1,9 @@
 // Every name the scenes reach exists in the art: the backdrops' zones and
 // placed effects, the figures' states with their bodies, heads and
 // animation lengths, the covers, the effects, and the HUD's lesson pages.
+#include <set>
+#include <string>
+
 #include "missions/shot_model.hpp"
 #include "scene_fixture.hpp"
 
@@ -60,10 +63,13 @@ TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
 }
 
 TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
+    // Figures without a head zone: a head shot kills them as a body shot does.
+    const std::set<std::string> headless = {"bg_cafe_t2"};
     for (const char* cls : kChapter1) {
         auto scene = make(cls);
         for (auto& fig : scene->targetArray) {
             SCOPED_TRACE(fig->className());
+            const bool head = !headless.count(fig->className());
             for (const char* label : {"panic", "death", "head"}) ASSERT_TRUE(fig->hasLabel(label)) << label;
             EXPECT_EQ(fig->frameOf("panic"), 2);
             EXPECT_EQ(fig->frameOf("death"), 3);
@@ -75,7 +81,7 @@ TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
                 // The alive and alarmed bodies hold the head zone (a figure
                 // hidden from view has no body to hit at all).
                 if (f <= 2 && body->numChildren() > 0) {
-                    EXPECT_TRUE(body->find("head")) << "frame " << f;
+                    EXPECT_EQ(static_cast<bool>(body->find("head")), head) << "frame " << f;
                 }
             }
             fig->showFrame(1);

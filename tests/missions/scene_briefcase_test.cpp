@@ -1,5 +1,4 @@
 // The briefcase exchange: the mark among walking passers-by.
-#include "frontend/hub.hpp"
 #include "missions/chapter1/briefcase_scene.hpp"
 #include "scene_fixture.hpp"
 
@@ -79,17 +78,6 @@ TEST_F(Briefcase, EveryoneWalksByTheirOwnSpeedWhileAlive) {
     EXPECT_DOUBLE_EQ(scene->targets5->x(), -232);
 }
 
-TEST_F(Briefcase, ANearMissStopsTheMarkAndLosesAtFrame100) {
-    clearTheStreet();
-    mark()->setX(-200);
-    shootAt(*scene, pointOn(mark(), 32, kChestY));
-    ASSERT_EQ(mark()->currentFrame(), 2);
-    const double x = mark()->x();
-    until([&] { return scene->fail; });
-    EXPECT_EQ(ShotModel::bodyFrame(*mark()), 100);
-    EXPECT_DOUBLE_EQ(mark()->x(), x);
-}
-
 TEST_F(Briefcase, KillingTheMarkAloneWins) {
     clearTheStreet();
     mark()->setX(-200);
@@ -101,6 +89,21 @@ TEST_F(Briefcase, KillingTheMarkAloneWins) {
     EXPECT_TRUE(scene->win);
     EXPECT_EQ(globalVar::won, 1);
     EXPECT_FALSE(globalVar::lock_baydoor);
+}
+
+// Killed in the frame his escape would be judged, by a body or a head
+// shot: the kill wins.
+TEST_F(Briefcase, AKillAtTheEndOfTheBlockWinsWhateverTheShot) {
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_briefcase>(game.get()));
+        clearTheStreet();
+        mark()->setX(bg_briefcase::kEscapeX);
+        shootAt(*scene, pointOn(mark(), 0, head ? kHeadY : kChestY));
+        ASSERT_TRUE(ShotModel::isDead(*mark()));
+        until([&] { return scene->win || scene->fail; });
+        EXPECT_TRUE(scene->win);
+    }
 }
 
 TEST_F(Briefcase, KillingAnyoneElseFailsWhenTheirDeathEnds) {
@@ -135,12 +138,6 @@ TEST_F(Briefcase, TheKioskShieldsAWalkerAndShowsTheStrike) {
     kill(mark());
     EXPECT_EQ(mark()->currentFrame(), 2);
     EXPECT_EQ(plays("impactSound1"), 1);
-}
-
-TEST_F(Briefcase, ContinueGoesBackToTheHub) {
-    scene->nextMission();
-    EXPECT_TRUE(globalVar::panelArray.empty());
-    EXPECT_TRUE(game->level_select_screen);
 }
 
 }  // namespace

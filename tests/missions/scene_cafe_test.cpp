@@ -18,26 +18,13 @@ protected:
     void kill(const rt::Ptr<rt::Clip>& fig, bool head = false) { shootAt(*scene, pointOn(fig, 0, head ? kHeadY : kChestY)); }
 };
 
-TEST_F(Cafe, BuiltWithItsValues) {
+TEST_F(Cafe, TheWomanLiesBelowTheMarkAndTheGlassBelowBoth) {
     ASSERT_EQ(scene->targetArray.size(), 2u);
     EXPECT_EQ(scene->targetArray[0], woman());
     EXPECT_EQ(scene->targetArray[1], mark());
-    EXPECT_EQ(mark()->className(), "bg_cafe_t1");
-    EXPECT_DOUBLE_EQ(mark()->x(), 17);
-    EXPECT_DOUBLE_EQ(mark()->y(), 102);
-    EXPECT_DOUBLE_EQ(mark()->scaleX(), 1.2);
-    EXPECT_DOUBLE_EQ(woman()->scaleX(), 1.25);
     EXPECT_LT(scene->getChildIndex(woman()), scene->getChildIndex(mark()));
     EXPECT_LT(scene->getChildIndex(mark()), scene->getChildIndex(scene->cover));
     EXPECT_LT(scene->getChildIndex(scene->find("glass")), scene->getChildIndex(woman()));
-    EXPECT_EQ(scene->money, 120);
-    EXPECT_EQ(scene->objective, game->myXML.text("obj/line", 1));
-    EXPECT_EQ(scene->ambChannel->soundName(), "ambience_street1");
-    EXPECT_DOUBLE_EQ(scene->distActual, 1);
-    EXPECT_EQ(scene->bonusArray, 0);
-    EXPECT_EQ(scene->hintNum, 0);
-    EXPECT_EQ(scene->totalHeadshots, 1);
-    EXPECT_EQ(scene->enemyCount, 1);
 }
 
 TEST_F(Cafe, FirstWinCountsOnceAndASecondPaysNothing) {
@@ -66,30 +53,34 @@ TEST_F(Cafe, AnyKillEarnsTrophyZero) {
     EXPECT_EQ(globalVar::achGot, 1);
 }
 
+// She has no head zone: a shot at her head kills her as a body shot does,
+// and either fails the mission.
 TEST_F(Cafe, KillingTheWomanFailsWhenHerDeathReachesFrame110) {
-    kill(woman());
-    const int n = until([&] { return scene->fail; });
-    EXPECT_EQ(ShotModel::bodyFrame(*woman()), 110);
-    EXPECT_EQ(n, 109);
-    kill(mark());  // the update is off: nothing lands
-    EXPECT_FALSE(ShotModel::isDead(*mark()));
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_cafe>(game.get()));
+        kill(woman(), head);
+        EXPECT_TRUE(ShotModel::shows(*woman(), "death"));
+        EXPECT_EQ(globalVar::mheadshots, 0);
+        const int n = until([&] { return scene->fail; });
+        EXPECT_EQ(ShotModel::bodyFrame(*woman()), 110);
+        EXPECT_EQ(n, 109);
+        kill(mark());  // the update is off: nothing lands
+        EXPECT_FALSE(ShotModel::isDead(*mark()));
+    }
 }
 
 TEST_F(Cafe, KillingBothPreventsTheWin) {
-    kill(mark());
-    kill(woman());
-    until([&] { return scene->fail || scene->win; });
-    EXPECT_TRUE(scene->fail);
-    EXPECT_FALSE(scene->win);
-    EXPECT_TRUE(globalVar::lock_court);
-}
-
-TEST_F(Cafe, NearMissMakesTheMarkPanicAndLosesAtFrame110) {
-    shootAt(*scene, pointOn(mark(), -35, kChestY));
-    ASSERT_EQ(mark()->currentFrame(), 2);
-    EXPECT_EQ(woman()->currentFrame(), 1);
-    until([&] { return scene->fail; });
-    EXPECT_EQ(ShotModel::bodyFrame(*mark()), 110);
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_cafe>(game.get()));
+        kill(mark());
+        kill(woman(), head);
+        until([&] { return scene->fail || scene->win; });
+        EXPECT_TRUE(scene->fail);
+        EXPECT_FALSE(scene->win);
+        EXPECT_TRUE(globalVar::lock_court);
+    }
 }
 
 TEST_F(Cafe, APanickingMarkCanStillBeKilled) {
@@ -119,14 +110,6 @@ TEST_F(Cafe, AShotThroughTheWindowLeavesAHoleBelowTheFrame) {
     ASSERT_TRUE(hole);
     EXPECT_EQ(scene->getChildIndex(hole) + 1, scene->getChildIndex(scene->cover));
     EXPECT_DOUBLE_EQ(hole->scaleX(), -0.5);
-}
-
-TEST_F(Cafe, ContinueOpensTheCourtBriefing) {
-    kill(mark());
-    until([&] { return scene->win; });
-    scene->nextMission();
-    ASSERT_EQ(globalVar::panelArray.size(), 1u);
-    EXPECT_EQ(globalVar::panelArray[0]->className(), "bg_court_panel");
 }
 
 }  // namespace

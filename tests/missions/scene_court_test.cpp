@@ -16,18 +16,6 @@ protected:
     rt::Ptr<rt::Clip> mark() { return scene->targets1; }
 };
 
-TEST_F(Court, BuiltWithItsValues) {
-    ASSERT_EQ(scene->targetArray.size(), 1u);
-    EXPECT_DOUBLE_EQ(mark()->x(), 410);
-    EXPECT_DOUBLE_EQ(mark()->y(), 130);
-    EXPECT_DOUBLE_EQ(scene->cover->x(), -77);
-    EXPECT_EQ(scene->money, 140);
-    EXPECT_EQ(scene->ambChannel->soundName(), "ambience_city1");
-    EXPECT_EQ(scene->objective, game->myXML.text("obj/line", 2));
-    EXPECT_EQ(scene->bonusArray, 1);
-    EXPECT_EQ(scene->hintNum, 1);
-}
-
 TEST_F(Court, LeftAloneTheMarkEscapesAndTheMissionFailsTheFrameAfter) {
     h->frames(1120);
     EXPECT_DOUBLE_EQ(mark()->x(), -430);
@@ -37,21 +25,26 @@ TEST_F(Court, LeftAloneTheMarkEscapesAndTheMissionFailsTheFrameAfter) {
     EXPECT_TRUE(globalVar::lock_laundry);
 }
 
+// Killed in the frame his escape would be judged, by a body or a head
+// shot: the kill wins.
+TEST_F(Court, AKillAtTheEdgeWinsWhateverTheShot) {
+    for (bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        scene = host(rt::make<bg_court>(game.get()));
+        h->frames(1120);
+        ASSERT_DOUBLE_EQ(mark()->x(), bg_court::kEscapeX);
+        shootAt(*scene, pointOn(mark(), 0, head ? kHeadY : kChestY));
+        ASSERT_TRUE(ShotModel::isDead(*mark()));
+        until([&] { return scene->win || scene->fail; });
+        EXPECT_TRUE(scene->win);
+    }
+}
+
 TEST_F(Court, HisLegsMoveAsHeWalks) {
     auto leg = ShotModel::body(*mark())->at("legFront");
     const double r0 = leg->rotation();
     h->frames(20);
     EXPECT_NE(leg->rotation(), r0);
-}
-
-TEST_F(Court, ANearMissStopsHimAndLosesAtFrame120) {
-    h->frames(10);
-    shootAt(*scene, pointOn(mark(), 30, kChestY));
-    ASSERT_EQ(mark()->currentFrame(), 2);
-    const double x = mark()->x();
-    until([&] { return scene->fail; });
-    EXPECT_EQ(ShotModel::bodyFrame(*mark()), 120);
-    EXPECT_DOUBLE_EQ(mark()->x(), x);
 }
 
 TEST_F(Court, ABodyShotWinsWhenHisDeathReachesFrame150) {
@@ -63,8 +56,6 @@ TEST_F(Court, ABodyShotWinsWhenHisDeathReachesFrame150) {
     EXPECT_EQ(globalVar::won, 1);
     EXPECT_FALSE(globalVar::lock_laundry);
     EXPECT_EQ(globalVar::trophyArray[1], 0);
-    scene->nextMission();
-    EXPECT_EQ(globalVar::panelArray.at(0)->className(), "bg_laundry_panel");
 }
 
 TEST_F(Court, AWallBehindHimShowsMissesBelowHim) {

@@ -118,7 +118,10 @@ public:
     void headshot() override { ++headshots; }
     void vibrate() override { ++vibrations; }
     void hudButtons() override {}
-    void launchRifle() override { ++rifles; }
+    bool launchRifle() override {
+        ++rifles;
+        return armoury;
+    }
     void remover() override {
         ++removers;
         for (auto& c : std::vector<rt::Ptr<rt::Node>>(children()))
@@ -126,6 +129,7 @@ public:
     }
     void addKeypress() override {}
     int headshots = 0, vibrations = 0, rifles = 0, removers = 0;
+    bool armoury = true;  // whether launchRifle finds an armoury to open
 };
 
 class SceneTest : public testsupport::GameFixture {

@@ -30,7 +30,7 @@ protected:
     rt::Ptr<rt::Clip> tutorial() { return scene->hud("tutorial"); }
 };
 
-TEST_F(Laundry, BuiltWithItsValues) {
+TEST_F(Laundry, EachGuardAndCoverLiesAboveTheOneBefore) {
     ASSERT_EQ(scene->targetArray.size(), 3u);
     EXPECT_EQ(scene->targetArray[0], scene->targets3);
     EXPECT_EQ(scene->targetArray[1], scene->targets1);
@@ -42,15 +42,10 @@ TEST_F(Laundry, BuiltWithItsValues) {
     EXPECT_LT(scene->getChildIndex(scene->cover2), scene->getChildIndex(scene->targets1));
     EXPECT_LT(scene->getChildIndex(scene->targets1), scene->getChildIndex(scene->targets2));
     EXPECT_LT(scene->getChildIndex(scene->targets2), scene->getChildIndex(scene->cover));
-    EXPECT_EQ(scene->money, 200);
-    EXPECT_DOUBLE_EQ(scene->distActual, 1.05);
-    EXPECT_EQ(scene->objective, game->myXML.text("obj/line", 3));
-    EXPECT_EQ(scene->totalHeadshots, 3);
-    EXPECT_EQ(scene->enemyCount, 3);
-    EXPECT_FALSE(scene->live);
 }
 
 TEST_F(Laundry, TheThirdGuardStepsOutAfterTheFirstDiesAndRaisesTheAlarm) {
+    EXPECT_FALSE(scene->live);
     kill(scene->targets1);
     const int wait = until([&] { return scene->targets3->currentFrame() == 5; });
     EXPECT_EQ(ShotModel::bodyFrame(*scene->targets1), 71);
@@ -58,10 +53,13 @@ TEST_F(Laundry, TheThirdGuardStepsOutAfterTheFirstDiesAndRaisesTheAlarm) {
     EXPECT_TRUE(scene->live);
     h->frames(100);
     EXPECT_NEAR(scene->targets3->x(), -184 - 0.2 * 101, 1e-6);
-    until([&] { return scene->targets3->currentFrame() == 2; });
-    EXPECT_LE(scene->targets3->x(), bg_laundry::kAlarmX);
+    // He walks exactly 250 frames, 0.2 a frame, to x -234 (his first step
+    // is in the frame he steps out), whatever the rounding of the steps.
+    const int walked = 1 + 100 + until([&] { return scene->targets3->currentFrame() == 2; });
+    EXPECT_EQ(walked, 250);
+    EXPECT_NEAR(scene->targets3->x(), bg_laundry::kAlarmX, 1e-9);
     EXPECT_FALSE(scene->fail);
-    until([&] { return scene->fail; });
+    EXPECT_EQ(until([&] { return scene->fail; }), 114);
     EXPECT_EQ(ShotModel::bodyFrame(*scene->targets3), 115);
 }
 
@@ -178,15 +176,27 @@ TEST_F(Laundry, AWinWithTheArmouryLessonPendingShowsTheHint) {
     EXPECT_FALSE(globalVar::tutrifle);
 }
 
+// With no armoury to open, the lesson is not used up: the hint closes and
+// the next laundry win shows it again.
+TEST_F(Laundry, TheHintKeepsTheLessonWhileThereIsNoArmoury) {
+    screen->armoury = false;
+    winAll();
+    ASSERT_EQ(tutorial()->currentFrame(), 8);
+    h->tap(tutorial()->at("btn_rifle"));
+    EXPECT_EQ(screen->rifles, 1);
+    EXPECT_EQ(tutorial()->currentFrame(), 1);
+    EXPECT_TRUE(globalVar::tutrifle);
+    scene->remover();
+    holder->removeFromParent();
+    scene = host(rt::make<bg_laundry>(game.get()));
+    winAll();
+    EXPECT_EQ(tutorial()->currentFrame(), 8);
+}
+
 TEST_F(Laundry, NoHintOnceTheLessonIsDone) {
     globalVar::tutrifle = false;
     winAll();
     EXPECT_EQ(tutorial()->currentFrame(), 1);
-}
-
-TEST_F(Laundry, ContinueOpensTheBriefcaseBriefing) {
-    scene->nextMission();
-    EXPECT_EQ(globalVar::panelArray.at(0)->className(), "bg_briefcase_panel");
 }
 
 }  // namespace

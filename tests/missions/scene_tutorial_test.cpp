@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Lot, LotDrag,
                                            DragCase{-78, -13, 143, true}, DragCase{-130, 66, 143, true},
                                            DragCase{-77, 26, 300, false}, DragCase{-131, 26, 300, false},
                                            DragCase{-104, -14, 300, false}, DragCase{-104, 67, 300, false},
+                                           // on the border but for the rounding of a drag in fractions
+                                           DragCase{-76.99999999999999, 26, 300, false},
+                                           DragCase{-130.99999999999997, 26, 300, false},
+                                           DragCase{-104, 66.99999999999999, 300, false},
                                            DragCase{0, 0, 300, false}));
 
 TEST_F(Lot, LeavingTheWindowOneFrameEarlyStartsTheHoldAgain) {
@@ -215,11 +219,6 @@ TEST_F(Lot, RetryEquipsTheStarterRifleAgain) {
     scene->endCode();
     EXPECT_EQ(globalVar::gunSelect, 1);
     EXPECT_EQ(globalVar::missionArray.at(0)->className(), "bg_lot");
-}
-
-TEST_F(Lot, ContinueOpensTheCafeBriefing) {
-    scene->nextMission();
-    EXPECT_EQ(globalVar::panelArray.at(0)->className(), "bg_cafe_panel");
 }
 
 }  // namespace

@@ -112,6 +112,27 @@ TEST_F(EndScreenHint, TheWalkthroughOpensInTheBrowser) {
     EXPECT_EQ(globalVar::money, 200);
 }
 
+TEST_F(EndScreenHint, ASceneWithoutAHintShowsNoHintControl) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "win page" : "fail page");
+        open();
+        scene->hintNum = EndScreen::kNoHint;
+        if (won)
+            win();
+        else
+            fail();
+        EXPECT_FALSE(clip("btn_hint")->visible());
+        // A touch where it would be opens nothing.
+        const rt::Rect b = clip("btn_hint")->getBounds(nullptr);
+        h->touchBegin(0, b.x + b.width / 2, b.y + b.height / 2);
+        h->touchEnd(0, b.x + b.width / 2, b.y + b.height / 2);
+        EXPECT_EQ(hintFrame(), 1);
+    }
+    open();
+    win();
+    EXPECT_TRUE(clip("btn_hint")->visible());
+}
+
 TEST_F(EndScreenHint, ASceneWithoutAHintOffersNoPurchase) {
     for (int hintNum : {EndScreen::kNoHint, 35, -7}) {
         SCOPED_TRACE(hintNum);
@@ -120,6 +141,7 @@ TEST_F(EndScreenHint, ASceneWithoutAHintOffersNoPurchase) {
         win();
         globalVar::money = 5000;
         main()->setX(the_game::kHomeX);
+        clip("btn_hint")->setVisible(true);  // even if it were shown
         touch("btn_hint");
         EXPECT_EQ(hintFrame(), 1);
         EXPECT_EQ(main()->x(), the_game::kHomeX);

@@ -88,7 +88,10 @@ public:
         ++armings;
         end->arm();
     }
-    void launchRifle() override { ++rifles; }
+    bool launchRifle() override {
+        ++rifles;
+        return true;
+    }
     void remover() override {
         photo->remover();
         end->remover();

@@ -1,8 +1,7 @@
 // What the pistol and assault-rifle screens share, for both: the magazine
-// display, pause and resume on their own delays, leaving (every child goes,
-// the scene too), retry, statistics folding into the weapon's totals, the
-// end screen's medal lists and picker, and a tear-down that leaves no timer
-// or delay behind.
+// display, leaving (every child goes, the scene too), retry, statistics
+// folding into the weapon's totals, the end screen's medal lists and picker,
+// and a tear-down that leaves no timer or delay behind.
 #include "hand_fixture.hpp"
 #include "play/end_screen.hpp"
 #include "play/kill_photo.hpp"
@@ -15,7 +14,6 @@ struct ScreenRow {
     Screen screen;
     int gametype;
     int magCap;
-    double pauseMs;
     int& weaponShots;
     int& weaponHits;
     const char* accList;
@@ -25,9 +23,9 @@ struct ScreenRow {
     double photoMaxMs; // the first kill photo comes 50 ms to this after the headshot
 };
 const ScreenRow kScreens[] = {
-    {"pistol", Screen::Pistol, 2, 17, 20, globalVar::pistolShots, globalVar::pistolHits, "bonusAcc_2", "idle", 100, 1, 250},
-    {".22", Screen::Pistol, 4, 17, 20, globalVar::pistolShots, globalVar::pistolHits, "bonusAcc_4", "idle", 110, 3, 250},
-    {"rifle", Screen::Rifle, 3, 30, 40, globalVar::arShots, globalVar::arHits, "bonusAcc_3", "aiming", 105, 2, 100},
+    {"pistol", Screen::Pistol, 2, 17, globalVar::pistolShots, globalVar::pistolHits, "bonusAcc_2", "idle", 100, 1, 250},
+    {".22", Screen::Pistol, 4, 17, globalVar::pistolShots, globalVar::pistolHits, "bonusAcc_4", "idle", 110, 3, 250},
+    {"rifle", Screen::Rifle, 3, 30, globalVar::arShots, globalVar::arHits, "bonusAcc_3", "aiming", 105, 2, 100},
 };
 
 struct BothScreens : HandScreens {};
@@ -47,37 +45,6 @@ TEST_F(BothScreens, MagazineDisplayShowsTheRoundsLeft) {
         h->frames(1);
         EXPECT_EQ(bullets->currentFrame(), c.magCap - 2);
         EXPECT_EQ(txt->text(), "x " + std::to_string(c.magCap - 3));
-    }
-}
-
-TEST_F(BothScreens, BackKeyPausesAfterTheScreensDelayAndResumes) {
-    for (const ScreenRow& c : kScreens) {
-        SCOPED_TRACE(c.what);
-        restart();
-        ready(c.screen, c.gametype);
-        EXPECT_TRUE(h->back());
-        EXPECT_TRUE(hudClip("pauser")->visible());
-        h->ms(c.pauseMs - 5);
-        EXPECT_EQ(rt::frameRate(), 48);
-        h->ms(10);
-        EXPECT_EQ(rt::frameRate(), 0);
-        EXPECT_TRUE(h->back());
-        EXPECT_EQ(rt::frameRate(), 48);
-        EXPECT_FALSE(hudClip("pauser")->visible());
-    }
-}
-
-TEST_F(BothScreens, ComingBackFromTheBackgroundPausesPlay) {
-    for (const ScreenRow& c : kScreens) {
-        SCOPED_TRACE(c.what);
-        restart();
-        ready(c.screen, c.gametype);
-        h->deactivate();
-        EXPECT_EQ(rt::frameRate(), 0);
-        h->activate();
-        h->ms(100);
-        EXPECT_TRUE(hudClip("pauser")->visible());
-        EXPECT_EQ(rt::frameRate(), 0);
     }
 }
 

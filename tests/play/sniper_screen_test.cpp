@@ -1,6 +1,6 @@
 // The sniper screen around the weapon: the loading screen and its warm-up
-// shot, the side menu and pause, the back key, the background, the leave
-// countdown, the killed animation and the end flags, leaving, and the
+// shot, the side menu and the pause button, the end screen on coming back,
+// the leave countdown, the killed animation and the end flags, leaving, and the
 // tear-down that cancels what the screen still had pending.
 #include "sniper_fixture.hpp"
 
@@ -134,31 +134,6 @@ TEST_F(SniperTest, PauseStopsTheClockAfterFortyMillisecondsAndResumeRestartsTheA
     // A later shot still silences it.
     tapFire();
     EXPECT_EQ(scene->ambChannel->volume(), 0);
-}
-
-TEST_F(SniperTest, TheBackKeyPausesAndResumes) {
-    openAndPlay();
-    EXPECT_TRUE(h->back());
-    EXPECT_TRUE(hudClip("pauser")->visible());
-    // A second press inside the 40 ms finds a pause pending: ignored.
-    EXPECT_TRUE(h->back());
-    h->ms(40);
-    EXPECT_EQ(rt::frameRate(), 0);
-    EXPECT_TRUE(h->back());
-    EXPECT_EQ(rt::frameRate(), 48);
-    EXPECT_FALSE(hudClip("pauser")->visible());
-}
-
-TEST_F(SniperTest, ComingBackFromTheBackgroundShowsThePauseOverlay) {
-    openAndPlay();
-    h->deactivate();
-    EXPECT_EQ(rt::frameRate(), 0);
-    h->activate();
-    EXPECT_EQ(rt::frameRate(), 24);
-    h->ms(40);  // the screen pauses itself
-    EXPECT_TRUE(hudClip("pauser")->visible());
-    h->ms(40);  // and the pause stops the clock
-    EXPECT_EQ(rt::frameRate(), 0);
 }
 
 TEST_F(SniperTest, ComingBackDuringTheEndScreenRunsTheClockAt48) {

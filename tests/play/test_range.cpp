@@ -99,14 +99,12 @@ test_range::test_range(the_game* main) : MissionScene(main, (loadTestRangeArt(),
         addChild(t);
         targets.push_back(t);
     }
-    addEventListener(rt::Ev::AddedToStage, "test_range.added", [this](rt::Event&) { arrived(); });
+    rt::onFirstAddedToStage(*this, "test_range.added", [this] { arrived(); });
 }
 
 test_range::~test_range() = default;
 
 void test_range::arrived() {
-    if (updating_) return;
-    updating_ = true;
     addEventListener(rt::Ev::EnterFrame, "test_range.update", [this](rt::Event&) { update(); });
     if (skipsLoading) {
         if (auto screen = parent().as<PlayScreen>()) {

@@ -56,7 +56,6 @@ private:
     void arrived();
     void update();
     void land(const Bullet& b);
-    bool updating_ = false;
     std::vector<Bullet> flying_;
 };
 

@@ -80,6 +80,29 @@ TEST_F(Cli, HeadlessFramesScriptAndScreenshots) {
     }
 }
 
+// The example of docs/script-format.md runs as it stands, on the game, and
+// writes its screenshots where it runs.
+TEST_F(Cli, TheDocumentedExampleRuns) {
+    std::ifstream doc(fs::path(ORR_ASSETS_DIR).parent_path() / "docs" / "script-format.md");
+    ASSERT_TRUE(doc) << "docs/script-format.md";
+    std::string line, example;
+    std::vector<std::string> shots;
+    bool inExample = false;
+    while (std::getline(doc, line)) {
+        if (line.rfind("## ", 0) == 0) inExample = line == "## Example";
+        if (!inExample || line.rfind("    ", 0) != 0) continue;
+        example += line.substr(4) + "\n";
+        if (line.rfind("    screenshot ", 0) == 0) shots.push_back(line.substr(15));
+    }
+    ASSERT_FALSE(shots.empty()) << "the example takes screenshots";
+    file("example.txt", example);
+    const process::Outcome r = process::run("cd " + dir.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" +
+                                            (dir / "xdg").string() + " XDG_CONFIG_HOME=" + (dir / "xdg").string() +
+                                            " " ORR_BINARY_DIR "/orrinvale --headless --script example.txt");
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const auto& s : shots) EXPECT_TRUE(rt::loadPng((dir / s).string())) << s << "\n" << r.out;
+}
+
 TEST_F(Cli, ScriptFaultsNameTheLineAndExit) {
     const std::string bad = file("bad.txt", "wait 10\n\ntapp 1 2\n");
     process::Outcome r = orrinvale("--headless --script " + bad);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "fixtures.hpp"
 
 using namespace rt;
@@ -130,6 +135,204 @@ TEST_F(Time, AlphaStepsAreNeverQuantised) {
         ASSERT_LT(steps, 100);
     }
     EXPECT_EQ(steps, 20);
+}
+
+// Timed items added, cancelled or replaced from inside another's callback.
+// Each case writes what ran as "what@ms" (a tween's value through a delay
+// that reads it), in ms from the case's start; time moves in one step, so every item runs at its own due
+// time, ties in start order.
+struct Timed {
+    double t0 = now();  // the case's start
+    Ptr<Node> n;
+    std::vector<std::string> trace;
+    std::vector<std::shared_ptr<Timer>> timers;
+    std::vector<Delay> delays;
+    int count = 0;  // for a case's own use
+    void log(const std::string& what) {
+        char at[32];
+        std::snprintf(at, sizeof at, "@%g", now() - t0);
+        trace.push_back(what + at);
+    }
+    std::function<void()> logs(const std::string& what) {
+        return [this, what] { log(what); };
+    }
+    Delay& after(double ms, std::function<void()> fn) { return delays.emplace_back(delay(ms, std::move(fn))); }
+    std::shared_ptr<Timer> timer(double ms, int count, const std::string& name) {
+        auto t = timers.emplace_back(Timer::create(ms, count));
+        t->onTimer(logs(name));
+        t->onComplete(logs(name + " done"));
+        return t;
+    }
+    void readX(double at) {
+        after(at, [this] {
+            char v[32];
+            std::snprintf(v, sizeof v, "x=%g", n->x());
+            log(v);
+        });
+    }
+};
+
+TEST_F(Time, ItemsAddedCancelledOrReplacedFromAnothersCallback) {
+    struct Case {
+        const char* what;
+        void (*setUp)(Timed&);
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"a delay cancels one due at the same moment",
+         [](Timed& t) {
+             t.after(10, [&t] {
+                 t.log("a");
+                 t.delays[1].cancel();
+             });
+             t.after(10, t.logs("b"));
+             t.after(20, t.logs("c"));
+         },
+         {"a@10", "c@20"}},
+        {"a delay cancels a later one",
+         [](Timed& t) {
+             t.after(10, [&t] {
+                 t.log("a");
+                 t.delays[1].cancel();
+             });
+             t.after(30, t.logs("b"));
+         },
+         {"a@10"}},
+        {"a delay adds one at once: after those already due, before later ones",
+         [](Timed& t) {
+             t.after(10, [&t] {
+                 t.log("a");
+                 t.after(0, t.logs("now"));
+             });
+             t.after(10, t.logs("b"));
+             t.after(11, t.logs("c"));
+         },
+         {"a@10", "b@10", "now@10", "c@11"}},
+        {"a delay adds one due before a queued one",
+         [](Timed& t) {
+             t.after(10, [&t] {
+                 t.log("a");
+                 t.after(5, t.logs("added"));
+             });
+             t.after(20, t.logs("b"));
+         },
+         {"a@10", "added@15", "b@20"}},
+        {"a timer stops another due at the same moment",
+         [](Timed& t) {
+             auto a = t.timer(100, 2, "a");
+             auto b = t.timer(100, 2, "b");
+             a->onTimer([&t, b = b] {
+                 t.log("a");
+                 b->stop();
+             });
+             a->start();
+             b->start();
+         },
+         {"a@100", "a@200", "a done@200"}},
+        {"a timer sets another's period: its wait starts again",
+         [](Timed& t) {
+             auto a = t.timer(100, 1, "a");
+             auto b = t.timer(150, 1, "b");
+             a->onTimer([&t, b = b] {
+                 t.log("a");
+                 b->setDelay(300);
+             });
+             a->start();
+             b->start();
+         },
+         {"a@100", "a done@100", "b@400", "b done@400"}},
+        {"a delay destroys a timer due at the same moment",
+         [](Timed& t) {
+             t.after(100, [&t] {
+                 t.log("a");
+                 t.timers.clear();
+             });
+             t.timer(100, 0, "b")->start();
+         },
+         {"a@100"}},
+        {"a timer restarted from its last tick runs its count again before it completes",
+         [](Timed& t) {
+             auto a = t.timer(100, 2, "a");
+             a->onTimer([&t, a = a.get()] {
+                 t.log("a");
+                 if (a->currentCount() == 2 && t.count++ == 0) {
+                     a->reset();
+                     a->start();
+                 }
+             });
+             a->start();
+         },
+         {"a@100", "a@200", "a@300", "a@400", "a done@400"}},
+        {"a timer stopped from its last tick still completes",
+         [](Timed& t) {
+             auto a = t.timer(100, 2, "a");
+             a->onTimer([&t, a = a.get()] {
+                 t.log("a");
+                 if (a->currentCount() == 2) a->stop();
+             });
+             a->start();
+         },
+         {"a@100", "a@200", "a done@200"}},
+        {"a timer starts a tween: it runs from the timer's moment",
+         [](Timed& t) {
+             auto a = t.timer(100, 1, "a");
+             a->onTimer([&t] {
+                 t.log("a");
+                 Tween::start(t.n, Prop::X, ease::Linear, 0, 100, 1.0, t.logs("tween"));
+             });
+             a->start();
+             t.readX(600);
+         },
+         {"a@100", "a done@100", "x=50@600", "tween@1100"}},
+        {"a tween's completion chains another on the same property",
+         [](Timed& t) {
+             Tween::start(t.n, Prop::X, ease::Linear, 0, 100, 1.0, [&t] {
+                 t.log("first");
+                 Tween::start(t.n, Prop::X, ease::Linear, 100, 0, 1.0, t.logs("second"));
+             });
+             t.readX(1500);
+             t.readX(2100);
+         },
+         {"first@1000", "x=50@1500", "second@2000", "x=0@2100"}},
+        {"a delay replaces a running tween: the first never completes nor jumps to its end",
+         [](Timed& t) {
+             Tween::start(t.n, Prop::X, ease::Linear, 0, 100, 1.0, t.logs("first"));
+             t.after(500, [&t] {
+                 t.log("a");
+                 Tween::start(t.n, Prop::X, ease::Linear, -10, -20, 1.0, t.logs("second"));
+             });
+             t.readX(1000);
+         },
+         {"a@500", "x=-15@1000", "second@1500"}},
+        {"a tween's completion replaces another ending at the same moment",
+         [](Timed& t) {
+             Tween::start(t.n, Prop::Alpha, ease::Linear, 1, 0.5, 1.0, [&t] {
+                 t.log("alpha");
+                 Tween::start(t.n, Prop::X, ease::Linear, 7, 9, 1.0, t.logs("second x"));
+             });
+             Tween::start(t.n, Prop::X, ease::Linear, 0, 100, 1.0, t.logs("first x"));
+             t.readX(1000);
+         },
+         {"alpha@1000", "x=7@1000", "second x@2000"}},
+        {"a tween's completion cancels a delay due at the same moment",
+         [](Timed& t) {
+             Tween::start(t.n, Prop::X, ease::Linear, 0, 1, 1.0, [&t] {
+                 t.log("tween");
+                 t.delays[0].cancel();
+             });
+             t.after(1000, t.logs("b"));
+         },
+         {"tween@1000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Timed t;
+        t.n = h.stage()->addChild(make<Node>());
+        c.setUp(t);
+        h.ms(3000);
+        EXPECT_EQ(t.trace, c.trace);
+        h.stage()->removeChild(t.n);
+    }
 }
 
 TEST_F(Time, LateTicksAreCappedWithoutJumping) {

@@ -113,6 +113,44 @@ TEST_F(Tree, AddedToStageIsSynchronousParentFirst) {
     EXPECT_FALSE(b->onStage());
 }
 
+// The one-shot entry: once, at the next addition (with an ancestor too),
+// never while it is already there, not again after a move or a throw, and
+// never once cancelled.
+TEST_F(Tree, FirstAddedToStageRunsOnceAtTheNextAddition) {
+    std::vector<std::string> errors;
+    h.runtime().setErrorHandler([&](const std::string&, const std::string& what) { errors.push_back(what); });
+    auto holder = named("holder");
+    auto kid = holder->addChild(named("kid"));
+    int runs = 0;
+    onFirstAddedToStage(*kid, "entry", [&] {
+        ++runs;
+        h.stage()->addChild(kid);  // moving it re-enters the stage: no second run
+        throw Error("entry failed");
+    });
+    h.stage()->addChild(holder);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(errors, (std::vector<std::string>{"entry failed"}));
+    h.stage()->removeChild(kid);
+    h.stage()->addChild(kid);
+    EXPECT_EQ(runs, 1);
+
+    int later = 0;
+    onFirstAddedToStage(*kid, "later", [&] { ++later; });
+    h.frames(1);
+    EXPECT_EQ(later, 0);  // already on the stage: it waits for the next addition
+    h.stage()->removeChild(kid);
+    h.stage()->addChild(kid);
+    EXPECT_EQ(later, 1);
+
+    auto other = named("other");
+    int cancelled = 0;
+    onFirstAddedToStage(*other, "entry", [&] { ++cancelled; });
+    cancelFirstAddedToStage(*other, "entry");
+    cancelFirstAddedToStage(*other, "none");  // harmless
+    h.stage()->addChild(other);
+    EXPECT_EQ(cancelled, 0);
+}
+
 TEST_F(Tree, TransformsAndConversion) {
     auto outer = h.stage()->addChild(named("outer"));
     outer->setPosition(568, 320);

@@ -79,7 +79,8 @@ void bg_briefcase::rules() {
         declareFail();
         return;
     }
-    if (mark.currentFrame() != 3 && mark.x() >= kEscapeX) declareFail();
+    // Gone unless he is dead, by a body or a head shot.
+    if (!isDead(mark) && atOrAbove(mark.x(), kEscapeX)) declareFail();
 }
 
 void bg_briefcase::movement() {

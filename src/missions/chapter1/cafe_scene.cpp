@@ -37,14 +37,15 @@ bg_cafe::bg_cafe(the_game* main) : ShotModel(main, "bg_cafe", values()) {
     targets2 = field("targets2");
 }
 
+// The bystander has no head zone, so every shot that kills her is a body
+// kill; the rules still read her `dead` flag, so that no kill of hers, of
+// whatever kind, lets the mission be won.
 void bg_cafe::rules() {
-    if (deathDone(*targets1) && targets2->currentFrame() != 3) {
+    if (deathDone(*targets1) && !isDead(*targets2)) {
         declareWin();
         return;
     }
-    if ((targets2->currentFrame() == 3 && bodyFrame(*targets2) == kAlarmOver) ||
-        alarmedAt(*targets1, kAlarmOver))
-        declareFail();
+    if ((isDead(*targets2) && bodyFrame(*targets2) == kAlarmOver) || alarmedAt(*targets1, kAlarmOver)) declareFail();
 }
 
 // Any kill in the cafe, of either man, earns trophy 0.

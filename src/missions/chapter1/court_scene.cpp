@@ -42,9 +42,10 @@ void bg_court::rules() {
         declareWin();
         return;
     }
-    if ((mark.currentFrame() != 3 && mark.x() <= kEscapeX) || alarmedAt(mark, kAlarmOver)) declareFail();
+    // Gone unless he is dead, by a body or a head shot.
+    if ((!isDead(mark) && atOrBelow(mark.x(), kEscapeX)) || alarmedAt(mark, kAlarmOver)) declareFail();
 }
 
 void bg_court::movement() {
-    if (targets1->currentFrame() == 1 && targets1->x() > kEscapeX) targets1->setX(targets1->x() - kWalk);
+    if (targets1->currentFrame() == 1 && !atOrBelow(targets1->x(), kEscapeX)) targets1->setX(targets1->x() - kWalk);
 }

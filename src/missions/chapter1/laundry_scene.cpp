@@ -70,7 +70,7 @@ void bg_laundry::rules() {
         third.showFrame(kSteppingOut);
     }
     if (third.currentFrame() == kSteppingOut) third.setX(third.x() - kStepOut);
-    if (!isDead(third) && third.x() <= kAlarmX) third.showFrame(kAlarmed);
+    if (!isDead(third) && atOrBelow(third.x(), kAlarmX)) third.showFrame(kAlarmed);
     // A near miss before he steps out has no effect: he stays in hiding.
     if (third.currentFrame() == kAlarmed && !isDead(third) && !live) third.showFrame(kWaiting);
 }
@@ -91,13 +91,15 @@ void bg_laundry::onWin() {
 void bg_laundry::tutClick(rt::Event& e) {
     if (!e.target || e.target->name() != "btn_rifle") return;
     // The armoury is built inside launchRifle while tutrifle is still set,
-    // so it opens its own lesson.
-    if (PlayScreen* scr = screen()) scr->launchRifle();
+    // so it opens its own lesson; only then is the lesson used up. With no
+    // armoury to open the lesson stays for the next laundry win.
+    PlayScreen* scr = screen();
+    const bool opened = scr && scr->launchRifle();
     if (hint_) {
         hint_->showFrame(1);
         hint_->removeEventListener(rt::Ev::TouchTap, this, kTutClick);
     }
-    globalVar::tutrifle = false;
+    if (opened) globalVar::tutrifle = false;
 }
 
 void bg_laundry::remover() {

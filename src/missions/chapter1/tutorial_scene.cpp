@@ -1,5 +1,7 @@
 #include "missions/chapter1/tutorial_scene.hpp"
 
+#include <cmath>
+
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
@@ -101,7 +103,7 @@ void bg_lot::tutClick(rt::Event& e) {
 void bg_lot::rules() {
     if (tutorial_ && tutorial_->currentFrame() == kDrag) dragStep();
     if (aim && aim->currentFrame() >= kHoldDone) dragPassed();
-    if (scaleX() == kTopZoom && tutorial_ && tutorial_->currentFrame() != kShoot) zoomPassed();
+    if (std::abs(scaleX() - kTopZoom) <= kSlack && tutorial_ && tutorial_->currentFrame() != kShoot) zoomPassed();
     if (deathDone(*targets1)) {
         if (tutorial_) tutorial_->showFrame(kHidden);
         declareWin();
@@ -113,7 +115,8 @@ void bg_lot::rules() {
 
 void bg_lot::dragStep() {
     if (!aim) return;
-    if (x() > kLeft && x() < kRight && y() > kTop && y() < kBottom)
+    // Strictly inside: a view dragged onto the border does not count.
+    if (!atOrBelow(x(), kLeft) && !atOrAbove(x(), kRight) && !atOrBelow(y(), kTop) && !atOrAbove(y(), kBottom))
         aim->nextFrame();
     else
         aim->showFrame(1);

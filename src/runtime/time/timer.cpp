@@ -60,7 +60,9 @@ void Timer::fire() {
     if (onTimer) Runtime::get().guard("timer", onTimer);
     auto a = alive.lock();
     if (!a || !*a) return;
-    if (last && onComplete_) {
+    // A tick callback that reset the timer or started it again cancels the
+    // completion: the timer has not ended its count.
+    if (last && !running_ && count_ >= repeat_ && onComplete_) {
         auto onComplete = onComplete_;
         Runtime::get().guard("timer complete", onComplete);
     }

@@ -25,6 +25,8 @@ public:
     }
 
     void onTimer(std::function<void()> fn) { onTimer_ = std::move(fn); }
+    // After the last tick's callback, unless that callback reset the timer
+    // or started it again.
     void onComplete(std::function<void()> fn) { onComplete_ = std::move(fn); }
 
     void start();  // no effect while running
