@@ -2,6 +2,7 @@
 // frames, plays a script and writes screenshots (see --help).
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,21 @@ int runProgram(const Options& o) {
     std::unique_ptr<rt::Window> window;
     std::unique_ptr<rt::script::Host> headless;
     rt::script::Host* host = nullptr;
+    // The window's start-up runs side by side: the art and the fonts load
+    // while SDL opens the window and the audio device (SDL's own start-up
+    // stays on this thread).
+    std::future<void> loading;
+    if (!o.headless)
+        loading = std::async(std::launch::async, [] {
+            rt::art::ensureLoaded();
+            rt::Fonts::get().chain(rt::TextFormat{});
+        });
+    struct Joined {
+        std::future<void>& loading;
+        ~Joined() {
+            if (loading.valid()) loading.wait();
+        }
+    } joined{loading};
     if (o.headless) {
         headless = std::make_unique<rt::HeadlessHost>(runtime);
         host = headless.get();
@@ -181,6 +197,8 @@ int runProgram(const Options& o) {
         }
         host = window.get();
         rt::setAudioBackend(rt::sdl::openAudio());
+        // Writes go to the writer thread: the frame never waits on the disk.
+        rt::store::setBackgroundWrites(true);
     }
     // The mixer works on this runtime's scheduler: it goes before the runtime.
     struct AudioReset {
@@ -188,8 +206,11 @@ int runProgram(const Options& o) {
     } audioReset;
 
     try {
+        if (loading.valid()) loading.get();  // rethrows a fault of the art
         rt::art::ensureLoaded();
         game::start();
+        // The save file made ready for the first save, by the writer.
+        if (window) rt::store::prepare();
         // With frames, a script or a screenshot to make the run ends there.
         const bool finite = o.frames || !o.script.empty() || !o.screenshot.empty();
         if (!finite && window) {

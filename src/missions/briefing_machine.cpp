@@ -17,6 +17,7 @@ namespace {
 const char* const kClickKey = "briefing.clicked";
 const char* const kEntryKey = "briefing.entry";
 const char* const kRatingKey = "briefing.rating";
+const char* const kFrameKey = "briefing.frame";
 
 int medal(const std::string& list, int row) {
     const std::vector<int>& v = globalVar::list(list);
@@ -100,6 +101,10 @@ void BriefingMachine::entry() {
     setText();
     if (closed_) return;  // a panel whose first page launches
     addClick();
+    if (settings_.everyFrame)
+        addEventListener(rt::Ev::EnterFrame, this, kFrameKey, [this](rt::Event&) {
+            if (!closed_) onFrame();
+        });
     if (const auto& p = settings_.ratingPrompt; p && !globalVar::rated && globalVar::rateNum == p->whenRateNum)
         openRatingPrompt();
     afterEntry();
@@ -114,6 +119,8 @@ void BriefingMachine::removeClick() { rt::stage()->removeEventListener(rt::Ev::C
 void BriefingMachine::close() {
     closed_ = true;
     removeClick();
+    removeEventListener(rt::Ev::EnterFrame, this, kFrameKey);
+    if (pan_) pan_->stop();
 }
 
 // ---------------------------------------------------------------------------
@@ -123,6 +130,7 @@ void BriefingMachine::clicked(rt::Event& e) {
     // A panel taken off the stage by anything but its own ways out hears no tap.
     if (closed_ || !onStage() || !beforeTap(e)) return;
     if (rating && settings_.ratingPrompt && settings_.ratingPrompt->ignoreAllTaps) return;
+    if (!settings_.tapLine.empty()) rt::log(settings_.tapLine);
     const std::string name = e.target ? e.target->name() : std::string();
     // Each test stands by itself: one tap can meet several.
     if (name == "exit" && currentFrame() < settings_.cardPage) exitTapped();
@@ -131,7 +139,7 @@ void BriefingMachine::clicked(rt::Event& e) {
         homer();
         return;
     }
-    if (name == "rewind") rewinder();
+    if (name == "rewind") rewind();
     if (name == "execute") onExecute();
     if (closed_) return;
     if (name == "okButton" && settings_.tutorialPage) {
@@ -144,7 +152,9 @@ void BriefingMachine::clicked(rt::Event& e) {
     if (closed_) return;
     // The page turn looks at the height of the tap only, so a tap on a
     // control below the line turns the page as well.
-    if (currentFrame() < settings_.turnLimit && e.stageY > kTurnLine && !rating && gateOpen()) {
+    const int page = currentFrame();
+    if (page < settings_.turnLimit && !settings_.noTurnPages.count(page) && e.stageY > kTurnLine && !rating &&
+        gateOpen()) {
         nextFrame();
         setText();
     }
@@ -171,7 +181,7 @@ void BriefingMachine::muteTapped() {
     } else {
         globalVar::playMusic = true;
         if (h) {
-            h->musicNum = trackOf(currentFrame());
+            if (settings_.musicOn == MusicOn::PageTrack) h->musicNum = trackOf(currentFrame());
             h->playMusic();
         }
         if (x) x->showFrame(1);
@@ -257,13 +267,15 @@ void BriefingMachine::setText() {
     }
     if (auto phone = s.phoneField.find(page); phone != s.phoneField.end()) setField(*this, "txt", line(phone->second));
     if (auto sw = s.trackSwitches.find(page); sw != s.trackSwitches.end()) switchTrack(sw->second);
+    for (const Pan& p : s.pans)
+        if (p.page == page) pan(p.x);
     onPage(page);
     const bool launchHere = page == s.cardPage && s.cardForm != CardForm::Card;
     if (card) {
         fillCard();
         hideBubble();
     } else {
-        layoutBubble(s.darkPages.count(page) > 0);
+        layoutBubble(s.darkPages.count(page) > 0, s.unraisedPages.count(page) == 0);
     }
     if (!launchHere || closed_) return;
     close();
@@ -289,10 +301,19 @@ void BriefingMachine::fillCard() {
     onCard();
 }
 
-void BriefingMachine::layoutBubble(bool dark) {
+void BriefingMachine::pan(double x) {
+    auto picture = find<rt::Clip>(settings_.panClip);
+    if (!picture) return;
+    if (pan_) pan_->stop();
+    pan_ = rt::Tween::start(picture, rt::Prop::X, rt::ease::ExpoOut, picture->x(), x, settings_.panSeconds);
+}
+
+void BriefingMachine::layoutBubble(bool dark, bool raise) {
     // On top of the page's art.
-    removeChild(myText);
-    addChild(myText);
+    if (raise) {
+        removeChild(myText);
+        addChild(myText);
+    }
     rt::TextFormat format = myText->defaultTextFormat();
     format.color = dark ? kBubbleLight : kBubbleInk;
     myText->setDefaultTextFormat(format);
@@ -328,6 +349,11 @@ void BriefingMachine::hideBubble() {
 // ways out
 
 void BriefingMachine::rewinder() {
+    if (settings_.backRewindBelow > 0 && currentFrame() >= settings_.backRewindBelow) return;
+    rewind();
+}
+
+void BriefingMachine::rewind() {
     if (closed_) return;
     if (settings_.rewindMusic) switchTrack(settings_.startTrack);
     showFrame(1);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,8 +73,20 @@ struct RatingPrompt {
     int whenRateNum = 0;
     int setRateNum = 1;
     bool markRatedAtOpen = false;  // `rated` set as it opens (the second prompt)
-    bool ignoreAllTaps = true;     // while open: every tap of the panel ignored (else page turns only)
+    bool ignoreAllTaps = true;     // while open: every tap of the panel held (else page turns only)
     int credit = 800;
+};
+
+// The track that turning the music back on plays.
+enum class MusicOn {
+    PageTrack,  // the track of the page shown (the start track, or a switch's)
+    HostTrack,  // the host's current track, whatever the page
+};
+
+// A picture pan: filling `page` tweens the x of the picture clip to `x`.
+struct Pan {
+    int page = 0;
+    double x = 0;
 };
 
 struct Settings {
@@ -85,6 +98,7 @@ struct Settings {
     int startTrack = 1;               // the host track set at entry
     std::map<int, int> trackSwitches;  // page -> track: filling the page restarts the music on it
     bool rewindMusic = false;          // rewind also restarts the start track
+    MusicOn musicOn = MusicOn::PageTrack;
     // --- what the entry sets (nullopt: kept as it stands, as middle panels do)
     std::optional<int> gameType = 1;
     std::optional<std::string> sceneClass;
@@ -98,9 +112,10 @@ struct Settings {
     bool cardOverlay = false;  // the supplies overlay over the card (addAmmo)
     Picker picker = Picker::None;
     CardForm cardForm = CardForm::Card;
-    // --- fades
+    // --- fades and turns
     std::set<int> fadePages;  // filling one replays the fader from frame 1
     FadeGate fadeGate = FadeGate::FirstPageAbove30;
+    std::set<int> noTurnPages;  // pages a tap never turns (they move on by the panel's own rules)
     // --- sides and bubble
     std::set<int> leftPages, rightPages;  // listed sides; the others take otherSide
     Side otherSide = Side::Left;
@@ -109,13 +124,28 @@ struct Settings {
     double unitsPerChar = 15;      // field width per UTF-16 code unit ...
     double widthCap = 720;         // ... at most this
     double leftOffset = 8;         // text x right of the mark on Left pages
+    std::set<int> unraisedPages;   // pages whose layout leaves the speech field at its depth
     // --- special pages
     std::vector<ChapterCard> chapterCards;
     std::map<int, std::string> fixedText;  // page -> bubble text instead of its line
     std::map<int, int> phoneField;         // page -> line index shown in the page's field `txt`
+    // --- picture pans: each tweens the picture's x over `panSeconds` with an
+    // exponential ease-out, replacing a pan still running; a closed panel's
+    // pans stop
+    std::vector<Pan> pans;
+    std::string panClip = "main";
+    double panSeconds = 1.25;
     // --- exit
     std::optional<int> exitVia;  // two-step exit: this card page first while below it
     bool exitReplaysFader = false;
+    // --- rewind: the host's back key rewinds only below this page (0: on every
+    // page); the rewind control works on every page
+    int backRewindBelow = 0;
+    // --- per frame: onFrame() runs every frame from the entry until the panel closes
+    bool everyFrame = false;
+    // --- the debug line every tap the panel handles writes, after the rating
+    // prompt's hold: a tap an open prompt holds writes none; empty: none
+    std::string tapLine;
     // --- launch forms and extras
     std::optional<TutorialPage> tutorialPage;
     std::optional<RatingPrompt> ratingPrompt;
@@ -139,6 +169,7 @@ public:
     const Settings& settings() const { return settings_; }
 
     // --- BriefingPanel
+    // The host's back key on a later page: rewind(), below backRewindBelow.
     void rewinder() override;
     void homer() override;
     void ratingDone() override;
@@ -186,14 +217,20 @@ protected:
     virtual void onCard() {}
     // On leaving for the hub, after the tap handler goes off and before the hub opens.
     virtual void onHome() {}
+    // Every frame from the entry until the panel closes (settings everyFrame).
+    virtual void onFrame() {}
     // The launch of a panel whose card form is OwnLaunch.
     virtual void ownLaunch() {}
 
     // Shared steps the hooks use.
     void playTap() { tapSound_.play(); }
     void showTutorialPage();
-    // Marks the panel as gone: no tap is handled after it.
+    // Marks the panel as gone: no tap is handled after it, its per-frame
+    // update and its pans stop.
     void close();
+    // Back to page 1: the start track again with rewindMusic, the fader from
+    // frame 1, the tap sound, page 1 laid out.
+    void rewind();
 
 private:
     void entry();
@@ -202,18 +239,20 @@ private:
     void muteTapped();
     void pickerTapped(const std::string& name);
     void fillCard();
-    void layoutBubble(bool dark);
+    void layoutBubble(bool dark, bool raise);
     void hideBubble();
     Side sideOf(int page) const;
     void replayFader();
     void switchTrack(int track);
     void openRatingPrompt();
     void ratingReleased(rt::Event& e);
+    void pan(double x);
 
     Settings settings_;
     bool closed_ = false;
     rt::Sound tapSound_{"ui_previous"};
     rt::Sound startSound_{"ui_click"};
+    std::shared_ptr<rt::Tween> pan_;
 };
 
 }  // namespace briefing

@@ -60,31 +60,40 @@ void KillPhoto::capture() {
     photoInterval = rt::Delay();
     // A capture due after the tear-down, or with the screen gone from the
     // stage, has nothing to photograph.
-    rt::Ptr<rt::Clip> hud = screen_.hud;
-    if (removed_ || !screen_.onStage() || !hud) return;
-    picture.reset();
-    const double hudAlpha = hud->alpha();
-    hud->setAlpha(0);
-    if (badge) {
-        badge->showFrame(kBadgeStamp);
-        badge->setVisible(true);
-    }
-    // The HUD and the badge are back as they were before anything is drawn
-    // again, whether the capture succeeds or not.
-    struct Restore {
-        KillPhoto& p;
+    if (removed_ || !screen_.onStage() || !screen_.hud) return;
+    // Taken with the next drawing of the stage: the HUD hidden and the badge
+    // stamped for that one draw only, back as they were before anything is
+    // drawn again, whether the capture succeeds or not.
+    struct Hidden {
         rt::Ptr<rt::Clip> hud;
-        double alpha;
-        ~Restore() {
-            if (p.badge) {
-                p.badge->showFrame(kBadgeHidden);
-                p.badge->setVisible(false);
-            }
-            hud->setAlpha(alpha);
-            p.photoTaken = p.picture != nullptr;
+        double alpha = 1;
+    };
+    auto hidden = std::make_shared<Hidden>();
+    rt::PendingCapture c;
+    c.prepare = [this, hidden] {
+        hidden->hud = screen_.hud;
+        if (removed_ || !screen_.onStage() || !hidden->hud) return false;
+        hidden->alpha = hidden->hud->alpha();
+        hidden->hud->setAlpha(0);
+        if (badge) {
+            badge->showFrame(kBadgeStamp);
+            badge->setVisible(true);
         }
-    } restore{*this, hud, hudAlpha};
-    picture = rt::captureStage();
+        return true;
+    };
+    c.restore = [this, hidden] {
+        if (badge) {
+            badge->showFrame(kBadgeHidden);
+            badge->setVisible(false);
+        }
+        hidden->hud->setAlpha(hidden->alpha);
+    };
+    c.done = [this](std::shared_ptr<rt::BitmapData> p) {
+        if (removed_) return;
+        picture = std::move(p);
+        photoTaken = picture != nullptr;
+    };
+    rt::captureAtNextDraw(std::move(c), &screen_);
 }
 
 // ---------------------------------------------------------------------------

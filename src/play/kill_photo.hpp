@@ -58,7 +58,8 @@ public:
     // frame and badge removed, photoTaken cleared.
     void remover();
 
-    // The capture itself (run by the pending delay).
+    // The capture itself (run by the pending delay): taken with the stage's
+    // next draw (at once headless).
     void capture();
 
     bool photoTaken = false;                 // a picture exists in this attempt

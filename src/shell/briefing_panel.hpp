@@ -1,6 +1,7 @@
 // What the panel host uses of a briefing panel: its current page
 // (currentFrame, from 1), rewind, home, the rating prompt's answer and its
-// optional weapon-variant picker. The panel reaches its host as its parent.
+// optional weapon-variant picker, and the back-key hand-back of a child
+// shown over it. The panel reaches its host as its parent.
 #pragma once
 
 #include <string>
@@ -23,6 +24,11 @@ public:
     virtual void homer() = 0;
     // The rating prompt's end; only the panels that show it do anything.
     virtual void ratingDone() {}
+    // A child that took the back key hands it back (the armoury closing over
+    // a briefing), and takes it; a panel without key handling of its own
+    // (every briefing: its host keeps the key) does nothing.
+    virtual void addKeypress() {}
+    virtual void removeKeypress() {}
     // The weapon-variant picker on the mission card, empty when the page
     // shown has none.
     virtual rt::Ptr<rt::Clip> gunPick() const { return find<rt::Clip>("gunPick"); }

@@ -178,6 +178,48 @@ TEST_F(KillPhotoTest, ACaptureDueAfterTheScreenIsGoneDoesNothing) {
     EXPECT_FALSE(screen->photo->photoInterval.pending());
 }
 
+// In the window the capture waits for the next draw: the delay only asks for
+// it, and the draw takes it with the HUD hidden for that one draw. A screen
+// torn down or gone before the draw has nothing taken.
+TEST_F(KillPhotoTest, InTheWindowThePictureIsTakenAtTheNextDraw) {
+    struct AtDraw {
+        AtDraw() { rt::setCapturesAtDraw(true); }
+        ~AtDraw() { rt::setCapturesAtDraw(false); }
+    } atDraw;
+    auto draw = [] {
+        for (rt::PendingCapture& c : rt::takePendingCaptures()) rt::takeCapture(c);
+    };
+    open();
+    screen->hud->setAlpha(0.8);
+    screen->headshot();
+    h->ms(500);
+    EXPECT_EQ(captures, 0);
+    EXPECT_EQ(screen->hud->alpha(), 0.8);
+    draw();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].hudAlpha, 0);
+    EXPECT_TRUE(seen[0].badgeVisible);
+    EXPECT_EQ(screen->hud->alpha(), 0.8);
+    EXPECT_FALSE(screen->photo->badge->visible());
+    EXPECT_TRUE(screen->photo->photoTaken);
+    draw();
+    EXPECT_EQ(captures, 1);
+
+    for (bool destroy : {false, true}) {
+        open();
+        screen->headshot();
+        h->ms(500);
+        if (destroy) {
+            screen->removeFromParent();
+            screen.reset();
+        } else {
+            screen->remover();
+        }
+        draw();
+        EXPECT_EQ(captures, 1) << (destroy ? "destroyed" : "removed");
+    }
+}
+
 TEST_F(KillPhotoTest, TheRemoverFreesThePictureAndTakesDownWhatTheEndScreenPlaced) {
     open();
     screen->headshot();

@@ -13,6 +13,7 @@
 #include "backend_process.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
+#include "runtime/display/capture.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/testing/harness.hpp"
 
@@ -44,11 +45,14 @@ TEST(Window, RunsUnderXvfb) {
     fs::remove_all(dir);
 
     // The window's own behaviour, checked from inside: this program again,
-    // in the display, running only the test below.
-    const process::Outcome inner = process::run("xvfb-run -a " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=1 /proc/" +
-                                                std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
-    EXPECT_EQ(inner.code, 0) << inner.out;
-    EXPECT_NE(inner.out.find("[  PASSED  ] 1 test"), std::string::npos) << inner.out;
+    // in the display, running only the test below, drawing each way.
+    for (const char* drawing : {"canvas", "renderer"}) {
+        const process::Outcome inner =
+            process::run("xvfb-run -a " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" + drawing + " /proc/" +
+                         std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
+        EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
+        EXPECT_NE(inner.out.find("[  PASSED  ] 1 test"), std::string::npos) << drawing << "\n" << inner.out;
+    }
 }
 
 // Pushes a left-button press or release at a stage point.
@@ -90,12 +94,45 @@ TEST(WindowInside, DrawsTakesInputAndCaptures) {
     h.stage()->addEventListener(rt::Ev::Activate, "t", [&](rt::Event&) { ++activates; });
     h.stage()->addEventListener(rt::Ev::KeyDown, "t", [&](rt::Event&) { ++backs; });
 
-    rt::Window w(h.runtime(), rt::WindowOptions{});
+    rt::WindowOptions opts;
+    const bool canvas = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas";
+    opts.drawing = canvas ? rt::WindowOptions::Drawing::Canvas : rt::WindowOptions::Drawing::Renderer;
+    rt::Window w(h.runtime(), opts);
     w.open();
     EXPECT_NE(w.rendererName(), "none");
+    EXPECT_EQ(w.drawsOnCanvas(), canvas);
     w.frames(3);
     SDL_Window* sdl = w.sdlWindow();
     ASSERT_TRUE(sdl);
+
+    // An unchanged stage is neither drawn nor presented again; a change is,
+    // once.
+    const uint64_t drawn = w.drawCount();
+    EXPECT_GE(drawn, 1u);
+    w.frames(4);
+    EXPECT_EQ(w.drawCount(), drawn);
+    button->setX(1);
+    w.frames(2);
+    EXPECT_EQ(w.drawCount(), drawn + 1);
+    button->setX(0);
+
+    // A capture asked for is taken with the next draw, as `prepare` set the
+    // tree, and the window goes on showing the tree as `restore` left it.
+    std::shared_ptr<rt::BitmapData> picture;
+    rt::PendingCapture ask;
+    ask.prepare = [&] {
+        button->setVisible(false);
+        return true;
+    };
+    ask.restore = [&] { button->setVisible(true); };
+    ask.done = [&](std::shared_ptr<rt::BitmapData> p) { picture = std::move(p); };
+    rt::captureAtNextDraw(std::move(ask));
+    EXPECT_FALSE(picture);
+    w.frames(1);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 1136);
+    EXPECT_EQ(picture->getPixel32(200, 150), 0xFF400000u);
+    EXPECT_TRUE(button->visible());
 
     pushMouse(SDL_MOUSEBUTTONDOWN, sdl, 200, 150);
     pushMouse(SDL_MOUSEBUTTONUP, sdl, 200, 150);

@@ -311,18 +311,22 @@ char wholeState(const Store& s) {
 }
 
 // The child: the test program started again with ORR_STORE_SAVER_DIR set.
-// It saves before main() runs, until it is killed or its parent is gone.
+// It saves before main() runs, until it is killed or its parent is gone;
+// with ORR_STORE_SAVER_WRITER set through the writer thread, as the window
+// saves (the first save waited for, so there is a state to find).
 [[maybe_unused]] const int kSaverChild = [] {
     const char* dir = std::getenv("ORR_STORE_SAVER_DIR");
     const char* fd = std::getenv("ORR_STORE_SAVER_FD");
     if (!dir || !fd) return 0;
     const pid_t parent = getppid();
     store::setDataDir(dir);
+    if (std::getenv("ORR_STORE_SAVER_WRITER")) store::setBackgroundWrites(true);
     auto s = Store::open("kill");
     for (long i = 0;; ++i) {
         fillState(*s, i % 2 ? 'B' : 'A');
         if (!s->flush()) _exit(3);
         if (i == 0) {
+            store::drain();
             const char ready = 1;
             if (write(std::atoi(fd), &ready, 1) != 1) _exit(4);
         }
@@ -344,6 +348,7 @@ TEST_F(StoreTest, EveryReloadAfterAKillAtARandomMomentFindsOneWholeState) {
             if (std::string(*e).rfind("ORR_STORE_SAVER_", 0) != 0) env.emplace_back(*e);
         env.push_back("ORR_STORE_SAVER_DIR=" + dir());
         env.push_back("ORR_STORE_SAVER_FD=" + std::to_string(fds[1]));
+        if (round % 2) env.push_back("ORR_STORE_SAVER_WRITER=1");  // every other child saves through the writer
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);

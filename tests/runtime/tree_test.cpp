@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "fixtures.hpp"
 
 using namespace rt;
@@ -170,6 +173,62 @@ TEST_F(Tree, TransformsAndConversion) {
     outer->setVisible(false);
     outer->setAlpha(0);
     EXPECT_NEAR(inner->localToGlobal({0, 0}).x, 588, 1e-9);
+}
+
+// Every change a draw could show moves the display's version; setting what
+// is already there does not, so an unchanged stage is never drawn again.
+TEST_F(Tree, VisualChangesMoveTheDisplayVersion) {
+    auto n = make<Node>();
+    auto child = make<Node>();
+    auto other = make<Node>();
+    auto text = make<TextField>();
+    auto bitmap = make<Bitmap>(std::make_shared<BitmapData>(4, 4));
+    auto clip = make<Clip>();
+    n->addChild(child);
+    n->addChild(other);
+    n->addChild(text);
+    n->addChild(bitmap);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"x", [&] { n->setX(5); }, true},
+        {"the same x", [&] { n->setX(5); }, false},
+        {"position", [&] { n->setPosition(5, 6); }, true},
+        {"scale", [&] { n->setScale(2); }, true},
+        {"the same scale", [&] { n->setScale(2); }, false},
+        {"rotation", [&] { n->setRotation(370); }, true},
+        {"the same rotation", [&] { n->setRotation(10); }, false},
+        {"alpha", [&] { n->setAlpha(0.5); }, true},
+        {"visible", [&] { n->setVisible(false); }, true},
+        {"the same visibility", [&] { n->setVisible(false); }, false},
+        {"colour", [&] { n->setBrightness(0.3); }, true},
+        {"the same colour", [&] { n->setBrightness(0.3); }, false},
+        {"mask", [&] { n->setMask(other); }, true},
+        {"timeline transform", [&] { child->setTimelineTransform(1, 2, 1, 1, 0, 1); }, true},
+        {"the same timeline transform", [&] { child->setTimelineTransform(1, 2, 1, 1, 0, 1); }, false},
+        {"timeline visibility", [&] { child->setTimelineVisible(false); }, true},
+        {"child added", [&] { n->addChild(clip); }, true},
+        {"depth", [&] { n->setChildIndex(clip, 0); }, true},
+        {"swap", [&] { n->swapChildren(child, other); }, true},
+        {"child removed", [&] { n->removeChild(clip); }, true},
+        {"drawing", [&] { child->graphics().drawRect(0, 0, 3, 3); }, true},
+        {"drawing cleared", [&] { child->graphics().clear(); }, true},
+        {"text", [&] { text->setText("hello"); }, true},
+        {"the same text", [&] { text->setText("hello"); }, false},
+        {"format", [&] { text->setDefaultTextFormat(TextFormat{"Sans", 30}); }, true},
+        {"pixels", [&] { bitmap->bitmapData()->setPixel32(1, 1, 0xFFFF0000u); }, true},
+        {"bitmap data", [&] { bitmap->setBitmapData(std::make_shared<BitmapData>(2, 2)); }, true},
+        {"a lookup", [&] { (void)n->find("nothing"); }, false},
+        {"a field", [&] { n->set("flag", true); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = displayVersion();
+        c.change();
+        EXPECT_EQ(displayVersion() != before, c.moves) << c.what;
+    }
 }
 
 }  // namespace

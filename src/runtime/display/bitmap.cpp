@@ -16,6 +16,7 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
     px_[static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)] = argb;
     ++version_;
+    displayChanged();
 }
 
 bool Bitmap::hitOwn(double lx, double ly, bool) const { return data_ && ownBounds().contains(lx, ly); }

@@ -19,7 +19,11 @@ public:
     int height() const { return h_; }
     uint32_t getPixel32(int x, int y) const;
     void setPixel32(int x, int y, uint32_t argb);
-    std::vector<uint32_t>& pixels() { ++version_; return px_; }
+    std::vector<uint32_t>& pixels() {
+        ++version_;
+        displayChanged();
+        return px_;
+    }
     const std::vector<uint32_t>& pixels() const { return px_; }
     uint64_t version() const { return version_; }
 
@@ -33,7 +37,10 @@ class Bitmap : public Node {
 public:
     explicit Bitmap(std::shared_ptr<BitmapData> d = nullptr) : data_(std::move(d)) {}
     const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
-    void setBitmapData(std::shared_ptr<BitmapData> d) { data_ = std::move(d); }
+    void setBitmapData(std::shared_ptr<BitmapData> d) {
+        data_ = std::move(d);
+        displayChanged();
+    }
     bool smoothing = true;
     bool hitOwn(double lx, double ly, bool shapeFlag) const override;
     Rect ownBounds() const override;

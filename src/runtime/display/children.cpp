@@ -44,6 +44,7 @@ void Node::insertAt(Ptr<Node> child, int index) {
     Node* c = child.get();
     children_.insert(children_.begin() + index, child);
     c->parent_ = this;
+    displayChanged();
     if (onStage_) {
         std::vector<Node*> changed;
         c->setOnStageTree(true, changed);
@@ -65,6 +66,7 @@ void Node::detachAt(int index) {
     Ptr<Node> c = children_[static_cast<size_t>(index)];
     children_.erase(children_.begin() + index);
     c->parent_ = nullptr;
+    displayChanged();
     std::vector<Node*> changed;
     c->setOnStageTree(false, changed);
 }

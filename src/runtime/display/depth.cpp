@@ -13,6 +13,7 @@ void Node::setChildIndex(const Ptr<Node>& child, int index) {
     Ptr<Node> hold = child;
     children_.erase(children_.begin() + cur);
     children_.insert(children_.begin() + index, hold);
+    displayChanged();
 }
 
 void Node::swapChildren(const Ptr<Node>& a, const Ptr<Node>& b) {
@@ -23,6 +24,7 @@ void Node::swapChildrenAt(int i, int j) {
     getChildAt(i);
     getChildAt(j);
     std::swap(children_[static_cast<size_t>(i)], children_[static_cast<size_t>(j)]);
+    if (i != j) displayChanged();
 }
 
 Ptr<Node> Node::insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, const char* op) {
@@ -32,6 +34,7 @@ Ptr<Node> Node::insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, c
     if (child->parent_ == this) {
         children_.erase(children_.begin() + getChildIndex(child.get()));
         children_.insert(children_.begin() + getChildIndex(ref) + above, child);
+        displayChanged();
         return child;
     }
     if (child->parent_) child->parent_->removeChild(child);

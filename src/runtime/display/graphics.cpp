@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/display/version.hpp"
+
 namespace rt {
 
 namespace {
@@ -261,6 +263,7 @@ GraphicsData& Graphics::mut() {
     }
     shared_ = false;
     ++version_;
+    displayChanged();
     data_->invalidate();
     return *data_;
 }
@@ -274,6 +277,7 @@ void Graphics::clear() {
     path_.clear();
     pen_ = {};
     ++version_;
+    displayChanged();
 }
 
 void Graphics::finishFill() {
@@ -422,6 +426,7 @@ void Graphics::share(std::shared_ptr<const GraphicsData> d) {
     data_ = std::const_pointer_cast<GraphicsData>(std::move(d));
     shared_ = true;
     ++version_;
+    displayChanged();
 }
 
 bool Graphics::empty() const { return data().empty(); }

@@ -31,17 +31,17 @@ void Node::setRotation(double deg) {
     double r = std::fmod(deg, 360.0);
     if (r > 180) r -= 360;
     if (r <= -180) r += 360;
-    rot_ = r;
+    setVisual(rot_, r);
     touched_ = true;
 }
 
 void Node::setTimelineTransform(double x, double y, double sx, double sy, double rot, double alpha) {
-    x_ = x;
-    y_ = y;
-    sx_ = sx;
-    sy_ = sy;
-    rot_ = rot;
-    alpha_ = alpha;
+    setVisual(x_, x);
+    setVisual(y_, y);
+    setVisual(sx_, sx);
+    setVisual(sy_, sy);
+    setVisual(rot_, rot);
+    setVisual(alpha_, alpha);
 }
 
 Graphics& Node::graphics() {

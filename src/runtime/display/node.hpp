@@ -18,6 +18,7 @@
 #include "runtime/display/color_transform.hpp"
 #include "runtime/display/geometry.hpp"
 #include "runtime/display/graphics.hpp"
+#include "runtime/display/version.hpp"
 #include "runtime/events/event.hpp"
 #include "runtime/events/listener_list.hpp"
 
@@ -46,15 +47,15 @@ public:
     double rotation() const { return rot_; }
     double alpha() const { return alpha_; }
     bool visible() const { return visible_; }
-    void setX(double v) { x_ = v; touched_ = true; }
-    void setY(double v) { y_ = v; touched_ = true; }
-    void setPosition(double x, double y) { x_ = x; y_ = y; touched_ = true; }
-    void setScaleX(double v) { sx_ = v; touched_ = true; }
-    void setScaleY(double v) { sy_ = v; touched_ = true; }
-    void setScale(double v) { sx_ = sy_ = v; touched_ = true; }
+    void setX(double v) { setVisual(x_, v); touched_ = true; }
+    void setY(double v) { setVisual(y_, v); touched_ = true; }
+    void setPosition(double x, double y) { setX(x); setY(y); }
+    void setScaleX(double v) { setVisual(sx_, v); touched_ = true; }
+    void setScaleY(double v) { setVisual(sy_, v); touched_ = true; }
+    void setScale(double v) { setScaleX(v); setScaleY(v); }
     void setRotation(double deg);  // normalised to (-180, 180]
-    void setAlpha(double v) { alpha_ = v; touched_ = true; }
-    void setVisible(bool v) { visible_ = v; touched_ = true; }
+    void setAlpha(double v) { setVisual(alpha_, v); touched_ = true; }
+    void setVisible(bool v) { setVisual(visible_, v); touched_ = true; }
     // Size of the bounds in the parent's space; setting it scales.
     virtual double width() const;
     virtual double height() const;
@@ -73,8 +74,8 @@ public:
 
     // --- colour
     const ColorTransform& colorTransform() const { return color_; }
-    void setColorTransform(const ColorTransform& c) { color_ = c; }
-    void setBrightness(double b) { color_ = ColorTransform::brightness(b); }
+    void setColorTransform(const ColorTransform& c) { setVisual(color_, c); }
+    void setBrightness(double b) { setColorTransform(ColorTransform::brightness(b)); }
 
     // --- hit tests (ignore visibility and alpha)
     // A stage point against the node's shape (shapeFlag) or its bounding box.
@@ -93,7 +94,10 @@ public:
     void setButtonMode(bool v) { buttonMode_ = v; }
 
     // --- mask: only the part of this node inside the mask's bounds shows.
-    void setMask(Ptr<Node> m) { mask_ = std::move(m); }
+    void setMask(Ptr<Node> m) {
+        mask_ = std::move(m);
+        displayChanged();
+    }
     const Ptr<Node>& mask() const { return mask_; }
 
     // --- own drawing, below the children
@@ -176,7 +180,7 @@ public:
     Node* pick(double stageX, double stageY, const Matrix& parentToStage);
     // Set by timelines without marking the node as moved by code.
     void setTimelineTransform(double x, double y, double sx, double sy, double rot, double alpha);
-    void setTimelineVisible(bool v) { visible_ = v; }
+    void setTimelineVisible(bool v) { setVisual(visible_, v); }
     // Own content (drawing, text, pixels) hit by a point in own coordinates.
     virtual bool hitOwn(double lx, double ly, bool shapeFlag) const;
     // Bounds of own content in own coordinates (empty when none).

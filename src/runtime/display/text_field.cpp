@@ -113,7 +113,10 @@ double FixedTextMetrics::advance(const std::string& utf8, const TextFormat& f) {
 
 TextField::TextField() = default;
 
-void TextField::changed() { ++version_; }
+void TextField::changed() {
+    ++version_;
+    displayChanged();
+}
 
 void TextField::setText(const std::string& t) {
     if (t == text_) return;

@@ -11,8 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "runtime/runtime.hpp"
 
@@ -22,7 +26,15 @@ namespace rt::store {
 
 namespace {
 
-void say(const std::string& line) { rt::log("store: " + line); }
+// The writer thread's lines wait for the game thread (the log is its own).
+thread_local std::vector<std::string>* tNotes = nullptr;
+
+void say(const std::string& line) {
+    if (tNotes)
+        tNotes->push_back("store: " + line);
+    else
+        rt::log("store: " + line);
+}
 
 std::string& dirOverride() {
     static std::string dir;
@@ -239,6 +251,9 @@ public:
     bool write(const std::vector<StoreRows>& stores);
     // Checkpoints and closes the connection (a later use opens it again).
     void close();
+    // The file made ready for the first write (created, its table, the
+    // write-ahead log), so that write costs what any other does.
+    void prepare();
 
 private:
     enum class Opened { Yes, NoFile, Failed };
@@ -439,6 +454,10 @@ void Database::checkpoint(const char* when, int mode) {
 void Database::close() {
     checkpoint("at close", SQLITE_CHECKPOINT_TRUNCATE);
     finalizeAll();
+}
+
+void Database::prepare() {
+    if (!db_) run("preparing the save file", true, [](std::string&) { return SQLITE_OK; });
 }
 
 bool Database::recover(const std::string& why) {
@@ -677,9 +696,159 @@ std::shared_ptr<Database> databaseFor(const std::string& dir) {
     return db;
 }
 
+// Background writes: while it writes, the writer thread alone uses the
+// connection; the game thread hands it copies of the stores and waits for it
+// only before it uses a connection itself.
+class Writer {
+public:
+    static Writer& get() {
+        static Writer w;
+        return w;
+    }
+    ~Writer() { stop(); }
+    bool on() const { return thread_.joinable(); }
+    void start() {
+        if (!on()) thread_ = std::thread([this] { loop(); });
+    }
+    // Drains, writes a failed save once more, and ends the thread.
+    void stop() {
+        if (!on()) return;
+        settle();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        stop_ = false;
+        deliverNotes();
+    }
+    // The stores' rows to write: each store's latest rows supersede the
+    // ones not yet written; the rows of a failed write go with them.
+    void hand(const std::shared_ptr<Database>& db, std::vector<StoreRows> rows, bool prepare = false) {
+        std::unique_lock<std::mutex> lock(m_);
+        if (next_ && next_->db != db) {
+            idle_.wait(lock, [&] { return !next_ && !busy_; });
+        }
+        if (!next_) {
+            next_ = failed_ && failed_->db == db ? std::move(*failed_) : Job{db, {}, false};
+            failed_.reset();
+        }
+        next_->prepare = next_->prepare || prepare;
+        merge(next_->rows, std::move(rows));
+        lock.unlock();
+        wake_.notify_one();
+    }
+    // Waits until nothing waits or is being written.
+    void drain() {
+        if (!on()) return;
+        std::unique_lock<std::mutex> lock(m_);
+        idle_.wait(lock, [&] { return !next_ && !busy_; });
+    }
+    // Drained, and a failed write tried once more on this thread.
+    void settle() {
+        drain();
+        std::optional<Job> again;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            again.swap(failed_);
+        }
+        if (again && !again->rows.empty()) again->db->write(again->rows);
+        deliverNotes();
+    }
+    void deliverNotes() {
+        std::vector<std::string> lines;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            lines.swap(notes_);
+        }
+        for (const std::string& l : lines) rt::log(l);
+    }
+
+private:
+    struct Job {
+        std::shared_ptr<Database> db;
+        std::vector<StoreRows> rows;
+        bool prepare = false;
+    };
+    static void merge(std::vector<StoreRows>& into, std::vector<StoreRows> rows) {
+        for (StoreRows& r : rows) {
+            auto same = std::find_if(into.begin(), into.end(), [&](const StoreRows& x) { return x.name == r.name; });
+            if (same != into.end())
+                *same = std::move(r);
+            else
+                into.push_back(std::move(r));
+        }
+    }
+    void loop() {
+        std::vector<std::string> notes;
+        tNotes = &notes;
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || next_; });
+            if (!next_) break;  // stopping, nothing left
+            Job job = std::move(*next_);
+            next_.reset();
+            busy_ = true;
+            lock.unlock();
+            if (job.prepare) job.db->prepare();
+            const bool ok = job.rows.empty() || job.db->write(job.rows);
+            if (ok) job = Job{};
+            lock.lock();
+            if (!ok) {
+                // Written again with the next save (under its newer rows).
+                if (next_ && next_->db == job.db) {
+                    std::vector<StoreRows> newer = std::move(next_->rows);
+                    next_->rows = std::move(job.rows);
+                    merge(next_->rows, std::move(newer));
+                } else {
+                    failed_ = std::move(job);
+                }
+            }
+            notes_.insert(notes_.end(), notes.begin(), notes.end());
+            notes.clear();
+            busy_ = false;
+            idle_.notify_all();
+        }
+        tNotes = nullptr;
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_, idle_;
+    std::optional<Job> next_, failed_;
+    bool busy_ = false, stop_ = false;
+    std::vector<std::string> notes_;
+    std::thread thread_;
+};
+
 }  // namespace
 
+void setBackgroundWrites(bool on) {
+    if (on)
+        Writer::get().start();
+    else
+        Writer::get().stop();
+}
+
+bool backgroundWrites() { return Writer::get().on(); }
+
+void drain() {
+    Writer::get().drain();
+    Writer::get().deliverNotes();
+}
+
+void deliverNotes() { Writer::get().deliverNotes(); }
+
+void prepare() {
+    auto db = databaseFor(dataDir());
+    if (Writer::get().on())
+        Writer::get().hand(db, {}, true);
+    else
+        db->prepare();
+}
+
 void setDataDir(const std::string& dir) {
+    drain();
     dirOverride() = dir;
     openStores().clear();
     if (dir.empty()) return;
@@ -699,6 +868,7 @@ std::string dataDir() {
 std::string databasePath() { return databaseIn(dataDir()); }
 
 void closeAll() {
+    Writer::get().settle();
     for (auto& [dir, weak] : databases())
         if (auto db = weak.lock()) db->close();
 }
@@ -712,6 +882,7 @@ Store::~Store() = default;
 std::shared_ptr<Store> Store::open(const std::string& name) {
     auto& slot = openStores()[name];
     if (!slot) {
+        drain();  // what the writer still holds is on disk before the read
         slot.reset(new Store(name, databaseFor(dataDir())));
         slot->read_ = slot->db_->read(name, slot->entries_);
     }
@@ -719,7 +890,10 @@ std::shared_ptr<Store> Store::open(const std::string& name) {
 }
 
 bool Store::reread() {
-    if (!read_) read_ = db_->read(name_, entries_);
+    if (!read_) {
+        drain();
+        read_ = db_->read(name_, entries_);
+    }
     return read_;
 }
 
@@ -760,6 +934,10 @@ bool flush(const std::vector<Store*>& stores) {
         }
         if (s->db_ != stores.front()->db_) throw Error("store: stores of different data folders written together");
         rows.push_back({s->name_, s->entries_});
+    }
+    if (Writer::get().on()) {
+        Writer::get().hand(stores.front()->db_, std::move(rows));
+        return true;
     }
     return stores.front()->db_->write(rows);
 }

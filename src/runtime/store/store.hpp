@@ -98,7 +98,25 @@ bool flush(const std::vector<Store*>& stores);
 // Closes every database file of the process, checkpointing the write-ahead
 // log into the main file (a failure is logged). Stores opened later open the
 // file again. A normal exit calls it.
-void closeAll();
+void closeAll();  // the writer drained first
+
+// Background writes (the window): flush and clear hand a copy of the stores
+// to a writer thread and return at once (true: handed over). The writer
+// writes each hand-over in one transaction; a store's later rows supersede
+// ones not yet written. A failed write is logged (its lines reach the log on
+// the game thread: deliverNotes, or the next read) and written again with
+// the next save, or at closeAll. Reads, setDataDir and closeAll wait for the
+// writer first. Off (the default: headless runs, tests), a write is on disk
+// when flush returns.
+void setBackgroundWrites(bool on);
+bool backgroundWrites();
+// Waits until everything handed to the writer is written.
+void drain();
+// The writer's log lines into the log (on the game thread).
+void deliverNotes();
+// The data folder's file made ready for its first write (created, its table,
+// the write-ahead log): by the writer when background writes are on.
+void prepare();
 
 // A fresh temporary folder that is the data folder while it lives; removed
 // with everything in it afterwards, and the previous data folder restored

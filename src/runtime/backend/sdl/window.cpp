@@ -1,16 +1,29 @@
 #include "runtime/backend/sdl/window.hpp"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/store/store.hpp"
 #include "runtime/time/tween.hpp"
 
 namespace rt {
+
+namespace {
+SDL_RendererInfo info(SDL_Renderer* r) {
+    SDL_RendererInfo i{};
+    if (SDL_GetRendererInfo(r, &i) != 0) i.flags = SDL_RENDERER_SOFTWARE;
+    return i;
+}
+}  // namespace
 
 bool displayAvailable() {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
@@ -25,9 +38,11 @@ Window::Window(Runtime& runtime, WindowOptions options) : rt_(runtime), opts_(st
 Window::~Window() {
     device::setHooks({});
     setStageCapturer({});
-    rt_.setDrawHook(nullptr);
+    setCapturesAtDraw(false);
     painter_.reset();  // their textures belong to the renderer
     capturePainter_.reset();
+    canvas_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -58,11 +73,22 @@ void Window::open() {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
-    painter_ = std::make_unique<Painter>(renderer_);
+    canvasPath_ = opts_.drawing == WindowOptions::Drawing::Canvas ||
+                  (opts_.drawing == WindowOptions::Drawing::Auto && cpuRenderer());
+    if (canvasPath_ && !(info(renderer_).flags & SDL_RENDERER_SOFTWARE)) {
+        // The canvas's pixels reach the window fastest through SDL's own
+        // software renderer (a blit into the window's surface), not
+        // through GL rasterised on the CPU.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    }
+    if (!canvasPath_) painter_ = std::make_unique<Painter>(renderer_);
     if (opts_.fullScreen == WindowOptions::FullScreen::Always) device::reportFullScreen(true);
 
-    rt_.setDrawHook([this] { needDraw_ = true; });
     setStageCapturer([this](double scale) { return capture(scale); });
+    setCapturesAtDraw(true);
     device::Hooks hooks;
     hooks.keepAwake = [](bool on) {
         if (on)
@@ -82,7 +108,26 @@ void Window::open() {
     updateSize();
     base_ = rt_.now();
     start_ = SDL_GetPerformanceCounter();
-    rt::log("window: " + std::to_string(w) + " x " + std::to_string(h) + ", renderer " + rendererName());
+    rt::log("window: " + std::to_string(w) + " x " + std::to_string(h) + ", renderer " + rendererName() +
+            (canvasPath_ ? ", drawn on the software canvas" : ""));
+}
+
+// SDL's software renderer, or GL rasterised on the CPU: the canvas's span
+// fill is faster than their triangles.
+bool Window::cpuRenderer() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return true;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    std::string r(reinterpret_cast<const char*>(name));
+    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (r.find(cpu) != std::string::npos) return true;
+    return false;
 }
 
 std::string Window::rendererName() const {
@@ -127,8 +172,10 @@ void Window::handle(const SDL_Event& e) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // Textures are lost: start the caches afresh.
-            painter_ = std::make_unique<Painter>(renderer_);
+            if (!canvasPath_) painter_ = std::make_unique<Painter>(renderer_);
             capturePainter_.reset();
+            if (frame_) SDL_DestroyTexture(frame_);
+            frame_ = nullptr;
             needDraw_ = true;
             return;
         case SDL_KEYDOWN:
@@ -139,13 +186,15 @@ void Window::handle(const SDL_Event& e) {
             break;
         default: break;
     }
-    if (input_.handle(e, rt_.input())) needDraw_ = true;
+    input_.handle(e, rt_.input());
 }
+
+bool Window::stageChanged() const { return displayVersion() != drawnVersion_ || rt_.stage()->color != drawnColor_; }
 
 bool Window::pass(double maxWaitMs) {
     if (closed_) return false;
     const double now = clock();
-    if (!needDraw_ && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    if (!needDraw_ && !stageChanged() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         double next = std::min(rt_.nextTickAt(), rt_.scheduler().nextDue());
         if (rt_.tweens().running() > 0) next = std::min(next, now + 1000.0 / 60);
         const double wait = std::clamp(next - now, 0.0, std::max(0.0, maxWaitMs));
@@ -154,11 +203,11 @@ bool Window::pass(double maxWaitMs) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     if (closed_) return false;
-    const double t = clock();
-    // Timers, delays and tweens change the tree at frame clock 0 too.
-    if (rt_.scheduler().nextDue() <= t || rt_.tweens().running() > 0) needDraw_ = true;
-    rt_.runUntil(t, opts_.tickCap);
-    if (needDraw_) draw();
+    // Ticks, timers, delays, tweens and input (at frame clock 0 too) show
+    // through the display's version: an unchanged stage is not drawn again.
+    rt_.runUntil(clock(), opts_.tickCap);
+    if (needDraw_ || stageChanged()) draw();
+    store::deliverNotes();  // what the save writer has to say
     return !closed_;
 }
 
@@ -168,15 +217,80 @@ void Window::run() {
 }
 
 void Window::draw() {
-    needDraw_ = false;
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    if (pw <= 0 || ph <= 0) return;
-    painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
+    if (pw <= 0 || ph <= 0) {
+        needDraw_ = false;
+        return;
+    }
+    // Captures asked since the last draw, each drawn once as it asks.
+    for (PendingCapture& c : takePendingCaptures()) takeCapture(c);
+    needDraw_ = false;
+    drawnVersion_ = displayVersion();
+    drawnColor_ = rt_.stage()->color;
+    if (canvasPath_) {
+        SoftwareCanvas& canvas = canvasOf(pw, ph);
+        if (!frame_) return;
+        canvas.drawStage(*rt_.stage());
+        SDL_Surface* px = canvas.surface();
+        SDL_UpdateTexture(frame_, nullptr, px->pixels, px->pitch);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    } else {
+        painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
+    }
     SDL_RenderPresent(renderer_);
+    if (draws_++ == 0) rt::log("window: first frame drawn");
+}
+
+// The canvas at the output's size, and the texture that shows it (null
+// when it cannot be made).
+SoftwareCanvas& Window::canvasOf(int w, int h) {
+    if (!canvas_ || canvas_->width() != w || canvas_->height() != h) {
+        canvas_.reset();
+        canvas_ = std::make_unique<SoftwareCanvas>(w, h);
+        if (frame_) SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+    if (!frame_) frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    return *canvas_;
+}
+
+// The stage drawn on the canvas at the output's scale (its text and bitmaps
+// as the frames have them), cut out of the bars and resized when asked at
+// another scale.
+std::shared_ptr<BitmapData> Window::captureOnCanvas(double scale) {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (pw <= 0 || ph <= 0) return nullptr;
+    SoftwareCanvas& canvas = canvasOf(pw, ph);
+    canvas.drawStage(*rt_.stage());
+    needDraw_ = true;  // the canvas holds the capture now
+    const StageView v = StageView::fit(pw, ph);
+    SDL_Rect from{static_cast<int>(v.offsetX), static_cast<int>(v.offsetY),
+                  std::min(pw, static_cast<int>(std::lround(kStageWidth * v.scale))),
+                  std::min(ph, static_cast<int>(std::lround(kStageHeight * v.scale)))};
+    const int w = std::max(1, static_cast<int>(std::lround(kStageWidth * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(kStageHeight * scale)));
+    SDL_Surface* src = canvas.surface();
+    if (from.w == w && from.h == h) {
+        auto b = std::make_shared<BitmapData>(w, h);
+        uint32_t* to = b->pixels().data();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(to + static_cast<size_t>(y) * w,
+                        static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(from.y + y) * src->pitch +
+                            static_cast<size_t>(from.x) * 4,
+                        static_cast<size_t>(w) * 4);
+        return b;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    std::shared_ptr<BitmapData> b = SDL_SoftStretchLinear(src, &from, out, nullptr) == 0 ? bitmapFromSurface(out) : nullptr;
+    SDL_FreeSurface(out);
+    return b;
 }
 
 std::shared_ptr<BitmapData> Window::capture(double scale) {
+    if (canvasPath_) return captureOnCanvas(scale);
     if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) return nullptr;
     const int w = std::max(1, static_cast<int>(std::lround(kStageWidth * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(kStageHeight * scale)));

@@ -1,6 +1,12 @@
 // The desktop window: a resizable SDL2 window showing the letterboxed stage,
-// its main loop (events, due items and ticks, one draw per pass, idle
-// waiting until the next due time), full screen, keep-awake and input.
+// its main loop (events, due items and ticks, at most one draw per pass and
+// none while the stage shows what it showed, idle waiting until the next due
+// time), full screen, keep-awake and input.
+//
+// With a GPU the painter draws through the window's renderer. Without one
+// (SDL's software renderer, or GL rasterised on the CPU) the stage is drawn
+// as headless draws it, shapes filled as spans into a software canvas, and
+// the canvas's pixels go to the window through one streaming texture.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/backend/headless/canvas.hpp"
 #include "runtime/backend/painter.hpp"
 #include "runtime/backend/script.hpp"
 #include "runtime/backend/sdl/input_map.hpp"
@@ -25,6 +32,10 @@ struct WindowOptions {
     FullScreen fullScreen = FullScreen::AsGameAsks;
     int tickCap = 4;               // late ticks run per pass at most
     std::string secondFingerNode;  // held by Space (empty: none)
+    // Auto: the software canvas when the renderer draws on the CPU, else the
+    // renderer itself.
+    enum class Drawing { Auto, Canvas, Renderer };
+    Drawing drawing = Drawing::Auto;
 };
 
 class Window : public script::Host {
@@ -47,6 +58,10 @@ public:
     void setFullScreen(bool on);
     bool fullScreen() const;
     std::string rendererName() const;
+    // Whether frames are drawn into the software canvas.
+    bool drawsOnCanvas() const { return canvasPath_; }
+    // Frames drawn and presented so far.
+    uint64_t drawCount() const { return draws_; }
     SDL_Window* sdlWindow() const { return window_; }
     // Draws the stage into a bitmap with the window's renderer (null when
     // the renderer cannot draw into a texture).
@@ -61,7 +76,11 @@ private:
     double clock() const;
     void handle(const SDL_Event& e);
     void updateSize();
+    bool stageChanged() const;
     void draw();
+    bool cpuRenderer() const;
+    SoftwareCanvas& canvasOf(int w, int h);
+    std::shared_ptr<BitmapData> captureOnCanvas(double scale);
 
     Runtime& rt_;
     WindowOptions opts_;
@@ -69,10 +88,16 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<Painter> capturePainter_;  // own caches: captures are drawn at another scale
+    bool canvasPath_ = false;
+    std::unique_ptr<SoftwareCanvas> canvas_;  // the canvas path: the output's pixels
+    SDL_Texture* frame_ = nullptr;            // the canvas's pixels on the window
     InputMapper input_;
     bool videoStarted_ = false;
     bool closed_ = false;
-    bool needDraw_ = true;
+    bool needDraw_ = true;  // whatever the stage: exposed, resized, textures lost
+    uint64_t drawnVersion_ = 0;
+    uint32_t drawnColor_ = 0;
+    uint64_t draws_ = 0;
     double base_ = 0;
     Uint64 start_ = 0;
 };
