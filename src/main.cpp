@@ -36,6 +36,9 @@ const char* const kUsage =
     "                         (docs/script-format.md); window: then exit\n"
     "  --screenshot FILE.png  write the stage as a PNG at the end\n"
     "  --seed N               seed the random generator (headless default: 1)\n"
+    "  --clock SECONDS        the wall clock's start, in Unix seconds; it then moves\n"
+    "                         with the game's time (headless default: 1704067200,\n"
+    "                         2024-01-01; the window: the real clock)\n"
     "  --lang CODE            the device language, e.g. en, zh-CN, tr, de\n"
     "  --data-dir DIR         the folder of the save stores\n"
     "  --fullscreen           start full screen\n"
@@ -49,6 +52,7 @@ struct Options {
     bool help = false, headless = false;
     std::optional<long> frames;
     std::optional<uint64_t> seed;
+    std::optional<double> clock;
     std::string screenshot, script, lang, dataDir;
     rt::WindowOptions::FullScreen fullScreen = rt::WindowOptions::FullScreen::AsGameAsks;
 };
@@ -101,6 +105,11 @@ Options parse(const std::vector<std::string>& args) {
             const std::string v = takeValue();
             if (!wholeNumber(v, n)) throw UsageError{"--seed needs a whole number, got '" + v + "'"};
             o.seed = n;
+        } else if (a == "--clock") {
+            const std::string v = takeValue();
+            if (!wholeNumber(v, n) || n > 253402300799ULL)  // 9999-12-31
+                throw UsageError{"--clock needs a whole number of seconds since 1970, got '" + v + "'"};
+            o.clock = static_cast<double>(n);
         } else if (a == "--screenshot") {
             o.screenshot = takeText();
         } else if (a == "--script") {
@@ -160,6 +169,9 @@ int runProgram(const Options& o) {
         ~StoreClose() { rt::store::closeAll(); }
     } storeClose;
     if (!o.lang.empty()) rt::device::setLanguage(o.lang);
+    // Headless the wall clock moves with the virtual time, so runs repeat
+    // exactly (the saved credit-video wait included).
+    if (o.clock || o.headless) rt::device::startWallClockAt(o.clock ? *o.clock : rt::device::kHeadlessClockStart);
     if (!o.dataDir.empty()) rt::store::setDataDir(o.dataDir);
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
 

@@ -139,6 +139,11 @@ void root_clip::payBonusVideo() {
 
 void root_clip::addError() {
     armed_ = true;
+    if (suppressed_ > 0) {
+        rt::log("ERROR: " + std::to_string(suppressed_) + (suppressed_ == 1 ? " more error" : " more errors") +
+                " in the " + std::to_string(static_cast<int>(kErrorRearmMs)) + " ms after it, not shown");
+        suppressed_ = 0;
+    }
     if (installed_) return;
     installed_ = true;
     std::weak_ptr<rt::Node> weak = weak_from_this();
@@ -151,8 +156,12 @@ void root_clip::addError() {
 }
 
 void root_clip::catchError(const std::string& where, const std::string& what) {
-    // Consumed in every case; while disarmed nothing is logged.
-    if (!armed_) return;
+    // Consumed in every case; while disarmed it is only counted, and the
+    // count is logged when the handler re-arms.
+    if (!armed_) {
+        ++suppressed_;
+        return;
+    }
     rt::log("ERROR: " + what + "\n    at " + where);
     armed_ = false;
     interval.cancel();

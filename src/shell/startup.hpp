@@ -42,7 +42,8 @@ public:
     void adRewardComplete(const std::string& ignored = "");
 
     // The uncaught-error handler: logs "ERROR: " and the message, then stays
-    // silent for 1000 ms.
+    // silent for 1000 ms, counting the errors it does not show; re-armed,
+    // it logs their number.
     void catchError(const std::string& where, const std::string& what);
     void addError();
 
@@ -59,4 +60,5 @@ private:
     bool started_ = false;
     bool armed_ = false;
     bool installed_ = false;
+    int suppressed_ = 0;  // errors while disarmed
 };

@@ -5,6 +5,7 @@
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
+#include "shell/startup.hpp"
 #include "state/global_state.hpp"
 
 namespace {
@@ -204,4 +205,22 @@ void test_range::nextMission() {
     remover();
     // No story follows the range: back to the hub.
     main_class->select_the_level();
+}
+
+rt::Ptr<test_range> test_range::open(const std::string& screen) {
+    game::start();
+    for (int i = 0; i < the_game::kIntroLastFrame; ++i) rt::Runtime::get().tick();
+    the_game* main = rt::stage()->find<root_clip>("root")->game.get();
+    auto scene = rt::make<test_range>(main);
+    globalVar::missionArray = {scene};
+    if (screen == "pistol" || screen == "22") {
+        globalVar::gametype = screen == "22" ? 4 : 2;
+        main->play_the_game2();
+    } else if (screen == "rifle") {
+        globalVar::gametype = 3;
+        main->play_the_game3();
+    } else {
+        main->play_the_game();
+    }
+    return scene;
 }

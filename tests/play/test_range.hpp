@@ -18,6 +18,10 @@ class test_range : public MissionScene {
 public:
     static constexpr const char* kClass = "test_range";
     explicit test_range(the_game* main);
+    // The application started and run to the title screen, then the play
+    // screen of `screen` ("sniper", "pistol", "22" or "rifle") opened on a
+    // fresh test range (the play tests and tools/play_range).
+    static rt::Ptr<test_range> open(const std::string& screen = "sniper");
     ~test_range() override;
 
     // --- what the scene counts of a shot (the story scenes count both)

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
 #include "fixtures.hpp"
+#include "runtime/backend/span_fill.hpp"
 
 using namespace rt;
 
@@ -14,7 +19,7 @@ TEST_F(Art, LoadErrorsNameFileSymbolAndFault) {
         const char* expect;
     };
     const std::vector<Row> rows = {
-        {R"({"symbols": {"bad1": {"labels": {"x": 0}}}})", "bad1': label 'x' needs a frame number"},
+        {R"({"symbols": {"bad1": {"labels": {"x": 0}}}})", "bad1': label 'x' needs a whole number 1..100000, got 0"},
         {R"({"symbols": {"bad2": {"actions": {"3": {"goto": "nowhere"}}}}})", "unknown label 'nowhere'"},
         {R"({"symbols": {"bad3": {"children": [{"name": "a"}]}}})", "needs exactly one of"},
         {R"({"symbols": {"bad4": {"template": "none"}}})", "unknown template 'none'"},
@@ -32,6 +37,101 @@ TEST_F(Art, LoadErrorsNameFileSymbolAndFault) {
             EXPECT_NE(what.find(r.expect), std::string::npos) << what;
         }
     }
+}
+
+// Art files that once crashed the loader or what it builds (found by
+// fuzzing): each is refused at load with an error naming the file, the
+// symbol and the fault.
+TEST_F(Art, BadNumbersAndRunawayTemplatesAreRefusedNamingFileAndSymbol) {
+    struct Row {
+        const char* file;
+        const char* expect;
+    };
+    const Row rows[] = {
+        {"nan_snap_roundrect.json", "symbol 's': roundRect is out of range: 5.6e+40 (at most 1000000 either way)"},
+        {"circle_segments_1e300.json", "symbol 's': circle is out of range: 1e+300"},
+        {"num_overflow.json", "not valid JSON: [json.exception.out_of_range.406] number overflow parsing '2e3440'"},
+        {"frames_1e300.json", "symbol 's': frames needs a whole number 0..100000, got 1e+300"},
+        {"at_1e20.json", "symbol 's': at needs a whole number 1..100000, got 1e+20"},
+        {"key_frame_float.json", "symbol 's': a key frame needs a whole number 1..100000, got 1e+100"},
+        {"label_float.json", "symbol 's': label 'a' needs a whole number 1..100000, got 1.5"},
+        {"goto_random_overflow.json", "symbol 's': goto needs a whole number 1..100000, got 2147483000"},
+        {"nan_geometry.json", "symbol 's': x is out of range: 1e+308"},
+        {"text_size_huge.json", "symbol 's': size is out of range: 1000000000.0"},
+        {"text_width_huge.json", "symbol 's': width is out of range: 1000000000000.0"},
+        {"template_child_recursion.json", "template children nest deeper than 32 levels (does a template contain itself?)"},
+    };
+    const auto dir = std::filesystem::path(__FILE__).parent_path() / "data" / "art";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        try {
+            art::loadFile((dir / r.file).string());
+            ADD_FAILURE() << "no error";
+        } catch (const ArtError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(std::string("art: ") + r.file + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(r.expect), std::string::npos) << what;
+        }
+    }
+    // Nesting about 200,000 levels deep is refused before anything copies
+    // it (a copy used to overflow the stack); 64 levels is the limit.
+    constexpr int kDeep = 200000;
+    std::string value, templ, paths;
+    for (int i = 0; i < kDeep; ++i) value += '[', templ += R"({"a": )", paths += R"({"paths": [)";
+    value += std::string(kDeep, ']');
+    templ += "1" + std::string(kDeep, '}');
+    paths += R"({"rect": [0, 0, 1, 1]})";
+    for (int i = 0; i < kDeep; ++i) paths += "]}";
+    const std::pair<std::string, std::string> deepFiles[] = {
+        {"deep_symbol_value.json", R"({"symbols": {"s": {"graphics": )" + value + "}}}"},
+        {"deep_template.json", R"({"templates": {"t_deep": )" + templ + R"(}, "symbols": {"s": {"template": "t_deep"}}})"},
+        {"deep_paths.json", R"({"symbols": {"s": {"graphics": )" + paths + "}}}"},
+    };
+    for (const auto& [name, text] : deepFiles) {
+        SCOPED_TRACE(name);
+        try {
+            art::loadString(text, name);
+            ADD_FAILURE() << "no error";
+        } catch (const ArtError& e) {
+            EXPECT_NE(std::string(e.what()).find("art: " + name + ": nested deeper than 64 levels"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST_F(Art, AClipThatWouldContainItselfStopsWithAnError) {
+    // The art check refuses a symbol that contains itself (the program's
+    // start runs it); one that comes another way, here through a bound
+    // class, stops when the nesting passes the limit.
+    static Symbol self;
+    self.name = "t_self";
+    self.file = "self.json";
+    self.frames = 1;
+    InstanceDef child;
+    child.name = "again";
+    child.symbol = "t_self_bound";
+    child.to = 1;
+    self.instances = {child};
+    bindClass("t_self_bound", [] { return std::make_shared<Clip>(self); });
+    try {
+        Clip::make("t_self_bound");
+        ADD_FAILURE() << "no error";
+    } catch (const ArtError& e) {
+        EXPECT_NE(std::string(e.what()).find("art: self.json: symbol 't_self': clips nest deeper than 32 levels"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(ArtDrawing, NumbersBeyondRangeBecomeIntegersSafely) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(geom::circleSegments(1e300), 96);
+    EXPECT_EQ(geom::circleSegments(inf), 96);
+    EXPECT_EQ(geom::circleSegments(nan), 16);
+    EXPECT_EQ(geom::circleSegments(50), 30);
+    const SDL_Point p = spans::snap(SDL_FPoint{std::nanf(""), std::numeric_limits<float>::infinity()});
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 1 << 24);
 }
 
 TEST_F(Art, TemplatesDeriveSymbolsWithParameters) {

@@ -4,10 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "runtime/backend/headless/canvas.hpp"
-#include "backend_process.hpp"
+#include "support/process.hpp"
 
 namespace {
 
@@ -20,10 +21,10 @@ struct Cli : ::testing::Test {
     ~Cli() override { fs::remove_all(dir); }
     // The program without a display, with the data and settings folders in
     // this test's folder.
-    process::Outcome orrinvale(const std::string& args) const {
+    process::Outcome orrinvale(const std::string& args, const std::string& env = "") const {
         const std::string xdg = (dir / "xdg").string();
         return process::run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + xdg +
-                            " XDG_CONFIG_HOME=" + xdg + " " ORR_BINARY_DIR "/orrinvale " + args);
+                            " XDG_CONFIG_HOME=" + xdg + " " + env + " " ORR_BINARY_DIR "/orrinvale " + args);
     }
     std::string file(const std::string& name, const std::string& text) {
         const fs::path p = dir / name;
@@ -44,6 +45,7 @@ TEST_F(Cli, UsageErrorsAndHelp) {
         {"--frames", 2, "--frames needs a value"},
         {"--frames ten --headless", 2, "--frames needs a whole number, got 'ten'"},
         {"--seed -3 --headless", 2, "--seed needs a whole number"},
+        {"--clock soon --headless --frames 1", 2, "--clock needs a whole number of seconds since 1970, got 'soon'"},
         {"--headless", 2, "--headless needs something to do"},
         {"--headless --fullscreen=yes", 2, "--fullscreen takes no value"},
         {"--screenshot= --headless", 2, "--screenshot needs a value"},
@@ -114,6 +116,14 @@ TEST_F(Cli, ScriptFaultsNameTheLineAndExit) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(failing + " line 2: up: finger 4 is not down"), std::string::npos) << r.out;
 
+    // A count beyond the limit stops the run before it starts (it used to
+    // run no frame and exit 0).
+    const std::string huge = file("frames_3e9.txt", "frames 3000000000\nscreenshot after-frames.png\n");
+    r = orrinvale("--headless --script " + huge);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find(huge + " line 1: frames: the count must be a whole number 0..10000000"), std::string::npos)
+        << r.out;
+
     r = orrinvale("--headless --script " + (dir / "missing.txt").string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("cannot read the script"), std::string::npos) << r.out;
@@ -121,6 +131,36 @@ TEST_F(Cli, ScriptFaultsNameTheLineAndExit) {
     r = orrinvale("--headless --frames 1 --screenshot /nonexistent-dir/x.png");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("cannot write /nonexistent-dir/x.png"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, ArtThatIsMissingOrBrokenStopsTheProgramNamingIt) {
+    // A copy of the assets, spoiled in one way per case.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& assets)> spoil;
+        const char* mentions;
+    };
+    const std::string data = (fs::path(__FILE__).parent_path() / "data" / "art").string();
+    const Case cases[] = {
+        {"no art folder", [](const fs::path& a) { fs::remove_all(a / "art"); }, "/art is missing"},
+        {"an art file missing", [](const fs::path& a) { fs::remove(a / "art" / "play_hud.json"); }, "/art lacks play_hud.json"},
+        {"a symbol that contains itself",
+         [&](const fs::path& a) { fs::copy_file(data + "/self_child.json", a / "art" / "self_child.json"); },
+         "art: self_child.json: symbol 'loop': contains itself ('loop' > 'loop')"},
+        {"two symbols that contain each other",
+         [&](const fs::path& a) { fs::copy_file(data + "/mutual_children.json", a / "art" / "mutual_children.json"); },
+         "art: mutual_children.json: symbol 'a': contains itself ('a' > 'b' > 'a')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = dir / "assets";
+        fs::remove_all(assets);
+        fs::copy(ORR_ASSETS_DIR, assets, fs::copy_options::recursive);
+        c.spoil(assets);
+        const process::Outcome r = orrinvale("--headless --frames 3", "ORR_ASSETS=" + assets.string());
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

@@ -90,6 +90,11 @@ TEST(ScriptParse, ErrorsNameTheLine) {
         {"back now", 1, "usage: back"},
         {"screenshot", 1, "usage: screenshot"},
         {"wait 1\nwait 2\nwait inf", 3, "not a number"},
+        // Times and counts that ran for ever or ran nothing and said nothing.
+        {"wait 1e15", 1, "wait: the time is at most 86400000 ms (a day), got 1e15"},
+        {"drag 0 0 100 100 1e12", 1, "drag: the time is at most 86400000 ms (a day), got 1e12"},
+        {"frames 1\nframes 3000000000", 2, "frames: the count must be a whole number 0..10000000, got 3000000000"},
+        {"drag 0 0 1 1 -1", 1, "drag: the time cannot be negative"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -102,6 +107,13 @@ TEST(ScriptParse, ErrorsNameTheLine) {
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(ScriptParse, TheLimitsThemselvesAreFine) {
+    const auto steps = script::parse("wait 86400000\nframes 10000000\ndrag 0 0 1 1 86400000\n");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].nums, std::vector<double>{86400000});
+    EXPECT_EQ(steps[1].nums, std::vector<double>{10000000});
 }
 
 TEST(ScriptParse, FilesAreNamedInErrors) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "runtime/backend/headless/canvas.hpp"
-#include "backend_process.hpp"
+#include "support/process.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"

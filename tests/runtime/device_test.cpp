@@ -281,6 +281,11 @@ TEST_F(Device, SettingsComeFromTheFileOrTheBuiltInDefaults) {
     EXPECT_EQ(dev::setting("ad_app_key"), "");
     EXPECT_EQ(dev::setting("no_such_key", "fallback"), "fallback");
     EXPECT_TRUE(h.logged("settings: no file"));
+    // A folder in its place: named, and the defaults hold.
+    fs::create_directory(dir.path / "folder.ini");
+    dev::setSettingsFile((dir.path / "folder.ini").string());
+    EXPECT_EQ(dev::setting("rating_url"), dev::defaultSetting("rating_url"));
+    EXPECT_TRUE(h.logged("settings: " + (dir.path / "folder.ini").string() + " is a folder, not a settings file"));
 
     const std::string file = dir.write("settings.ini",
                                        "\xEF\xBB\xBF# a comment = with an equals sign\n"

@@ -299,13 +299,14 @@ TEST_F(StoreUnwellTest, ALostOrDamagedWriteAheadLogIsLoggedNeverReadSilently) {
     s->set("money", int64_t{7});
     ASSERT_TRUE(s->flush());
     restart();
-    // A run ended without closing the file: its last save (money 8) is in
-    // the write-ahead log only.
+    // A run ended without closing the file: its last two saves (money 8,
+    // then a key more) are in the write-ahead log only.
     const std::string path = store::databasePath();
     sqlite3* crashed = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &crashed), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(crashed,
-                           "PRAGMA wal_autocheckpoint=0; UPDATE entries SET value = 8 WHERE key = 'money'",
+                           "PRAGMA wal_autocheckpoint=0; UPDATE entries SET value = 8 WHERE key = 'money';"
+                           "INSERT INTO entries VALUES ('Orrinvale', 'won', 1, 1, 3)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     struct Case {

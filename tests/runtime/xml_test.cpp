@@ -162,6 +162,15 @@ TEST(Xml, LoadReadsAFileAndNamesAMissingOne) {
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
     }
+    // A folder where the file should be is named as one.
+    const auto folder = (f.dir / "text_fr.xml").string();
+    std::filesystem::create_directory(folder);
+    try {
+        Document::load(folder);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), folder + ": is a folder, not a file");
+    }
 }
 
 struct XmlLoader : ::testing::Test, fixtures::Fixture {

@@ -205,4 +205,23 @@ TEST_F(PanelHostTest, AMissionListRowReachesTheHostAndItsBackKeyComesHome) {
     h->back();
     EXPECT_FALSE(main()->panel_screen);
     EXPECT_TRUE(main()->level_select_screen);
+
+    // Started again, its card's execute: the host saved and launched the
+    // cafe scene on the sniper screen.
+    restart();
+    startToHub();
+    h->tap("selectMission");
+    h->tap("cafe");
+    h->tap("cafe_deploy");
+    h->frames(60);
+    h->tap("exit");
+    h->frames(60);
+    h->tap("execute");
+    EXPECT_FALSE(main()->panel_screen);
+    EXPECT_FALSE(main()->level_select_screen);
+    ASSERT_TRUE(main()->play_screen);
+    ASSERT_TRUE(main()->play_screen->bg);
+    EXPECT_EQ(main()->play_screen->bg->className(), "bg_cafe");
+    EXPECT_EQ(globalVar::gametype, 1);
+    EXPECT_EQ(saved<bool>("gameSaved"), true);
 }

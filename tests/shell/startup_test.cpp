@@ -112,11 +112,20 @@ TEST_F(ShellTest, UncaughtErrorsAreLoggedAtMostOncePerSecond) {
     EXPECT_EQ(h->logCount("ERROR: "), 1u);
     EXPECT_TRUE(h->logged("ERROR: first failure"));
     EXPECT_FALSE(h->logged("second failure"));
-    h->ms(800);
+    raiseUncaught("fourth failure");
+    h->ms(1);
+    h->ms(797);
+    EXPECT_EQ(h->logCount("ERROR: "), 1u);
+    // Re-armed, it says how many it did not show.
+    h->ms(1);
+    EXPECT_TRUE(h->logged("ERROR: 2 more errors in the 1000 ms after it, not shown"));
     raiseUncaught("third failure");  // 1000 ms after the first
     h->ms(1);
     EXPECT_TRUE(h->logged("ERROR: third failure"));
-    EXPECT_EQ(h->logCount("ERROR: "), 2u);
+    EXPECT_EQ(h->logCount("ERROR: "), 3u);
+    // A quiet second re-arms without a count.
+    h->ms(1001);
+    EXPECT_EQ(h->logCount("ERROR: "), 3u);
     // The game goes on: frames still run.
     const uint64_t ticks = h->runtime().tickCount();
     h->frames(3);

@@ -11,6 +11,10 @@
 #include "runtime/core.hpp"
 #include "runtime/display/symbol.hpp"
 
+#ifndef ORR_ART_FILES
+#define ORR_ART_FILES ""  // the art files of the build, separated by ':'
+#endif
+
 namespace rt::art {
 
 using json = nlohmann::json;
@@ -40,13 +44,34 @@ uint32_t parseColor(const json& j, const Ctx& c) {
     c.fail("bad colour " + j.dump());
 }
 
+// A number of the art: finite and within kMaxMagnitude (the stage is 1136
+// units wide), so that nothing derived from it overflows.
+double real(const json& j, const std::string& what, const Ctx& c) {
+    if (!j.is_number()) c.fail(what + " needs a number, got " + j.dump().substr(0, 40));
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > kMaxMagnitude)
+        c.fail(what + " is out of range: " + j.dump().substr(0, 40) + " (at most " + std::to_string(int(kMaxMagnitude)) +
+               " either way)");
+    return v;
+}
+double real(const json& obj, const char* key, double otherwise, const Ctx& c) {
+    return obj.contains(key) ? real(obj[key], key, c) : otherwise;
+}
+
+// A whole number in lo..hi, checked before it becomes an int.
+int whole(const json& j, const std::string& what, int lo, int hi, const Ctx& c) {
+    const double v = j.is_number() ? j.get<double>() : std::nan("");
+    if (!j.is_number() || v != std::floor(v) || v < lo || v > hi)
+        c.fail(what + " needs a whole number " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " +
+               j.dump().substr(0, 40));
+    return static_cast<int>(v);
+}
+int frameNumber(const json& j, const std::string& what, const Ctx& c) { return whole(j, what, 1, kMaxFrames, c); }
+
 std::vector<double> nums(const json& j, size_t minCount, const char* what, const Ctx& c) {
     if (!j.is_array()) c.fail(std::string(what) + " needs an array of numbers");
     std::vector<double> v;
-    for (auto& e : j) {
-        if (!e.is_number()) c.fail(std::string(what) + " needs numbers, got " + e.dump());
-        v.push_back(e.get<double>());
-    }
+    for (auto& e : j) v.push_back(real(e, what, c));
     if (v.size() < minCount) c.fail(std::string(what) + " needs at least " + std::to_string(minCount) + " numbers");
     return v;
 }
@@ -95,17 +120,17 @@ std::shared_ptr<const GraphicsData> parseShape(const json& j, const Ctx& c) {
         if (it.contains("stroke")) {
             const json& l = it["stroke"];
             if (l.is_array() && !l.empty() && l[0].is_number())
-                g.lineStyle(l[0].get<double>(), l.size() > 1 ? parseColor(l[1], c) : 0,
-                            l.size() > 2 ? l[2].get<double>() : 1);
+                g.lineStyle(real(l[0], "stroke width", c), l.size() > 1 ? parseColor(l[1], c) : 0,
+                            l.size() > 2 ? real(l[2], "stroke alpha", c) : 1);
             else if (l.is_object())
-                g.lineStyle(l.value("width", 1.0), l.contains("color") ? parseColor(l["color"], c) : 0,
-                            l.value("alpha", 1.0));
+                g.lineStyle(real(l, "width", 1.0, c), l.contains("color") ? parseColor(l["color"], c) : 0,
+                            real(l, "alpha", 1.0, c));
             else
                 c.fail("stroke is [width, colour, alpha] or {width, color, alpha}");
         } else {
             g.lineStyle();
         }
-        if (it.contains("fill")) g.beginFill(parseColor(it["fill"], c), it.value("alpha", 1.0));
+        if (it.contains("fill")) g.beginFill(parseColor(it["fill"], c), real(it, "alpha", 1.0, c));
         drawPrimitives(it, g, c);
         g.endFill();
     };
@@ -121,15 +146,15 @@ std::shared_ptr<const TextDef> parseText(const json& j, const Ctx& c) {
     if (!j.is_object()) c.fail("text needs an object");
     t->text = j.value("text", std::string());
     t->format.font = j.value("font", std::string("_sans"));
-    t->format.size = j.value("size", 12.0);
+    t->format.size = real(j, "size", 12.0, c);
     if (j.contains("color")) t->format.color = parseColor(j["color"], c);
     t->format.bold = j.value("bold", false);
     t->format.italic = j.value("italic", false);
-    t->format.leading = j.value("leading", 0.0);
+    t->format.leading = real(j, "leading", 0.0, c);
     const std::string align = j.value("align", std::string("left"));
     t->format.align = align == "center" ? TextAlign::Center : align == "right" ? TextAlign::Right : TextAlign::Left;
-    t->width = j.value("width", 100.0);
-    t->height = j.value("height", t->format.size * 1.2 + 4);
+    t->width = real(j, "width", 100.0, c);
+    t->height = real(j, "height", t->format.size * 1.2 + 4, c);
     t->multiline = j.value("multiline", false);
     t->wordWrap = j.value("wrap", false);
     const std::string as = j.value("autoSize", std::string("none"));
@@ -140,14 +165,14 @@ std::shared_ptr<const TextDef> parseText(const json& j, const Ctx& c) {
 // The transform values present in `j`, into a Transform (an instance's own
 // values) or a KeyFrame (whose values stay absent when not given).
 template <class T>
-void readTransform(const json& j, T& t) {
-    if (j.contains("x")) t.x = j["x"].get<double>();
-    if (j.contains("y")) t.y = j["y"].get<double>();
-    if (j.contains("scale")) t.scaleX = t.scaleY = j["scale"].get<double>();
-    if (j.contains("scaleX")) t.scaleX = j["scaleX"].get<double>();
-    if (j.contains("scaleY")) t.scaleY = j["scaleY"].get<double>();
-    if (j.contains("rotation")) t.rotation = j["rotation"].get<double>();
-    if (j.contains("alpha")) t.alpha = j["alpha"].get<double>();
+void readTransform(const json& j, T& t, const Ctx& c) {
+    if (j.contains("x")) t.x = real(j["x"], "x", c);
+    if (j.contains("y")) t.y = real(j["y"], "y", c);
+    if (j.contains("scale")) t.scaleX = t.scaleY = real(j["scale"], "scale", c);
+    if (j.contains("scaleX")) t.scaleX = real(j["scaleX"], "scaleX", c);
+    if (j.contains("scaleY")) t.scaleY = real(j["scaleY"], "scaleY", c);
+    if (j.contains("rotation")) t.rotation = real(j["rotation"], "rotation", c);
+    if (j.contains("alpha")) t.alpha = real(j["alpha"], "alpha", c);
     if (j.contains("visible")) t.visible = j["visible"].get<bool>();
 }
 
@@ -155,18 +180,17 @@ KeyFrame parseKey(const json& j, const Ctx& c) {
     KeyFrame k;
     json body;
     if (j.is_array()) {
-        if (j.size() != 2 || !j[0].is_number_integer() || !j[1].is_object()) c.fail("a key is [frame, {values}]");
-        k.frame = j[0].get<int>();
+        if (j.size() != 2 || !j[0].is_number() || !j[1].is_object()) c.fail("a key is [frame, {values}]");
+        k.frame = frameNumber(j[0], "a key frame", c);
         body = j[1];
     } else if (j.is_object()) {
-        k.frame = j.value("frame", 1);
+        k.frame = j.contains("frame") ? frameNumber(j["frame"], "a key frame", c) : 1;
         body = j;
     } else {
         c.fail("a key is [frame, {values}]");
     }
-    readTransform(body, k);
+    readTransform(body, k, c);
     k.hold = body.value("hold", false);
-    if (k.frame < 1) c.fail("a key frame must be 1 or more");
     return k;
 }
 
@@ -184,14 +208,14 @@ FrameAction parseAction(const json& j, const Ctx& c) {
     if (!j.is_object()) c.fail("a frame action is \"stop\", \"play\" or {\"goto\": ...}");
     a.kind = FrameAction::Goto;
     const json& g = j.contains("goto") ? j["goto"] : j.contains("gotoAndPlay") ? j["gotoAndPlay"] : j.contains("gotoAndStop") ? j["gotoAndStop"] : json();
-    if (g.is_number_integer())
-        a.frame = g.get<int>();
+    if (g.is_number())
+        a.frame = frameNumber(g, "goto", c);
     else if (g.is_string())
         a.label = g.get<std::string>();
     else
         c.fail("goto needs a frame number or a label");
     a.play = j.contains("gotoAndPlay") ? true : j.contains("gotoAndStop") ? false : j.value("play", false);
-    a.random = j.value("random", 0);
+    a.random = j.contains("random") ? whole(j["random"], "random", 0, kMaxFrames, c) : 0;
     return a;
 }
 
@@ -238,6 +262,7 @@ struct Loader {
     std::map<std::string, json> templates;
     std::string file;
     int anon = 0;
+    int nesting = 0;  // symbols being parsed inside one another
 
     json expand(const json& sj, const Ctx& c, int depth = 0) {
         if (depth > 16) c.fail("templates nest too deeply");
@@ -265,28 +290,32 @@ struct Loader {
 
     std::shared_ptr<Symbol> parseSymbol(const std::string& name, const json& raw) {
         Ctx c{file, name};
+        // A template whose children use it (directly or through others)
+        // would make symbols without end.
+        if (nesting >= kMaxNesting) c.fail("template children nest deeper than " + std::to_string(kMaxNesting) +
+                                           " levels (does a template contain itself?)");
+        ++nesting;
+        struct Unnest {
+            int& n;
+            ~Unnest() { --n; }
+        } unnest{nesting};
         const json j = expand(raw, c);
         auto s = std::make_shared<Symbol>();
         s->name = name;
         s->file = file;
         s->className = j.value("class", std::string());
-        int frames = j.value("frames", 0);
+        int frames = j.contains("frames") ? whole(j["frames"], "frames", 0, kMaxFrames, c) : 0;
         if (j.contains("labels")) {
             for (auto& [l, f] : j["labels"].items()) {
-                if (!f.is_number_integer() || f.get<int>() < 1) c.fail("label '" + l + "' needs a frame number");
-                s->labels[l] = f.get<int>();
-                frames = std::max(frames, f.get<int>());
+                s->labels[l] = frameNumber(f, "label '" + l + "'", c);
+                frames = std::max(frames, s->labels[l]);
             }
         }
         if (j.contains("actions")) {
             for (auto& [fs, a] : j["actions"].items()) {
-                int f = 0;
-                try {
-                    f = std::stoi(fs);
-                } catch (...) {
-                    c.fail("action frame '" + fs + "' is not a number");
-                }
-                if (f < 1) c.fail("action frame must be 1 or more");
+                if (fs.empty() || fs.size() > 6 || fs.find_first_not_of("0123456789") != std::string::npos)
+                    c.fail("action frame '" + fs.substr(0, 40) + "' is not a frame number");
+                const int f = frameNumber(json(std::stoi(fs)), "action frame", c);
                 frames = std::max(frames, f);
                 if (a.is_array())
                     for (auto& e : a) s->actions[f].push_back(parseAction(e, c));
@@ -346,22 +375,19 @@ struct Loader {
             ++kinds;
         }
         if (kinds != 1) c.fail("child '" + d.name + "' needs exactly one of symbol, template, shape, text");
-        if (ij.contains("at")) d.from = d.to = ij["at"].get<int>();
-        if (ij.contains("from")) d.from = ij["from"].get<int>();
-        if (ij.contains("to")) d.to = ij["to"].get<int>();
-        readTransform(ij, d.base);
+        if (ij.contains("at")) d.from = d.to = frameNumber(ij["at"], "at", c);
+        if (ij.contains("from")) d.from = frameNumber(ij["from"], "from", c);
+        if (ij.contains("to")) d.to = frameNumber(ij["to"], "to", c);
+        readTransform(ij, d.base, c);
         if (ij.contains("keys")) {
             for (auto& k : ij["keys"]) d.keys.push_back(parseKey(k, c));
             std::sort(d.keys.begin(), d.keys.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
         }
         if (ij.contains("mouseChildren")) d.mouseChildren = ij["mouseChildren"].get<bool>();
         if (ij.contains("mouseEnabled")) d.mouseEnabled = ij["mouseEnabled"].get<bool>();
-        if (ij.contains("frame")) {
-            const json& f = ij["frame"];
-            d.startFrame = f.get<int>();
-        }
+        if (ij.contains("frame")) d.startFrame = frameNumber(ij["frame"], "frame", c);
         d.startStopped = ij.value("stop", false);
-        if (ij.contains("brightness")) d.brightness = ij["brightness"].get<double>();
+        if (ij.contains("brightness")) d.brightness = real(ij["brightness"], "brightness", c);
         return d;
     }
 };
@@ -378,24 +404,64 @@ static std::map<std::string, json>& sharedTemplates() {
     return shared;
 }
 
-void loadString(const std::string& text, const std::string& fileName) {
+namespace {
+
+// The deepest nesting of arrays and objects in `doc`, walked without
+// recursion (a deep document must not overflow the stack before it is
+// refused).
+size_t depthOf(const json& doc) {
+    std::vector<std::pair<const json*, size_t>> todo{{&doc, 1}};
+    size_t deepest = 0;
+    while (!todo.empty()) {
+        const auto [j, d] = todo.back();
+        todo.pop_back();
+        deepest = std::max(deepest, d);
+        if (d > kMaxJsonDepth) break;
+        if (j->is_structured())
+            for (const json& e : *j) todo.emplace_back(&e, d + 1);
+    }
+    return deepest;
+}
+
+// The document of a file: valid JSON (a number beyond double range
+// included), an object, nested no deeper than kMaxJsonDepth.
+json parseDocument(const std::string& text, const std::string& fileName) {
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw ArtError("art: " + fileName + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object()) throw ArtError("art: " + fileName + ": the file must hold an object");
+    if (depthOf(doc) > kMaxJsonDepth)
+        throw ArtError("art: " + fileName + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    return doc;
+}
+
+json readDocument(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ArtError("art: cannot read " + path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseDocument(ss.str(), fs::path(path).filename().string());
+}
+
+// Templates of earlier files stay usable (and, in a directory load, those
+// of every file of the directory).
+void shareTemplates(const json& doc, bool replace) {
+    if (!doc.contains("templates") || !doc["templates"].is_object()) return;
+    for (auto& [k, v] : doc["templates"].items())
+        if (replace || !sharedTemplates().count(k)) sharedTemplates()[k] = v;
+}
+
+void loadDocument(const json& doc, const std::string& fileName) {
     Loader L;
     L.file = fileName;
-    if (doc.contains("templates"))
+    if (doc.contains("templates") && doc["templates"].is_object())
         for (auto& [k, v] : doc["templates"].items()) L.templates[k] = v;
-    // Templates of earlier files stay usable (and, in a directory load, those
-    // of every file of the directory).
     for (auto& [k, v] : sharedTemplates())
         if (!L.templates.count(k)) L.templates[k] = v;
-    if (doc.contains("templates"))
-        for (auto& [k, v] : doc["templates"].items()) sharedTemplates()[k] = v;
+    shareTemplates(doc, true);
     if (doc.contains("symbols")) {
         for (auto& [name, sj] : doc["symbols"].items()) {
             try {
@@ -409,13 +475,13 @@ void loadString(const std::string& text, const std::string& fileName) {
     }
 }
 
-void loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ArtError("art: cannot read " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    loadString(ss.str(), fs::path(path).filename().string());
+}  // namespace
+
+void loadString(const std::string& text, const std::string& fileName) {
+    loadDocument(parseDocument(text, fileName), fileName);
 }
+
+void loadFile(const std::string& path) { loadDocument(readDocument(path), fs::path(path).filename().string()); }
 
 void loadDirectory(const std::string& dir) {
     std::vector<fs::path> files;
@@ -424,27 +490,67 @@ void loadDirectory(const std::string& dir) {
         if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
     if (ec) throw ArtError("art: cannot list " + dir + ": " + ec.message());
     std::sort(files.begin(), files.end());
-    // Templates first, so that a file may derive from a template of a file
-    // that sorts after it.
+    // Every file read first, so that a file may derive from a template of a
+    // file that sorts after it.
+    std::vector<json> docs;
     for (auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        const json doc = json::parse(in, nullptr, false);
-        if (doc.is_object() && doc.contains("templates") && doc["templates"].is_object())
-            for (auto& [k, v] : doc["templates"].items())
-                if (!sharedTemplates().count(k)) sharedTemplates()[k] = v;
+        docs.push_back(readDocument(f.string()));
+        shareTemplates(docs.back(), false);
     }
-    for (auto& f : files) loadFile(f.string());
+    for (size_t i = 0; i < files.size(); ++i) loadDocument(docs[i], files[i].filename().string());
 }
 
 std::vector<std::string> validate() {
     std::vector<std::string> faults;
     auto& lib = SymbolLibrary::instance();
+    auto where = [&](const Symbol& s) { return "art: " + s.file + ": symbol '" + s.name + "': "; };
     for (auto& n : lib.names()) {
         const Symbol* s = lib.find(n);
         for (auto& d : s->instances)
             if (!d.symbol.empty() && !lib.find(d.symbol) && !boundClass(d.symbol))
-                faults.push_back("art: " + s->file + ": symbol '" + n + "': child '" + d.name + "' names unknown symbol '" +
-                                 d.symbol + "'");
+                faults.push_back(where(*s) + "child '" + d.name + "' names unknown symbol '" + d.symbol + "'");
+    }
+    // Symbols that contain themselves, directly or through others, and
+    // chains of symbols deeper than a clip may nest: a walk down the child
+    // symbols of each, one chain at a time, without recursion.
+    enum class Mark { New, Open, Done };
+    std::map<const Symbol*, Mark> mark;
+    std::map<const Symbol*, size_t> height;  // the longest chain below a done symbol, itself included
+    for (auto& n : lib.names()) {
+        const Symbol* root = lib.find(n);
+        if (mark[root] != Mark::New) continue;
+        std::vector<std::pair<const Symbol*, size_t>> chain{{root, 0}};  // a symbol and its next child to visit
+        mark[root] = Mark::Open;
+        while (!chain.empty()) {
+            auto& [s, next] = chain.back();
+            if (next == s->instances.size()) {
+                size_t h = 1;
+                for (auto& d : s->instances)
+                    if (const Symbol* c = d.symbol.empty() ? nullptr : lib.find(d.symbol)) h = std::max(h, height[c] + 1);
+                height[s] = h;
+                mark[s] = Mark::Done;
+                if (h > static_cast<size_t>(kMaxNesting))
+                    faults.push_back(where(*s) + "its children nest " + std::to_string(h) + " symbols deep (at most " +
+                                     std::to_string(kMaxNesting) + ")");
+                chain.pop_back();
+                continue;
+            }
+            const std::string& child = s->instances[next++].symbol;
+            const Symbol* c = child.empty() ? nullptr : lib.find(child);
+            if (!c || mark[c] == Mark::Done) continue;
+            if (mark[c] == Mark::Open) {
+                std::string path;
+                bool in = false;
+                for (auto& [p, ignored] : chain) {
+                    in = in || p == c;
+                    if (in) path += "'" + p->name + "' > ";
+                }
+                faults.push_back(where(*c) + "contains itself (" + path + "'" + c->name + "')");
+                continue;
+            }
+            mark[c] = Mark::Open;
+            chain.emplace_back(c, 0);
+        }
     }
     return faults;
 }
@@ -453,7 +559,15 @@ void ensureLoaded() {
     if (gLoaded) return;
     gLoaded = true;
     const std::string dir = assetsDir() + "/art";
-    if (!fs::exists(dir)) return;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        throw ArtError("art: the art folder " + dir + " is missing (ORR_ASSETS names the assets folder)");
+    // Every file the build shipped is needed.
+    std::string missing;
+    std::istringstream shipped(ORR_ART_FILES);
+    for (std::string f; std::getline(shipped, f, ':');)
+        if (!f.empty() && !fs::is_regular_file(fs::path(dir) / f, ec)) missing += (missing.empty() ? "" : ", ") + f;
+    if (!missing.empty()) throw ArtError("art: " + dir + " lacks " + missing);
     loadDirectory(dir);
     auto faults = validate();
     if (!faults.empty()) {

@@ -6,10 +6,19 @@
 // many similar symbols are derived. docs/art-format.md describes the format.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace rt::art {
+
+// Limits of the art, checked at load: frame numbers (and a goto's random
+// offset) up to kMaxFrames, every other number finite and within
+// kMaxMagnitude either way, a file nested kMaxJsonDepth arrays and objects
+// deep at most, and symbols nested kMaxNesting deep (display/symbol.hpp).
+constexpr int kMaxFrames = 100000;
+constexpr double kMaxMagnitude = 1e6;
+constexpr size_t kMaxJsonDepth = 64;
 
 // The folder of the game's assets (ORR_ASSETS, else the build's assets/).
 std::string assetsDir();
@@ -21,11 +30,15 @@ void loadFile(const std::string& path);
 void loadString(const std::string& json, const std::string& fileName);
 
 // Loads assets/art once per process (no-op afterwards) and validates it.
+// Throws ArtError naming the art folder when it is missing, and the files
+// of the build that it lacks.
 void ensureLoaded();
 bool loaded();
 
 // Faults across symbols: instances naming symbols that neither exist nor
-// are bound to a class. Empty when sound.
+// are bound to a class, symbols that contain themselves (directly or
+// through others) and chains of symbols nested deeper than kMaxNesting,
+// each naming the file and the symbol. Empty when sound.
 std::vector<std::string> validate();
 
 }  // namespace rt::art

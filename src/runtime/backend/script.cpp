@@ -37,6 +37,12 @@ std::string rest(const std::string& line, const std::string& cmd) {
     return line.substr(b, e - b + 1);
 }
 
+// A script moves time by one day at most per command, and runs at most as
+// many frames in one as the command line's --frames: enough for any play,
+// and a typo cannot run for ever.
+constexpr double kMaxMs = 86'400'000;
+constexpr double kMaxFrames = 10'000'000;
+
 struct Parser {
     int line;
     std::vector<std::string> w;
@@ -52,6 +58,13 @@ struct Parser {
         const double f = num(i, "a finger number");
         if (f < 0 || f > 9 || f != std::floor(f)) fail(w[0] + ": the finger must be a whole number 0..9");
         return static_cast<int>(f);
+    }
+    // A time in milliseconds, 0 .. kMaxMs.
+    double ms(size_t i) const {
+        const double v = num(i, "milliseconds");
+        if (v < 0) fail(w[0] + ": the time cannot be negative");
+        if (v > kMaxMs) fail(w[0] + ": the time is at most 86400000 ms (a day), got " + w[i]);
+        return v;
     }
     void count(size_t lo, size_t hi, const char* usage) const {
         if (w.size() < lo || w.size() > hi) fail(std::string("usage: ") + usage);
@@ -99,13 +112,13 @@ std::vector<Step> parse(const std::string& text) {
         switch (s.op) {
             case Op::Wait:
                 p.count(2, 2, "wait MS");
-                s.nums = {p.num(1, "milliseconds")};
-                if (s.nums[0] < 0) p.fail("wait: the time cannot be negative");
+                s.nums = {p.ms(1)};
                 break;
             case Op::Frames: {
                 p.count(2, 2, "frames N");
                 const double f = p.num(1, "a frame count");
-                if (f < 0 || f != std::floor(f)) p.fail("frames: the count must be a whole number >= 0");
+                if (f < 0 || f != std::floor(f) || f > kMaxFrames)
+                    p.fail("frames: the count must be a whole number 0..10000000, got " + p.w[1]);
                 s.nums = {f};
                 break;
             }
@@ -127,8 +140,8 @@ std::vector<Step> parse(const std::string& text) {
                 break;
             case Op::Drag:
                 p.count(6, 6, "drag X1 Y1 X2 Y2 MS");
-                for (size_t i = 1; i <= 5; ++i) s.nums.push_back(p.num(i, i == 5 ? "milliseconds" : "a coordinate"));
-                if (s.nums[4] < 0) p.fail("drag: the time cannot be negative");
+                for (size_t i = 1; i <= 4; ++i) s.nums.push_back(p.num(i, "a coordinate"));
+                s.nums.push_back(p.ms(5));
                 break;
             case Op::Back:
             case Op::Deactivate:

@@ -160,7 +160,7 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
 SDL_Point snap(SDL_FPoint p) {
     // Far beyond any output; keeps the conversion defined.
     static constexpr float kFar = 1 << 24;
-    auto one = [](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    auto one = [](float v) { return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kFar, kFar)); };
     return SDL_Point{one(p.x), one(p.y)};
 }
 

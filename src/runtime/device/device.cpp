@@ -39,8 +39,10 @@ bool allOf(const std::string& s, bool (*pred)(char)) {
 struct State {
     // language
     std::string languageOverride;
-    // wall clock: fixed, or real plus an offset
+    // wall clock: fixed, or the runtime's time from a start, or real; plus
+    // an offset
     std::optional<double> fixedClock;
+    std::optional<double> runtimeClockStart;  // the runtime's time (ms) when it read clockOffset
     double clockOffset = 0;
     // URLs
     bool recordURLs = false;
@@ -189,10 +191,23 @@ void setLanguage(const std::string& code) {
 
 double wallClock() {
     const State& s = S();
-    return s.fixedClock ? *s.fixedClock : realClock() + s.clockOffset;
+    if (s.fixedClock) return *s.fixedClock;
+    if (s.runtimeClockStart) {
+        const Runtime* r = Runtime::current();
+        return s.clockOffset + (r ? r->now() - *s.runtimeClockStart : 0) / 1000;
+    }
+    return realClock() + s.clockOffset;
 }
 
 void setWallClock(double seconds) { S().fixedClock = seconds; }
+
+void startWallClockAt(double seconds) {
+    State& s = S();
+    s.fixedClock.reset();
+    const Runtime* r = Runtime::current();
+    s.runtimeClockStart = r ? r->now() : 0;
+    s.clockOffset = seconds;
+}
 
 void advanceWallClock(double seconds) {
     State& s = S();
@@ -204,6 +219,7 @@ void advanceWallClock(double seconds) {
 
 void useRealWallClock() {
     S().fixedClock.reset();
+    S().runtimeClockStart.reset();
     S().clockOffset = 0;
 }
 

@@ -32,8 +32,14 @@ std::string normalizeLocale(const std::string& name);
 // --- wall clock: seconds since the epoch, with fraction.
 double wallClock();
 void setWallClock(double seconds);  // fixes it (tests); moved on by advanceWallClock
-void advanceWallClock(double seconds);  // fixed or real: moves it on by `seconds`
+// From now on the clock reads `seconds` and moves with the runtime's time:
+// virtual time headless and under the harness, so runs repeat exactly.
+void startWallClockAt(double seconds);
+void advanceWallClock(double seconds);  // whatever the clock: moves it on by `seconds`
 void useRealWallClock();
+// Where headless runs and the harness start the wall clock (an option may
+// set another): 2024-01-01 00:00:00 UTC.
+constexpr double kHeadlessClockStart = 1704067200;
 
 std::string appVersion();  // the build's version, e.g. "1.0.0"
 

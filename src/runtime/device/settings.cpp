@@ -2,6 +2,7 @@
 // addresses the game opens. Values are never logged (the file may hold the
 // advertising key); only line numbers of lines that cannot be read are.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -66,6 +67,11 @@ void load() {
     t.values.clear();
     const std::string path = t.path ? *t.path : defaultSettingsFile();
     if (path.empty()) return;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        rt::log("settings: " + forLog(path) + " is a folder, not a settings file; using the built-in defaults");
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         rt::log("settings: no file " + forLog(path) + "; using the built-in defaults");

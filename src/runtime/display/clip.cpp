@@ -118,6 +118,16 @@ Ptr<Node> Clip::makeNode(const std::string& symbol) {
 }
 
 void Clip::build(const Symbol& s) {
+    // Frame 1's children are built inside this call: a symbol that contains
+    // itself would build forever.
+    static int nesting = 0;
+    if (nesting >= kMaxNesting)
+        throw ArtError("art: " + s.file + ": symbol '" + s.name + "': clips nest deeper than " +
+                       std::to_string(kMaxNesting) + " levels (does it contain itself?)");
+    ++nesting;
+    struct Unnest {
+        ~Unnest() { --nesting; }
+    } unnest;
     sym_ = &s;
     total_ = std::max(1, s.frames);
     setClassName(s.className.empty() ? s.name : s.className);
@@ -185,7 +195,7 @@ void Clip::runAction(const FrameAction& a) {
             break;
         case FrameAction::Goto: {
             int target = a.label.empty() ? a.frame : frameOf(a.label);
-            if (a.random > 0) target += static_cast<int>(std::floor(rt::random() * a.random));
+            if (a.random > 0) target = static_cast<int>(std::min<int64_t>(int64_t{target} + rt::randomInt(a.random), INT_MAX));
             gotoFrame(target, a.play);
             break;
         }

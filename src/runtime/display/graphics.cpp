@@ -26,7 +26,9 @@ void ellipsePoints(double cx, double cy, double rx, double ry, std::vector<Point
 // geometry helpers
 
 int geom::circleSegments(double r) {
-    return std::clamp(static_cast<int>(std::ceil(r * 0.6)), 16, 96);
+    // Clamped before it becomes an int (a NaN radius gets the fewest).
+    const double n = std::ceil(r * 0.6);
+    return n >= 96 ? 96 : n >= 16 ? static_cast<int>(n) : 16;
 }
 
 bool geom::pointInContoursEvenOdd(const std::vector<Contour>& cs, double x, double y) {

@@ -16,6 +16,11 @@ namespace rt {
 
 class Node;
 
+// How deep clips built from symbols may nest (a clip's children's children
+// ...). The art check refuses deeper chains and symbols that contain
+// themselves; building one that comes another way stops there with ArtError.
+constexpr int kMaxNesting = 32;
+
 struct TextDef {
     std::string text;
     TextFormat format;

@@ -192,9 +192,10 @@ void checksum(const unsigned char* p, size_t n, bool bigEndian, uint32_t& s1, ui
 
 enum class WalState { Absent, Empty, Sound, Damaged };
 
-// Sound: its frames are whole and pass their checksums; the frames of a
-// write a crash cut short are among them, and SQLite rightly ignores them.
-// Damaged: the header or a frame fails its checksum; what follows is lost.
+// Sound: SQLite replays it whole, up to the frames of a write that a crash
+// cut short (SQLite rightly ignores those). Damaged: the header fails its
+// checksum, or a frame does while a complete write follows it: the saves
+// from that frame on are lost.
 WalState inspectWal(const std::string& walPath) {
     std::error_code ec;
     if (!fs::exists(walPath, ec)) return WalState::Absent;
@@ -213,15 +214,22 @@ WalState inspectWal(const std::string& walPath) {
     checksum(b, 24, big, s1, s2);
     if (s1 != word(b + 24, true) || s2 != word(b + 28, true)) return WalState::Damaged;
     const size_t frame = 24 + pageSize;
-    size_t at = 32;
-    for (; at + frame <= bytes.size(); at += frame) {
+    bool broken = false;  // a frame before failed its checksum
+    for (size_t at = 32; at + frame <= bytes.size(); at += frame) {
         const unsigned char* f = b + at;
         // Frames of an earlier generation of the log (other salts) are old
         // leftovers SQLite never reads.
         if (std::memcmp(f + 8, b + 16, 8) != 0) break;
         checksum(f, 8, big, s1, s2);
         checksum(f + 24, pageSize, big, s1, s2);
-        if (s1 != word(f + 16, true) || s2 != word(f + 20, true)) return WalState::Damaged;
+        const bool valid = s1 == word(f + 16, true) && s2 == word(f + 20, true);
+        if (valid && broken && word(f + 4, true) != 0) return WalState::Damaged;
+        if (!valid) {
+            // Cut short, or damaged: which one, a complete write after it tells.
+            broken = true;
+            s1 = word(f + 16, true);
+            s2 = word(f + 20, true);
+        }
     }
     return WalState::Sound;
 }

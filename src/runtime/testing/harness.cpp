@@ -18,6 +18,7 @@ Harness::Harness(HarnessOptions o) {
     if (o.loadArt) art::ensureLoaded();
     device::resetForTests();
     device::setRecordURLs(true);
+    device::startWallClockAt(o.wallClock);
 }
 
 // The stand-ins let go of what the test gave them while its runtime exists;

@@ -1,5 +1,6 @@
-// The headless harness tests drive: a runtime with a virtual clock, a fixed
-// seed and a temporary data folder of its own, stepped frame by frame and
+// The headless harness tests drive: a runtime with a virtual clock (the
+// device's wall clock moves with it), a fixed seed and a temporary data
+// folder of its own, stepped frame by frame and
 // millisecond by millisecond, touched by stage point or by node path, and
 // read back as a tree dump and a log.
 #pragma once
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/device/device.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
@@ -19,6 +21,8 @@ struct HarnessOptions {
     bool loadArt = true;   // load assets/art (once per process)
     bool echoLog = false;  // also print log lines
     double fps = 48;
+    // The device's wall clock starts here and moves with the virtual time.
+    double wallClock = device::kHeadlessClockStart;
 };
 
 // A tap that another node took, or a node that cannot be tapped.
