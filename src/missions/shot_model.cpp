@@ -108,6 +108,7 @@ void ShotModel::place(const shot::Placement& p) {
     c->setName(p.field);
     c->setPosition(p.x, p.y);
     c->setScale(p.scale);
+    if (p.flip) c->setScaleX(-p.scale);
     if (p.index >= 0)
         placeAt(c, p.index);
     else

@@ -126,6 +126,7 @@ struct Placement {
     std::string below;   // inserted just below this field or child; empty: on top
     int health = 0;      // a target's health in scenes with wounds
     int index = -1;      // inserted at this display index of the scene (before `below`); -1: not
+    bool flip = false;   // mirrored across: x scale -scale
     std::optional<Hit> hit;      // the target's own hit settings (empty: the scene's)
     std::optional<Blood> blood;  // the target's own blood (empty: the scene's)
 
@@ -139,6 +140,10 @@ struct Placement {
     }
     Placement& at(int displayIndex) {
         index = displayIndex;
+        return *this;
+    }
+    Placement& flipped() {
+        flip = true;
         return *this;
     }
 };
@@ -196,6 +201,23 @@ inline Surface impact(std::string zone, std::string below = "", bool sound = tru
     s.impact = "shotHitImpact";
     s.below = std::move(below);
     s.sound = sound;
+    return s;
+}
+// impact() tested by the shot's bounding box against the zone's.
+inline Surface impactByBounds(std::string zone) {
+    Surface s = impact(std::move(zone));
+    s.byBounds = true;
+    return s;
+}
+// A bare bullet hole in `zone`: a glassHitImpact turned at random, unmirrored,
+// with an opacity, below `below` (empty: on top), no dust.
+inline Surface hole(std::string zone = "glass", std::string below = "", double alpha = 1) {
+    Surface s;
+    s.zone = std::move(zone);
+    s.impact = "glassHitImpact";
+    s.turned = true;
+    s.alpha = alpha;
+    s.below = std::move(below);
     return s;
 }
 // A bullet hole in `zone` (a glassHitImpact turned at random, below `below`)

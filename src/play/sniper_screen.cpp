@@ -80,6 +80,7 @@ void the_game_itself::buildScope() {
     // the same clips for the screen's life.
     scopeMain_ = scopeClip->main();
     blur_ = scopeClip->find("blur");
+    if ((measure_ = scopeClip->find("distMeasure"))) measureHome_ = {measure_->x(), measure_->y()};
     if (auto m = scopeMain()) {
         m->showFrame(1);
         if (auto img = m->find<rt::Clip>("img")) img->showFrame(globalVar::scopeSelect);
@@ -315,8 +316,14 @@ void the_game_itself::endOfLoading() {
 void the_game_itself::keepHudSteady() {
     // The view scales behind the HUD (1.3 in slow motion, the zoom's pulse);
     // the controls keep their size and place, so a finger held on the fire
-    // button stays on it.
-    if (scaleX() > 0 && hud->scaleX() != 1 / scaleX()) hud->setScale(1 / scaleX());
+    // button stays on it. The scope's range and wind box stays with them.
+    if (!(scaleX() > 0)) return;
+    const double k = 1 / scaleX();
+    if (hud->scaleX() != k) hud->setScale(k);
+    if (measure_ && measure_->scaleX() != k) {
+        measure_->setScale(k);
+        measure_->setPosition(measureHome_.x * k, measureHome_.y * k);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -111,6 +111,8 @@ private:
 
     rt::Ptr<rt::Clip> scopeMain_;   // the scope's image `main` at the rifle's frame
     rt::Ptr<rt::Node> blur_;        // the scope's soft edge
+    rt::Ptr<rt::Node> measure_;     // the scope's range and wind box, kept steady with the HUD
+    rt::Point measureHome_;         // where it stands at scale 1
     rt::Ptr<rt::Clip> bulletMark_;  // the magazine mark, buttons.bullets.mark
     std::shared_ptr<rt::Timer> touchTimer_;
     std::shared_ptr<rt::Timer> slowMoTimer_;

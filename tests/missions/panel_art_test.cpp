@@ -7,6 +7,9 @@
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
+#include "missions/chapter2/barn_briefing.hpp"
+#include "missions/chapter2/hospital_briefing.hpp"
+#include "missions/chapter2/safehouse_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 
@@ -34,6 +37,9 @@ const std::vector<PanelArt>& panels() {
         {"bg_court_panel", maker<bg_court_panel>(), 23, {}, 23, {"text1", "text2"}},
         {"bg_laundry_panel", maker<bg_laundry_panel>(), 29, {}, 29, {"text1"}},
         {"bg_briefcase_panel", maker<bg_briefcase_panel>(), 12, {}, 0, {}},
+        {"bg_hospital_panel", maker<bg_hospital_panel>(), 31, {9}, 0, {}},
+        {"bg_safehouse_panel", maker<bg_safehouse_panel>(), 19, {}, 0, {}},
+        {"bg_barn_panel", maker<bg_barn_panel>(), 17, {}, 0, {}},
     };
     return list;
 }
@@ -130,6 +136,9 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_court_panel", {20}},
         {"bg_laundry_panel", {26}},
         {"bg_briefcase_panel", {11}},
+        {"bg_hospital_panel", {20, 21, 22, 29, 30}},
+        {"bg_safehouse_panel", {15, 16, 17, 18}},
+        {"bg_barn_panel", {15, 16}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

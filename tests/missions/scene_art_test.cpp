@@ -1,6 +1,7 @@
 // Every name the scenes reach exists in the art: the backdrops' zones and
 // placed effects, the figures' states with their bodies, heads and
 // animation lengths, the covers, the effects, and the HUD's lesson pages.
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,7 +12,8 @@ using namespace scenetest;
 
 namespace {
 
-const char* const kChapter1[] = {"bg_lot", "bg_cafe", "bg_court", "bg_laundry", "bg_briefcase"};
+const char* const kChapter1[] = {"bg_lot",      "bg_cafe",     "bg_court",    "bg_laundry",
+                                 "bg_briefcase", "bg_hospital", "bg_safehouse", "bg_barn"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -65,22 +67,31 @@ TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
 TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
     // Figures without a head zone: a head shot kills them as a body shot does.
     const std::set<std::string> headless = {"bg_cafe_t2"};
+    // The frames of "panic", "death" and "head" where a figure's scene wants
+    // them elsewhere than 2, 3, 4.
+    struct States {
+        int panic, death, head;
+    };
+    const std::map<std::string, States> moved = {
+        {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}}};
     for (const char* cls : kChapter1) {
         auto scene = make(cls);
         for (auto& fig : scene->targetArray) {
             SCOPED_TRACE(fig->className());
             const bool head = !headless.count(fig->className());
+            const auto m = moved.find(fig->className());
+            const States st = m == moved.end() ? States{2, 3, 4} : m->second;
             for (const char* label : {"panic", "death", "head"}) ASSERT_TRUE(fig->hasLabel(label)) << label;
-            EXPECT_EQ(fig->frameOf("panic"), 2);
-            EXPECT_EQ(fig->frameOf("death"), 3);
-            EXPECT_EQ(fig->frameOf("head"), 4);
-            for (int f = 1; f <= 4; ++f) {
+            EXPECT_EQ(fig->frameOf("panic"), st.panic);
+            EXPECT_EQ(fig->frameOf("death"), st.death);
+            EXPECT_EQ(fig->frameOf("head"), st.head);
+            for (int f : {1, st.panic, st.death, st.head}) {
                 fig->showFrame(f);
                 auto body = ShotModel::body(*fig);
                 ASSERT_TRUE(body) << "frame " << f;
                 // The alive and alarmed bodies hold the head zone (a figure
                 // hidden from view has no body to hit at all).
-                if (f <= 2 && body->numChildren() > 0) {
+                if ((f == 1 || f == st.panic) && body->numChildren() > 0) {
                     EXPECT_EQ(static_cast<bool>(body->find("head")), head) << "frame " << f;
                 }
             }

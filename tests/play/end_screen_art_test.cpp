@@ -76,7 +76,14 @@ TEST(EndScreenArt, StarsAndTheEntryAnimationStopWhereTheCodeExpects) {
     star->playFrom(2);
     anim->playFrom(1);
     h.frames(120);
-    EXPECT_EQ(star->currentFrame(), 90);
+    // A medal earned now rests lit, one held from before (frame 90) muted:
+    // only the attempt's own medals show lit.
+    EXPECT_EQ(star->currentFrame(), 89);
+    EXPECT_TRUE(star->getChildByName("gold"));
+    EXPECT_FALSE(star->getChildByName("held"));
+    star->showFrame(90);
+    EXPECT_TRUE(star->getChildByName("held"));
+    EXPECT_FALSE(star->getChildByName("gold"));
     EXPECT_EQ(anim->currentFrame(), 55);
 }
 

@@ -171,11 +171,21 @@ TEST_F(SniperTest, HoldingFireTwentyFiveFramesStartsSlowMotionOncePerAttempt) {
 
 TEST_F(SniperTest, InSlowMotionTheReleaseFiresExactlyOneShot) {
     auto scene = openAndPlay();
+    const rt::Rect fire = screen()->hud->at("buttons.fire")->getBounds(nullptr);
+    const rt::Rect measure = scopeOf()->at("distMeasure")->getBounds(nullptr);
     const rt::Point p = holdIntoSlowMotion();
     ASSERT_TRUE(screen()->slowed);
-    // The view scales up behind the HUD; the button stays under the finger.
+    // The view scales up behind the HUD; the button stays under the finger,
+    // and the range and wind box stays where it was beside the buttons.
     h->frames(30);
     EXPECT_DOUBLE_EQ(screen()->scaleX(), 1.3);
+    for (const auto& [node, before] : {std::pair{screen()->hud->at("buttons.fire"), fire},
+                                       std::pair{scopeOf()->at("distMeasure"), measure}}) {
+        const rt::Rect now = node->getBounds(nullptr);
+        EXPECT_NEAR(now.x, before.x, 1e-6) << node->name();
+        EXPECT_NEAR(now.y, before.y, 1e-6) << node->name();
+        EXPECT_NEAR(now.width, before.width, 1e-6) << node->name();
+    }
     const int before = scene->bulletPlaces;
     h->touchEnd(0, p.x, p.y);  // end, then tap on the same button
     EXPECT_EQ(scene->bulletPlaces, before + 1);

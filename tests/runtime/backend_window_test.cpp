@@ -1,6 +1,8 @@
 // The real window under Xvfb: the program opens, runs frames and writes a
 // screenshot; inside the window, mouse presses reach the node under them and
-// focus changes become deactivate / activate.
+// focus changes become deactivate / activate; on a display without a window
+// manager a full-screen request keeps the window, so that what the X server
+// shows and where its clicks land are the stage as drawn.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,6 +18,11 @@
 #include "runtime/display/capture.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/testing/harness.hpp"
+
+// After every other header: Xlib's macros (None, Status, ...) clash with
+// ordinary names.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -45,13 +52,14 @@ TEST(Window, RunsUnderXvfb) {
     fs::remove_all(dir);
 
     // The window's own behaviour, checked from inside: this program again,
-    // in the display, running only the test below, drawing each way.
+    // in a display of 1280 x 720 with no window manager (as xvfb-run starts
+    // it), running only the tests below, drawing each way.
     for (const char* drawing : {"canvas", "renderer"}) {
         const process::Outcome inner =
-            process::run("xvfb-run -a " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" + drawing + " /proc/" +
-                         std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
+            process::run("xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" +
+                         drawing + " /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
         EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
-        EXPECT_NE(inner.out.find("[  PASSED  ] 1 test"), std::string::npos) << drawing << "\n" << inner.out;
+        EXPECT_NE(inner.out.find("[  PASSED  ] 2 tests"), std::string::npos) << drawing << "\n" << inner.out;
     }
 }
 
@@ -160,12 +168,6 @@ TEST(WindowInside, DrawsTakesInputAndCaptures) {
     EXPECT_TRUE(fired);
     EXPECT_THROW(w.frames(1), rt::Error);
 
-    // The game's full-screen request goes through the device hook.
-    rt::device::setFullScreen(true);
-    EXPECT_TRUE(w.fullScreen());
-    rt::device::setFullScreen(false);
-    EXPECT_FALSE(w.fullScreen());
-
     const fs::path shot = fs::temp_directory_path() / ("window_inside_" + std::to_string(::getpid()) + ".png");
     w.screenshot(shot.string());
     auto png = rt::loadPng(shot.string());
@@ -173,6 +175,122 @@ TEST(WindowInside, DrawsTakesInputAndCaptures) {
     EXPECT_EQ(png->getPixel32(200, 150), 0xFF00FF00u);
     EXPECT_EQ(png->getPixel32(600, 500), 0xFF400000u);
     fs::remove(shot);
+}
+
+// The window as the X server has it: its real size, the pixels it shows,
+// and clicks sent to it as the server would deliver them.
+struct XView {
+    Display* display = nullptr;
+    ::Window window = 0;
+
+    explicit XView(SDL_Window* w) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) {
+            display = info.info.x11.display;
+            window = info.info.x11.window;
+        }
+    }
+    std::pair<int, int> size() const {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, window, &a);
+        return {a.width, a.height};
+    }
+    uint32_t pixel(int x, int y) const {
+        XSync(display, False);
+        XImage* img = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return 0xFFFFFFFF;
+        const uint32_t p = static_cast<uint32_t>(XGetPixel(img, 0, 0)) & 0xFFFFFF;
+        XDestroyImage(img);
+        return p;
+    }
+    void click(int x, int y) const {
+        XEvent e{};
+        e.xmotion.type = MotionNotify;
+        e.xmotion.display = display;
+        e.xmotion.window = window;
+        e.xmotion.x = x;
+        e.xmotion.y = y;
+        e.xmotion.same_screen = True;
+        XSendEvent(display, window, True, PointerMotionMask, &e);
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent b{};
+            b.xbutton.type = type;
+            b.xbutton.display = display;
+            b.xbutton.window = window;
+            b.xbutton.x = x;
+            b.xbutton.y = y;
+            b.xbutton.button = Button1;
+            b.xbutton.same_screen = True;
+            XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &b);
+        }
+        XFlush(display);
+    }
+};
+
+// Start-up asks for full screen. With no window manager the X window would
+// keep its size while SDL reported the display's (1280 x 720 for 1136 x
+// 640): the stage was drawn 1.125 times too large and off centre, and clicks
+// mapped elsewhere. The window stays a window, and what the server shows and
+// where a click lands follow the renderer's output size.
+TEST(WindowInside, ABareDisplayKeepsTheWindowAndItsClicksWhereTheStageIsDrawn) {
+    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
+    rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+    h.stage()->color = 0x400000;
+    auto button = rt::make<rt::Node>();
+    button->setName("continue");
+    button->graphics().beginFill(0x00ff00);
+    button->graphics().drawRect(468, 440, 200, 80);
+    h.stage()->addChild(button);
+    int clicks = 0;
+    button->addEventListener(rt::Ev::Click, "t", [&](rt::Event&) { ++clicks; });
+
+    rt::WindowOptions opts;
+    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
+                                                                           : rt::WindowOptions::Drawing::Renderer;
+    rt::Window w(h.runtime(), opts);
+    w.open();
+    w.frames(3);
+    ASSERT_TRUE(rt::onBareX11Display(w.sdlWindow()));
+    rt::device::setFullScreen(true);  // as start-up does
+    w.frames(3);
+    EXPECT_FALSE(w.fullScreen());
+    EXPECT_FALSE(rt::device::fullScreen());
+    EXPECT_TRUE(h.logged("no window manager to make the window full screen"));
+
+    const XView x(w.sdlWindow());
+    ASSERT_TRUE(x.display);
+    const auto [xw, xh] = x.size();
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(w.sdlWindow()), &pw, &ph);
+    EXPECT_EQ(xw, pw);
+    EXPECT_EQ(xh, ph);
+
+    // The button where the X window shows it at its real size: just inside
+    // and just outside two of its corners, and its centre for the click.
+    const rt::StageView view = rt::StageView::fit(xw, xh);
+    const rt::Point at = view.toOutput(568, 480);
+    const rt::Point off = view.toOutput(568, 600);
+    w.frames(2);
+    struct Probe {
+        double sx, sy;
+        uint32_t rgb;
+    };
+    for (const Probe& p : {Probe{472, 444, 0x00ff00}, Probe{464, 436, 0x400000}, Probe{664, 516, 0x00ff00},
+                           Probe{672, 524, 0x400000}}) {
+        const rt::Point px = view.toOutput(p.sx, p.sy);
+        EXPECT_EQ(x.pixel(static_cast<int>(px.x), static_cast<int>(px.y)), p.rgb) << p.sx << ", " << p.sy;
+    }
+    x.click(static_cast<int>(at.x), static_cast<int>(at.y));
+    w.frames(3);
+    EXPECT_EQ(clicks, 1);
+    x.click(static_cast<int>(off.x), static_cast<int>(off.y));
+    w.frames(3);
+    EXPECT_EQ(clicks, 1);
+
+    // Leaving full screen is still asked for as usual.
+    rt::device::setFullScreen(false);
+    EXPECT_FALSE(w.fullScreen());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ bool displayAvailable() {
     return false;
 }
 
+
 Window::Window(Runtime& runtime, WindowOptions options) : rt_(runtime), opts_(std::move(options)) {
     input_.setSecondFingerNode(opts_.secondFingerNode);
 }
@@ -144,6 +145,14 @@ double Window::clock() const {
 
 void Window::setFullScreen(bool on) {
     if (!window_) return;
+    // With no window manager the X window keeps its size while SDL takes
+    // the display's at once: the stage would be drawn too large and off
+    // centre, and taps would miss. The window stays a window there.
+    if (on && !fullScreen() && onBareX11Display(window_)) {
+        if (!bareDisplayLogged_) rt::log("window: no window manager to make the window full screen; it stays a window");
+        bareDisplayLogged_ = true;
+        on = false;
+    }
     if (on != fullScreen()) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     device::reportFullScreen(fullScreen());
     updateSize();
@@ -154,6 +163,8 @@ bool Window::fullScreen() const {
     return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
+// Input is mapped from the renderer's output size, the size the stage is
+// drawn at, read when the input comes (not only when a size event says).
 void Window::updateSize() {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -165,7 +176,6 @@ void Window::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: closed_ = true; return;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 needDraw_ = true;
             break;
@@ -186,6 +196,7 @@ void Window::handle(const SDL_Event& e) {
             break;
         default: break;
     }
+    updateSize();
     input_.handle(e, rt_.input());
 }
 

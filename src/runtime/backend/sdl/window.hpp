@@ -93,6 +93,7 @@ private:
     SDL_Texture* frame_ = nullptr;            // the canvas's pixels on the window
     InputMapper input_;
     bool videoStarted_ = false;
+    bool bareDisplayLogged_ = false;
     bool closed_ = false;
     bool needDraw_ = true;  // whatever the stage: exposed, resized, textures lost
     uint64_t drawnVersion_ = 0;
@@ -105,5 +106,8 @@ private:
 // Whether a display is reachable (DISPLAY or WAYLAND_DISPLAY, or a video
 // driver chosen with SDL_VIDEODRIVER).
 bool displayAvailable();
+// Whether the window is on an X display with no window manager, where
+// nothing grants a full-screen request.
+bool onBareX11Display(SDL_Window* window);
 
 }  // namespace rt

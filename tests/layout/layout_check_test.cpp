@@ -1,0 +1,343 @@
+// The layout check: every text the game shows, laid out with the real fonts
+// in the field that shows it, fits the box it stands in, and the parts of a
+// screen that must not lie over each other do not.
+//
+// The tables name a node by a path: a library symbol, then child names, each
+// "name@f" shown on its frame f first ("hudClip@1/tutorial@3/txt_zoom"). A
+// text is an element of the localisation file and the indices it is read
+// at. A field's box is its own (its authored width and height) or the
+// bounds of another node of the same symbol. The check runs once for every
+// language in kLanguages: add a code when its file is written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "missions/chapter1/briefcase_briefing.hpp"
+#include "missions/chapter1/cafe_briefing.hpp"
+#include "missions/chapter1/court_briefing.hpp"
+#include "missions/chapter1/laundry_briefing.hpp"
+#include "missions/panel_fixture.hpp"
+#include "runtime/backend/fonts.hpp"
+#include "runtime/text/xml.hpp"
+#include "texts/localisation.hpp"
+
+namespace {
+
+const std::vector<std::string> kLanguages = {"en"};
+
+// Texts read at a run of indices; an empty element: the field's own text.
+struct Texts {
+    std::string element;
+    int from = 0, to = 0;
+};
+
+struct Fit {
+    std::string field;  // path of the text field
+    Texts texts;
+    std::string box;    // path of the node whose bounds hold the text; empty: the field's own box
+};
+
+// Every field the game fills, with what it fills it with.
+const std::vector<Fit> kFits = {
+    // The sniper HUD: loading screen, the tutorial's lessons, the armoury hint.
+    {"hudClip@1/loadScreen/objective/txt", {"obj/line", 0, 29}, ""},
+    {"hudClip@1/loadScreen/spotter/txt_count", {"enemyCount", 0, 0}, ""},
+    {"hudClip@1/tutorial@2/txt_drag", {"lot/line", 1, 1}, ""},
+    {"hudClip@1/tutorial@2/txt_invx", {"lot/line", 2, 2}, ""},
+    {"hudClip@1/tutorial@2/txt_invy", {"lot/line", 3, 3}, ""},
+    {"hudClip@1/tutorial@3/txt_zoomin", {"lot/line", 4, 4}, ""},
+    {"hudClip@1/tutorial@3/txt_zoom", {"lot/line", 5, 5}, ""},
+    {"hudClip@1/tutorial@4/txt_zoomin", {"lot/line", 4, 4}, ""},
+    {"hudClip@1/tutorial@4/txt_zoom", {"lot/line", 5, 5}, ""},
+    {"hudClip@1/tutorial@5/img_layout/txt_shoot", {"lot/line", 7, 7}, "hudClip@1/tutorial@5/box"},
+    {"hudClip@1/tutorial@8/txt_distance", {"check", 0, 0}, ""},
+    {"bg_lot/aim@1/txt_aimhere", {"lot/line", 0, 0}, ""},
+    // The end screen: win and fail pages, the hint box and its message, the
+    // bonus-replay cover.
+    {"endScreenClip@1/txt_title", {"hud", 0, 0}, ""},
+    {"endScreenClip@2/txt_title", {"hud", 5, 5}, ""},
+    {"endScreenClip@1/txt_desc1", {"hud", 1, 1}, ""},
+    {"endScreenClip@1/txt_desc2", {"hud", 2, 2}, ""},
+    {"endScreenClip@1/txt_desc3", {"hud", 3, 3}, ""},
+    {"endScreenClip@1/txt_desc4", {"hud", 4, 4}, ""},
+    {"endScreenClip@1/txt_btn0", {"ender", 0, 0}, ""},
+    {"endScreenClip@1/txt_btn1", {"ender", 1, 1}, ""},
+    {"endScreenClip@1/txt_btn2", {"ender", 2, 2}, ""},
+    {"endScreenClip@1/txt_btn3", {"ender", 3, 3}, ""},
+    {"endScreenClip@2/txt_btn0", {"ender", 0, 0}, ""},
+    {"endScreenClip@2/txt_btn1", {"ender", 1, 1}, ""},
+    {"endScreenClip@2/txt_btn2", {"ender", 2, 2}, ""},
+    {"endScreenClip@1/blockerBonus/txt_title1", {"bonus", 0, 3}, ""},
+    {"endScreenClip@1/blockerBonus/txt_title2", {"bonus", 4, 4}, ""},
+    {"endScreenClip@1/hint@2/txt_title1", {"hintTitle", 0, 0}, ""},
+    {"endScreenClip@1/hint@2/txt_warn", {"hintWarn", 0, 0}, ""},
+    {"endScreenClip@1/hint@2/txt_buy", {"premiumChoose", 3, 3}, ""},
+    {"endScreenClip@1/hint@2/txt_watch", {"watch", 0, 0}, ""},
+    {"endScreenClip@1/hint@3/txt_hint", {"hint", 0, 34}, ""},
+    {"endScreenClip@1/hint@2/msg@2/title1", {"error", 11, 11}, ""},
+    {"endScreenClip@1/hint@2/msg@2/title2", {"error", 12, 12}, ""},
+    // The briefing card, the chapter card and the controls pages.
+    {"bg_cafe_panel@25/mission", {"missionName", 1, 35}, ""},
+    {"bg_cafe_panel@25/objective", {"objective", 1, 35}, ""},
+    {"bg_cafe_panel@1/chapter/titles/title1", {"chapter1/cafe/line", 0, 0}, ""},
+    {"bg_cafe_panel@1/chapter/titles/desc1", {"chapter1/cafe/line", 1, 1}, ""},
+    {"bg_court_panel@23/text1", {"chapter1/court/line", 22, 22}, ""},
+    {"bg_court_panel@23/text2", {"chapter1/court/line", 23, 23}, ""},
+    {"bg_laundry_panel@29/text1", {"chapter1/laundry/line", 28, 28}, ""},
+    // The weapon-variant picker (bonus replays, later briefings).
+    {"pickGun_clip@2/txt_acc", {"gun", 0, 0}, ""},
+    {"pickGun_clip@2/txt_speed", {"gun", 1, 1}, ""},
+    {"pickGun_clip@2/txt_power", {"gun", 2, 2}, ""},
+    {"pickGun_clip@40/title1", {"gun", 6, 6}, ""},
+    {"pickGun_clip@40/title2", {"gun", 7, 7}, ""},
+    {"pickGun_clip@40/title3", {"gun", 8, 8}, ""},
+    {"pickGun_clip@40/txt_acc", {"gun", 0, 0}, ""},
+    // The title screen and the supplies overlay.
+    {"splashMinimal/btn_continue/txt_label", {"splash", 0, 0}, ""},
+    {"ammoClip@2/title1", {"ammo", 5, 5}, ""},
+    {"ammoClip@11/txt_title", {"newRate", 2, 2}, ""},
+    {"ammoClip@12/txt_please", {"newRate", 1, 1}, ""},
+    {"ammoClip@12/txt_yes", {"yes", 0, 0}, ""},
+    {"ammoClip@12/txt_no", {"no", 0, 0}, ""},
+};
+
+// Parts that must not lie over each other. Both paths' symbols stand at the
+// stage centre in the game (the HUD, the end screen inside it, the
+// overlay), so their bounds compare as they are; a text field counts by the
+// text it shows.
+struct Apart {
+    std::string a;
+    Texts aText;
+    std::string b;
+    Texts bText;
+};
+
+const std::vector<Apart> kApart = {
+    // The zoom lesson: its pointer clear of its text and pointing from the
+    // box to the zoom buttons; the box clear of the zoom bars.
+    {"hudClip@1/tutorial@3/arrow", {}, "hudClip@1/tutorial@3/txt_zoom", {"lot/line", 5, 5}},
+    {"hudClip@1/tutorial@3/arrow", {}, "hudClip@1/tutorial@3/txt_zoomin", {"lot/line", 4, 4}},
+    {"hudClip@1/tutorial@3/box", {}, "hudClip@1/buttons/zoomMark", {}},
+    {"hudClip@1/tutorial@3/box", {}, "hudClip@1/buttons/zoomer", {}},
+    // The magazine column clear of FIRE, full.
+    {"hudClip@1/buttons/bullets@10", {}, "hudClip@1/buttons/fire", {}},
+    // The armoury hint clear of the end screen and the credit counter.
+    {"hudClip@1/tutorial@8/box", {}, "hudClip@1/ender@1/panel", {}},
+    {"hudClip@1/tutorial@8/box", {}, "ammoClip@1/bar", {}},
+    {"hudClip@1/tutorial@8/box", {}, "ammoClip@1/moneyAnim", {}},
+    // The trophy banner clear of the end screen's panel.
+    {"hudClip@1/trophyDing@8/banner", {}, "hudClip@1/ender@1/panel", {}},
+    // The tutorial's cover of the end screen's other buttons leaves CONTINUE free.
+    {"endScreenClip@1/blocker", {}, "endScreenClip@1/cont", {}},
+    // The chapter card's moon clear of its rules.
+    {"bg_cafe_panel@1/backdrop/moon", {}, "bg_cafe_panel@1/chapter/rules", {}},
+};
+
+// Where the tutorial's cover of the end screen stands (the scene moves it).
+constexpr double kBlockerY = -146;
+
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> out;
+    std::stringstream in(path);
+    for (std::string part; std::getline(in, part, '/');) out.push_back(part);
+    return out;
+}
+
+// A node reached by a path, on a fresh copy of its symbol (kept alive by
+// `root`).
+struct Reached {
+    rt::Ptr<rt::Clip> root;
+    rt::Ptr<rt::Node> node;
+    std::string fault;
+};
+
+Reached reach(const std::string& path) {
+    Reached r;
+    auto parts = split(path);
+    auto nameAndFrame = [](const std::string& part, std::string& name, int& frame) {
+        const auto at = part.find('@');
+        name = part.substr(0, at);
+        frame = at == std::string::npos ? 0 : std::stoi(part.substr(at + 1));
+    };
+    std::string name;
+    int frame = 0;
+    nameAndFrame(parts.at(0), name, frame);
+    r.root = rt::Clip::make(name);
+    if (frame) r.root->showFrame(frame);
+    rt::Ptr<rt::Node> at = r.root;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        nameAndFrame(parts[i], name, frame);
+        rt::Ptr<rt::Node> child = at->getChildByName(name);
+        if (!child) {
+            r.fault = "no '" + name + "' in " + path;
+            return r;
+        }
+        if (frame) {
+            auto clip = child.as<rt::Clip>();
+            if (!clip) {
+                r.fault = "'" + name + "' is no clip in " + path;
+                return r;
+            }
+            clip->showFrame(frame);
+            child = at->getChildByName(name);  // the frame's own instance
+        }
+        at = child;
+        if (name == "blocker") at->setY(kBlockerY);
+    }
+    r.node = at;
+    return r;
+}
+
+rt::Rect toRoot(const rt::Node& n, const rt::Node& root, rt::Rect r) {
+    double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+    for (rt::Point p : {rt::Point{r.x, r.y}, rt::Point{r.right(), r.y}, rt::Point{r.x, r.bottom()},
+                        rt::Point{r.right(), r.bottom()}}) {
+        const rt::Point q = root.globalToLocal(n.localToGlobal(p));
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The ink of a field's text: its lines as the painter places them.
+rt::Rect inkOf(const rt::TextField& t) {
+    const rt::Rect box = t.ownBounds();
+    const double g = rt::TextField::kGutter, lh = t.lineHeight();
+    const double shift = t.format().align == rt::TextAlign::Center  ? 0.5
+                         : t.format().align == rt::TextAlign::Right ? 1
+                                                                    : 0;
+    double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+    const auto& lines = t.lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].width <= 0) continue;
+        const double x = box.x + g + (box.width - 2 * g - lines[i].width) * shift;
+        const double y = box.y + g + static_cast<double>(i) * lh;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + lines[i].width);
+        y1 = std::max(y1, y + lh);
+    }
+    if (x1 < x0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// How far `inner` runs past `outer`, side by side, as a message (empty: it fits).
+std::string overflow(const rt::Rect& inner, const rt::Rect& outer) {
+    constexpr double kSlack = 0.5;
+    std::ostringstream m;
+    auto side = [&](const char* name, double by) {
+        if (by > kSlack) m << (m.tellp() > 0 ? ", " : "") << std::lround(by) << " units past the " << name;
+    };
+    side("left", outer.left() - inner.left());
+    side("right", inner.right() - outer.right());
+    side("top", outer.top() - inner.top());
+    side("bottom", inner.bottom() - outer.bottom());
+    return m.str();
+}
+
+class LayoutCheck : public paneltest::PanelTest {
+protected:
+    void SetUp() override {
+        rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+        PanelTest::SetUp();
+    }
+    void TearDown() override {
+        PanelTest::TearDown();
+        rt::setTextMetrics(std::make_shared<rt::FixedTextMetrics>());
+    }
+    void useLanguage(const std::string& code) {
+        main()->myXML.install(rt::xml::Document::load(game::localisationPath(code)));
+    }
+    std::string text(const Texts& t, int i) const { return main()->myXML.text(t.element, i); }
+
+    // The bounds of a node in its symbol's space; a text field with a text
+    // to show counts by the ink of that text.
+    rt::Rect boundsOf(const Reached& r, const Texts& t, int index) {
+        if (auto field = r.node.as<rt::TextField>()) {
+            if (!t.element.empty()) field->setText(text(t, index));
+            return toRoot(*field, *r.root, inkOf(*field));
+        }
+        return r.node->getBounds(r.root.get());
+    }
+};
+
+TEST_F(LayoutCheck, EveryTextFitsTheBoxThatShowsIt) {
+    for (const std::string& code : kLanguages) {
+        useLanguage(code);
+        for (const Fit& f : kFits) {
+            const Reached r = reach(f.field);
+            ASSERT_TRUE(r.node) << r.fault;
+            auto field = r.node.as<rt::TextField>();
+            ASSERT_TRUE(field) << f.field << " is no text field";
+            rt::Rect box;
+            if (f.box.empty()) {
+                ASSERT_EQ(field->autoSize(), rt::AutoSize::None) << f.field << ": a field that grows needs a box";
+                box = toRoot(*field, *r.root, field->ownBounds());
+            } else {
+                const Reached b = reach(f.box);
+                ASSERT_TRUE(b.node) << b.fault;
+                box = b.node->getBounds(b.root.get());
+            }
+            for (int i = f.texts.from; i <= f.texts.to; ++i) {
+                const std::string shown = f.texts.element.empty() ? field->text() : text(f.texts, i);
+                field->setText(shown);
+                const std::string past = overflow(toRoot(*field, *r.root, inkOf(*field)), box);
+                EXPECT_TRUE(past.empty()) << "[" << code << "] " << f.field << ": " << f.texts.element << "[" << i
+                                          << "] \"" << shown << "\" runs " << past;
+            }
+        }
+    }
+}
+
+TEST_F(LayoutCheck, ThePartsOfAScreenDoNotLieOverEachOther) {
+    for (const std::string& code : kLanguages) {
+        useLanguage(code);
+        for (const Apart& p : kApart) {
+            const Reached a = reach(p.a), b = reach(p.b);
+            ASSERT_TRUE(a.node) << a.fault;
+            ASSERT_TRUE(b.node) << b.fault;
+            const rt::Rect ra = boundsOf(a, p.aText, p.aText.from), rb = boundsOf(b, p.bText, p.bText.from);
+            EXPECT_FALSE(ra.intersects(rb)) << "[" << code << "] " << p.a << " lies over " << p.b;
+        }
+    }
+}
+
+// Every briefing line, in the bubble the machine lays out for its page,
+// stays on the stage below the control bar.
+TEST_F(LayoutCheck, EveryBriefingBubbleStaysOnTheStage) {
+    using Maker = std::function<rt::Ptr<briefing::BriefingMachine>(the_game*)>;
+    const std::vector<Maker> panels = {
+        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_cafe_panel>(g)); },
+        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_court_panel>(g)); },
+        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_laundry_panel>(g)); },
+        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_briefcase_panel>(g)); },
+    };
+    const rt::Rect stage{0, 64, rt::kStageWidth, rt::kStageHeight - 64};
+    for (const std::string& code : kLanguages) {
+        for (const Maker& make : panels) {
+            restart();
+            rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+            useLanguage(code);
+            auto p = show(make(main()));
+            for (int page = 1; page < p->settings().cardPage; ++page) {
+                p->showFrame(page);
+                p->setText();
+                const std::string at = "[" + code + "] " + p->className() + " page " + std::to_string(page);
+                const std::string past = overflow(p->myText->getBounds(nullptr), stage);
+                EXPECT_TRUE(past.empty()) << at << ": \"" << p->myText->text() << "\" runs " << past;
+                const std::string bubble = overflow(p->at("mark")->getBounds(nullptr), stage);
+                EXPECT_TRUE(bubble.empty()) << at << ": its bubble runs " << bubble;
+            }
+        }
+    }
+}
+
+}  // namespace
