@@ -141,11 +141,7 @@ void BonusChooser::start(int gameType) {
     rt::SoundMixer::stopAll();
     globalVar::missionArray.clear();
     globalVar::missionArray = {scenes::make(className, main_)};
-    switch (gameType) {
-        case 1: main_->play_the_game(); break;
-        case 3: main_->play_the_game3(); break;
-        default: main_->play_the_game2(); break;  // the pistol screen shows the .22 for game type 4
-    }
+    main_->play_game_type(gameType);  // the pistol screen shows the .22 for game type 4
     sound("ui_click");
     launched_ = true;
 }

@@ -279,9 +279,11 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     // in the laundry), not the tutorial's.
     EXPECT_EQ(globalVar::kills, 6);
 
-    // Continue leads back to the hub until the next briefing exists, and the
-    // hub reopens the mission list.
-    p->tapEnd("cont");
+    // Continue opens the baydoor's briefing; its first page's back key goes
+    // home, and the hub reopens the mission list.
+    ASSERT_EQ(continueToBriefing(), "bg_baydoor_panel");
+    h->frames(2);
+    h->back();
     h->frames(2);
     ASSERT_TRUE(p->game()->level_select_screen);
     rt::Ptr<level_selection> hub = p->game()->level_select_screen;
