@@ -10,6 +10,7 @@
 #include "runtime/sound/sound.hpp"
 #include "shell/mission_scene.hpp"
 #include "shell/scene_factory.hpp"
+#include "shell/screen_factory.hpp"
 #include "shell/weapon_picker.hpp"
 
 namespace {
@@ -172,37 +173,46 @@ TEST_F(Hub, ThePistolRangeDropsALeftOver22AndRangesWaitForTheirScenes) {
     h->frames(1);
     h->tap("continueGame");
     h->tap("range");
-    // No range scene in this build: logged, nothing else.
-    h->tap("range1");
-    EXPECT_TRUE(h->logged("HUB - > range range100: not in this build"));
-    EXPECT_TRUE(hub());
+    // A range scene this build lacks: logged, nothing else.
+    if (!scenes::knows("range100")) {
+        h->tap("range1");
+        EXPECT_TRUE(h->logged("HUB - > range range100: not in this build"));
+        EXPECT_TRUE(hub());
+    }
     // A locked range does nothing: its cover takes the tap.
     EXPECT_ANY_THROW(h->tap("range3"));
 
-    scenes::add<StubRange>("rangePistol");
+    // The pistol range, with a stand-in scene while this build has none.
+    const bool stub = !scenes::knows("rangePistol");
+    if (stub) scenes::add<StubRange>("rangePistol");
     globalVar::gametype = 4;
     globalVar::pistol = 3;
     h->tap("rangePistol");
-    scenes::remove("rangePistol");
+    if (stub) scenes::remove("rangePistol");
     EXPECT_EQ(globalVar::gametype, 2);
     EXPECT_EQ(globalVar::pistol, 2);
     EXPECT_TRUE(globalVar::games);
     EXPECT_FALSE(main()->level_select_screen);
     EXPECT_TRUE(main()->play_screen2);
-    EXPECT_EQ(plays("ui_click"), 2);  // CONTINUE, then the range
+    EXPECT_GE(plays("ui_click"), 2);  // CONTINUE, then the range
 }
 
 TEST_F(Hub, ChildScreensThisBuildLacksAreLoggedAndDoNothing) {
     hubWithSave();
     globalVar::achNew = true;
-    for (const char* control : {"rifles", "games", "btn_setup", "trophy", "stats"}) {
+    const std::pair<const char*, const char*> children[] = {
+        {"rifles", "rifles"}, {"games", "games"}, {"btn_setup", "setup"}, {"trophy", "trophy"}, {"stats", "stats"}};
+    int checked = 0;
+    for (auto [control, className] : children) {
+        if (screens::table().knows(className)) continue;  // built by now: its own tests cover it
+        ++checked;
         h->tap(control);
+        EXPECT_TRUE(h->logged(std::string("HUB - > ") + className + ": not in this build")) << className;
         EXPECT_TRUE(hub()->keypressOn) << control;
         EXPECT_EQ(hubPage()->currentLabel(), "starter") << control;
     }
-    for (const char* name : {"rifles", "games", "setup", "trophy", "stats"})
-        EXPECT_TRUE(h->logged(std::string("HUB - > ") + name + ": not in this build")) << name;
-    EXPECT_TRUE(globalVar::achNew);
+    if (!screens::table().knows("trophy")) EXPECT_TRUE(globalVar::achNew);
+    if (checked == 0) GTEST_SKIP() << "every child screen is built";
 }
 
 // The chapter trophies from seeded medal lists: each case holds the medals

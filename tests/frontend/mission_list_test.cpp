@@ -3,9 +3,12 @@
 // cascades at the build and the back key.
 #include "frontend_fixture.hpp"
 
+#include <algorithm>
+
 #include "frontend/mission_registry.hpp"
 #include "runtime/store/store.hpp"
 #include "shell/briefing_panel.hpp"
+#include "shell/panel_factory.hpp"
 #include "shell/panel_host.hpp"
 #include "shell/supplies_overlay.hpp"
 #include "state/global_state_table.hpp"
@@ -173,22 +176,29 @@ TEST_F(List, TheListReopensWhereItWasAfterAStory) {
 }
 
 TEST_F(List, ARowWhosePanelIsNotBuiltStaysOnItsPage) {
+    // The last row whose briefing this build does not hold yet.
+    const MissionRow* row = nullptr;
+    for (const MissionRow& r : MissionRegistry::rows())
+        if (!panels::table().knows(r.panelClass())) row = &r;
+    if (!row) GTEST_SKIP() << "every row's panel is built";
     writeSave();
-    globalVar::lock_baydoor = false;
+    for (const MissionRow& r : MissionRegistry::rows())
+        if (r.lockNum < row->lockNum) globalVar::flag(r.nextLock) = false;
     startToTitle();
     h->frames(1);
     h->tap("continueGame");
     auto l = openList();
-    l->list()->setY(-300);
+    const double rowY = l->list()->at(row->control)->y();
+    l->list()->setY(std::clamp(-rowY, MissionList::kBottom, MissionList::kTop));
     h->frames(1);
-    h->tap("baydoor_a");
-    EXPECT_EQ(l->currentLabel(), "baydoor_a");
-    EXPECT_EQ(l->listNum, 4);
-    EXPECT_EQ(l->lockNum, 4);
-    h->tap("baydoor_deploy");
-    EXPECT_TRUE(h->logged("MISSION - > bg_baydoor_panel: not in this build"));
+    h->tap(row->control);
+    EXPECT_EQ(l->currentLabel(), row->key);
+    EXPECT_EQ(l->listNum, row->listNum);
+    EXPECT_EQ(l->lockNum, row->lockNum);
+    h->tap(row->deployControl());
+    EXPECT_TRUE(h->logged("MISSION - > " + row->panelClass() + ": not in this build"));
     EXPECT_FALSE(main()->panel_screen);
-    EXPECT_EQ(l->currentLabel(), "baydoor_a");
+    EXPECT_EQ(l->currentLabel(), row->key);
 }
 
 TEST_F(List, TheBackKeyLeavesThePageThenTheList) {
