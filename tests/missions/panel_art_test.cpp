@@ -5,6 +5,7 @@
 
 #include "missions/chapter1/baydoor_briefing.hpp"
 #include "missions/chapter1/briefcase_briefing.hpp"
+#include "missions/chapter1/fence_briefing.hpp"
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
@@ -43,6 +44,8 @@ const std::vector<PanelArt>& panels() {
         {"bg_hospital_panel", maker<bg_hospital_panel>(), 31, {9}, 0, {}},
         {"bg_safehouse_panel", maker<bg_safehouse_panel>(), 19, {}, 0, {}},
         {"bg_barn_panel", maker<bg_barn_panel>(), 17, {}, 0, {}},
+        {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
+        {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
     };
     return list;
 }
