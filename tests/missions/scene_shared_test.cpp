@@ -4,6 +4,8 @@
 // chapter's last mission, the hub).
 #include "missions/chapter1/baydoor_scene.hpp"
 #include "missions/chapter1/briefcase_scene.hpp"
+#include "missions/chapter1/fence_scene.hpp"
+#include "missions/chapter1/tracks_scene.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
 #include "missions/chapter1/court_scene.hpp"
 #include "missions/chapter1/laundry_scene.hpp"
@@ -80,6 +82,8 @@ const ContinueRow kContinues[] = {
     {"laundry", make<bg_laundry>, "bg_briefcase_panel"},
     {"briefcase", make<bg_briefcase>, "bg_baydoor_panel"},
     {"baydoor", make<bg_baydoor2>, "bg_flash_fence_panel"},
+    {"fence", make<bg_flash_fence2>, "bg_tracks_panel"},
+    {"tracks", make<bg_tracks>, "bg_hospital_panel"},
 };
 
 TEST_F(Chapter1, ContinueOpensTheNextBriefing) {

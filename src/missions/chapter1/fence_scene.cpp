@@ -1,6 +1,7 @@
 #include "missions/chapter1/fence_scene.hpp"
 
 #include "missions/chapter1/fence_briefing.hpp"
+#include "missions/chapter1/tracks_briefing.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "state/global_state.hpp"
@@ -124,6 +125,7 @@ shot::Settings bg_flash_fence2::values(int spot) {
     if (spot < 4) bird.flipped();
     s.placements = {bird, shot::cover("bg_fence_c1", -26, 102)};
     s.credit = 440;
+    s.nextPanel = [](the_game* g) { return rt::Ptr<BriefingPanel>(rt::make<bg_tracks_panel>(g)); };
     s.headMedalsAtWin = true;
     s.objectivePath = "objective2";
     s.objectiveLine = 1;
