@@ -17,4 +17,9 @@ public:
 
     // Drops the screen's handlers before the screen manager takes it off.
     virtual void remover() = 0;
+    // Takes the back key again: a child screen (settings, armoury, mission
+    // list ...) calls it on the menu it lies over when it closes.
+    virtual void addKeypress() {}
+    // A child screen that closed stays, emptied, with its opener.
+    virtual bool closed() const { return false; }
 };
