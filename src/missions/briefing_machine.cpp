@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "runtime/device/device.hpp"
 #include "shell/panel_host.hpp"
@@ -325,6 +326,9 @@ void BriefingMachine::layoutBubble(bool dark, bool raise) {
         return;
     }
     mark->setVisible(true);
+    // The bubble is drawn in the mark's own coordinates towards +x: the mark
+    // faces the side of the text, also on pages that keep the side before.
+    mark->setScaleX(std::abs(mark->scaleX()) * (left ? 1 : -1));
     myText->setY(mark->y());
     myText->setX(left ? mark->x() + settings_.leftOffset : mark->x() - width);
     rt::Graphics& g = mark->graphics();

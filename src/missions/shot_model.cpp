@@ -53,6 +53,33 @@ shot::Settings::Settings(Preset p) : preset(p) {
     meterEachUpdate = false;
 }
 
+void shot::Settings::instantForm() {
+    kind = Kind::Instant;
+    shapeMask = "sparker";
+    bodyTest = false;
+    bodyMask.clear();
+    panic = Panic::AnyMiss;
+    warmupGuard = true;
+    wounds = true;
+    banner = Banner::FromFrame2;
+    blood.spray = "spray";
+    blood.puff = "puff";
+    blood.splat = Blood::Splat::New;
+    blood.belowFirst = true;
+    blood.onDead = true;
+    Surface dust, sparks, glassHit;
+    dust.zone = "hitter";
+    dust.placed = "dustUp";
+    dust.placedTurn = Surface::Turn::Tilt;
+    sparks.zone = "sparker";
+    sparks.placed = "sparks";
+    sparks.placedTurn = Surface::Turn::Tilt;
+    glassHit.zone = "glass";
+    glassHit.placed = "glassDust";
+    glassHit.impact = "glassHitImpact";
+    surfaces = {dust, sparks, glassHit};
+}
+
 ShotModel::ShotModel(the_game* main, const std::string& symbol, shot::Settings settings)
     : MissionScene(main, symbol), s_(std::move(settings)) {
     stop();  // the backdrop stands on its first frame
@@ -107,10 +134,14 @@ void ShotModel::place(const shot::Placement& p) {
     c->setName(p.field);
     c->setPosition(p.x, p.y);
     c->setScale(p.scale);
-    if (p.index >= 0)
+    if (p.flip) c->setScaleX(-p.scale);
+    if (p.index >= 0) {
         placeAt(c, p.index);
-    else
+    } else if (rt::Ptr<rt::Node> over = p.below.empty() ? ref(p.above) : nullptr) {
+        insertAbove(c, over);
+    } else {
         insertAt(c, p.below);
+    }
     fields_[p.field] = c;
     switch (p.role) {
         case shot::Placement::Role::Target:
@@ -355,14 +386,8 @@ void ShotModel::landOn(size_t index, const rt::Point& p) {
     const shot::Hit hit = hitOf(index);
     bool killed = true;
     if (head) {
-        playBanner(hit.banner);
         showKill(index, *t, true);
-        if (s_.lifetimeCounts) globalVar::add(globalVar::headshots);
-        ++globalVar::mheadshots;
-        if (PlayScreen* scr = screen(); scr && s_.killPhoto) {
-            if (globalVar::vibOn) scr->vibrate();
-            scr->headshot();
-        }
+        countHeadShot(hit.banner);
     } else if (s_.wounds) {
         const int left = health(*t) - power;
         setHealth(*t, left);
@@ -386,6 +411,16 @@ void ShotModel::landOn(size_t index, const rt::Point& p) {
     if (killed) onKill(index, head);
     bleed(index, p);
     if (hit.hitSound == shot::HitSound::BodyHits) playHitSound();
+}
+
+void ShotModel::countHeadShot(shot::Banner banner) {
+    playBanner(banner);
+    if (s_.lifetimeCounts) globalVar::add(globalVar::headshots);
+    ++globalVar::mheadshots;
+    if (PlayScreen* scr = screen(); scr && s_.killPhoto) {
+        if (globalVar::vibOn) scr->vibrate();
+        scr->headshot();
+    }
 }
 
 void ShotModel::showKill(size_t index, rt::Clip& target, bool head) {
@@ -804,12 +839,7 @@ void ShotModel::handOver(const rt::Ptr<MissionScene>& nextPhase, bool sendWin) {
     globalVar::missionArray.clear();
     if (nextPhase) globalVar::missionArray.push_back(nextPhase);
     if (!main_class) return;
-    switch (globalVar::gametype) {
-        case 2:
-        case 4: main_class->play_the_game2(); break;
-        case 3: main_class->play_the_game3(); break;
-        default: main_class->play_the_game(); break;
-    }
+    main_class->play_game_type(globalVar::gametype);
 }
 
 void ShotModel::handOver(const rt::Ptr<BriefingPanel>& middlePanel, bool sendWin) {

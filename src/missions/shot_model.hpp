@@ -124,8 +124,10 @@ struct Placement {
     double x = 0, y = 0;
     double scale = 1;
     std::string below;   // inserted just below this field or child; empty: on top
+    std::string above;   // inserted just above this field or child (when `below` is empty)
     int health = 0;      // a target's health in scenes with wounds
     int index = -1;      // inserted at this display index of the scene (before `below`); -1: not
+    bool flip = false;   // mirrored across: x scale -scale
     std::optional<Hit> hit;      // the target's own hit settings (empty: the scene's)
     std::optional<Blood> blood;  // the target's own blood (empty: the scene's)
 
@@ -139,6 +141,15 @@ struct Placement {
     }
     Placement& at(int displayIndex) {
         index = displayIndex;
+        return *this;
+    }
+    Placement& flipped() {
+        flip = true;
+        return *this;
+    }
+    Placement& over(std::string name) {
+        below.clear();
+        above = std::move(name);
         return *this;
     }
 };
@@ -196,6 +207,23 @@ inline Surface impact(std::string zone, std::string below = "", bool sound = tru
     s.impact = "shotHitImpact";
     s.below = std::move(below);
     s.sound = sound;
+    return s;
+}
+// impact() tested by the shot's bounding box against the zone's.
+inline Surface impactByBounds(std::string zone) {
+    Surface s = impact(std::move(zone));
+    s.byBounds = true;
+    return s;
+}
+// A bare bullet hole in `zone`: a glassHitImpact turned at random, unmirrored,
+// with an opacity, below `below` (empty: on top), no dust.
+inline Surface hole(std::string zone = "glass", std::string below = "", double alpha = 1) {
+    Surface s;
+    s.zone = std::move(zone);
+    s.impact = "glassHitImpact";
+    s.turned = true;
+    s.alpha = alpha;
+    s.below = std::move(below);
     return s;
 }
 // A bullet hole in `zone` (a glassHitImpact turned at random, below `below`)
@@ -340,6 +368,18 @@ struct Settings : Hit {
     // --- tear-down
     bool resetBodiesAtEnd = false;  // each target's body back to frame 1
 
+    // The instant form as the pistol scenes of chapters 1 to 3 have it: a hit
+    // mark judged on the next update; a point on a target's shape and off
+    // the `sparker` zone is a body hit (a head hit on `main.head`); every
+    // living target a shot does not hit is alarmed, unless the shot lies at
+    // y 900 or below; body hits wound (`health`, `power`); the head-shot
+    // banner from its frame 2; blood on living and dead targets alike: the
+    // placed `spray` and `puff` and a new splat below the first target; the
+    // surfaces `hitter` (the placed `dustUp`), `sparker` (`sparks`), both
+    // tilted, and last `glass` (the placed `glassDust` and a new
+    // glassHitImpact on top: a scene sets its scale, flip, turn and depth).
+    void instantForm();
+
     // A glass hole in `zone` below `below`, mirrored as the preset says.
     Surface glass(std::string zone = "glass", std::string below = "cover", double scale = 0) const {
         return glassHole(std::move(zone), std::move(below), glassMirrored, scale);
@@ -452,6 +492,9 @@ protected:
     // kill the target's head label).
     virtual void showKill(size_t index, rt::Clip& target, bool head);
     virtual void showPanic(size_t index, rt::Clip& target);
+    // A head kill's banner (in the given form) and counts, the vibration
+    // and the kill photo, once the target shows its head kill.
+    void countHeadShot(shot::Banner banner);
     // A fresh scene for the retry (default: the scene factory, by class name).
     virtual rt::Ptr<MissionScene> fresh();
 

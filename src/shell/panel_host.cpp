@@ -125,16 +125,7 @@ void the_panel_itself::launch() {
     }
     globalVar::missionArray = {mission};
     rt::Ptr<rt::Node> hold = self();  // the transition removes this host
-    switch (globalVar::gametype) {
-        case 2:
-        case 4: main_class->play_the_game2(); break;
-        case 3: main_class->play_the_game3(); break;
-        case 1: main_class->play_the_game(); break;
-        default:
-            rt::log("PANEL ITSELF - > UNKNOWN GAME TYPE " + std::to_string(globalVar::gametype) + ": sniper screen");
-            main_class->play_the_game();
-            break;
-    }
+    main_class->play_game_type(globalVar::gametype);
     startSound.play();
     removeKeypress();
 }

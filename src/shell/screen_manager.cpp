@@ -238,6 +238,10 @@ void the_game::play_the_panel() {
     soundStatus = "panel";
     remove_level_select();
     remove_play();
+    // A pistol or assault-rifle screen that a phase's hand-over emptied is
+    // taken off: nothing stays behind the panel on a screen no one shows.
+    if (play_screen2 && play_screen2.handle()->numChildren() == 0) remove_play2();
+    if (play_screen3 && play_screen3.handle()->numChildren() == 0) remove_play3();
     removeAmmo();
     panel_screen = rt::make<the_panel_itself>(this);
     panel_screen->setName("panel_screen");
@@ -264,6 +268,19 @@ void the_game::openPlayScreen(Slot& field, const std::string& className, const s
 void the_game::play_the_game() { openPlayScreen(play_screen, "the_game_itself", "play_screen"); }
 void the_game::play_the_game2() { openPlayScreen(play_screen2, "the_game_itself2", "play_screen2"); }
 void the_game::play_the_game3() { openPlayScreen(play_screen3, "the_game_itself3", "play_screen3"); }
+
+void the_game::play_game_type(int gametype) {
+    switch (gametype) {
+        case 2:
+        case 4: play_the_game2(); break;
+        case 3: play_the_game3(); break;
+        case 1: play_the_game(); break;
+        default:
+            rt::log("GAME - > UNKNOWN GAME TYPE " + std::to_string(gametype) + ": sniper screen");
+            play_the_game();
+            break;
+    }
+}
 
 void the_game::play_special() {
     stopMusic();

@@ -68,6 +68,9 @@ public:
     void play_the_game();
     void play_the_game2();
     void play_the_game3();
+    // The play screen of a game type: 1 the sniper's, 2 and 4 the pistol's,
+    // 3 the assault rifle's; any other is logged and opens the sniper's.
+    void play_game_type(int gametype);
     void play_special();
     void show_splash();
     void reset_play();

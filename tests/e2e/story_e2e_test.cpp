@@ -309,10 +309,8 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     EXPECT_EQ(saved<int64_t>("gunSelect"), 2);
     EXPECT_EQ(saved<bool>("item7o"), true);
 
-    // Continue leads back to the hub until the next briefing exists.
-    p->tapEnd("cont");
-    h->frames(2);
-    EXPECT_TRUE(p->game()->level_select_screen);
+    // Continue opens the baydoor's briefing.
+    ASSERT_EQ(continueToBriefing(), "bg_baydoor_panel");
     EXPECT_FALSE(h->logged("ERROR"));
 }
 

@@ -12,32 +12,10 @@ namespace {
 shot::Settings instantSettings(std::vector<shot::Placement> gunmen, int playerHealth = 5) {
     shot::Settings s(shot::Preset::ChapterOne);
     s.ambience = "ambience_test1";
-    s.kind = shot::Kind::Instant;
-    s.shapeMask = "sparker";
-    s.bodyTest = false;
-    s.bodyMask.clear();
-    s.panic = shot::Panic::AnyMiss;
-    s.warmupGuard = true;
-    s.wounds = true;
-    s.banner = shot::Banner::FromFrame2;
-    s.blood.spray = "spray";
-    s.blood.puff = "puff";
-    s.blood.belowFirst = true;
-    s.blood.onDead = true;
+    s.instantForm();
     s.placements = std::move(gunmen);
     s.playerHealth = playerHealth;
     s.returnFire = {{0, 60, 40}};
-    shot::Surface dust, sparks, glass;
-    dust.zone = "hitter";
-    dust.placed = "dustUp";
-    dust.placedTurn = shot::Surface::Turn::Tilt;
-    sparks.zone = "sparker";
-    sparks.placed = "sparks";
-    sparks.placedTurn = shot::Surface::Turn::Tilt;
-    glass.zone = "glass";
-    glass.placed = "glassDust";
-    glass.impact = "glassHitImpact";
-    s.surfaces = {dust, sparks, glass};
     return s;
 }
 

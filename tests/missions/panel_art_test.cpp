@@ -3,10 +3,14 @@
 // with its English line, stays on the stage below the control bar.
 #include <functional>
 
+#include "missions/chapter1/baydoor_briefing.hpp"
 #include "missions/chapter1/briefcase_briefing.hpp"
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
+#include "missions/chapter2/barn_briefing.hpp"
+#include "missions/chapter2/hospital_briefing.hpp"
+#include "missions/chapter2/safehouse_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 
@@ -34,6 +38,11 @@ const std::vector<PanelArt>& panels() {
         {"bg_court_panel", maker<bg_court_panel>(), 23, {}, 23, {"text1", "text2"}},
         {"bg_laundry_panel", maker<bg_laundry_panel>(), 29, {}, 29, {"text1"}},
         {"bg_briefcase_panel", maker<bg_briefcase_panel>(), 12, {}, 0, {}},
+        {"bg_baydoor_panel", maker<bg_baydoor_panel>(), 12, {}, 0, {}},
+        {"bg_baydoor2_panel", maker<bg_baydoor2_panel>(), 8, {}, 0, {}},
+        {"bg_hospital_panel", maker<bg_hospital_panel>(), 31, {9}, 0, {}},
+        {"bg_safehouse_panel", maker<bg_safehouse_panel>(), 19, {}, 0, {}},
+        {"bg_barn_panel", maker<bg_barn_panel>(), 17, {}, 0, {}},
     };
     return list;
 }
@@ -52,7 +61,10 @@ TEST_F(PanelArtTest, EveryPageHoldsWhatTheMachineReaches) {
         const auto& s = p->settings();
         EXPECT_EQ(p->totalFrames(), a.frames) << a.name;
         EXPECT_EQ(p->className(), a.name);
+        // A middle panel's last page launches: it is never shown.
+        const bool launches = s.cardForm != briefing::CardForm::Card;
         for (int page = 1; page <= a.frames; ++page) {
+            if (launches && page == s.cardPage) continue;
             p->showFrame(page);
             if (page != a.tutorialPage) p->setText();
             settle(p);
@@ -102,7 +114,8 @@ TEST_F(PanelArtTest, EveryStoryLineIsWrittenAndItsBubbleStaysOnTheStage) {
         auto p = show(a.make(main()));
         settle(p);
         const auto& s = p->settings();
-        for (int page = 1; page <= s.cardPage; ++page) {
+        const int last = s.cardForm == briefing::CardForm::Card ? s.cardPage : s.cardPage - 1;
+        for (int page = 1; page <= last; ++page) {
             p->showFrame(page);
             p->setText();
             const std::string at = std::string(a.name) + " page " + std::to_string(page);
@@ -130,6 +143,9 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_court_panel", {20}},
         {"bg_laundry_panel", {26}},
         {"bg_briefcase_panel", {11}},
+        {"bg_hospital_panel", {20, 21, 22, 29, 30}},
+        {"bg_safehouse_panel", {15, 16, 17, 18}},
+        {"bg_barn_panel", {15, 16}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

@@ -1,9 +1,11 @@
 // Every name the scenes reach exists in the art: the backdrops' zones and
 // placed effects, the figures' states with their bodies, heads and
 // animation lengths, the covers, the effects, and the HUD's lesson pages.
+#include <map>
 #include <set>
 #include <string>
 
+#include "missions/chapter1/baydoor_gunman.hpp"
 #include "missions/shot_model.hpp"
 #include "scene_fixture.hpp"
 
@@ -11,7 +13,15 @@ using namespace scenetest;
 
 namespace {
 
-const char* const kChapter1[] = {"bg_lot", "bg_cafe", "bg_court", "bg_laundry", "bg_briefcase"};
+const char* const kChapter1[] = {"bg_lot",      "bg_cafe",     "bg_court",    "bg_laundry",
+                                 "bg_briefcase", "bg_hospital", "bg_safehouse", "bg_barn"};
+// Every scene whose values the zone test reads, and every scene whose
+// figures have the shared states (the first two baydoor phases' gunmen too).
+const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",   "bg_laundry",  "bg_briefcase",
+                                   "bg_hospital",  "bg_safehouse", "bg_barn",    "bg_baydoor_a", "bg_baydoor",
+                                   "bg_baydoor2"};
+const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
+                                     "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -26,7 +36,7 @@ protected:
 TEST_F(SceneArt, TheArtLoadsAndEveryInstanceNamesASymbol) { EXPECT_TRUE(rt::art::validate().empty()); }
 
 TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
-    for (const char* cls : kChapter1) {
+    for (const char* cls : kEveryScene) {
         SCOPED_TRACE(cls);
         auto scene = make(cls);
         ASSERT_TRUE(scene);
@@ -53,9 +63,10 @@ TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
         for (auto& p : s.placements) {
             EXPECT_TRUE(hasSymbol(p.symbol)) << p.symbol;
             need(p.below);
+            need(p.above);
         }
         // Zones are invisible; they are hit-tested by their shapes.
-        for (const char* z : {"noHit", "hitter", "glass"})
+        for (const char* z : {"noHit", "hitter", "glass", "sparker"})
             if (auto zone = scene->getChildByName(z)) {
                 EXPECT_FALSE(zone->visible()) << z;
             }
@@ -65,22 +76,31 @@ TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
 TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
     // Figures without a head zone: a head shot kills them as a body shot does.
     const std::set<std::string> headless = {"bg_cafe_t2"};
-    for (const char* cls : kChapter1) {
+    // The frames of "panic", "death" and "head" where a figure's scene wants
+    // them elsewhere than 2, 3, 4.
+    struct States {
+        int panic, death, head;
+    };
+    const std::map<std::string, States> moved = {
+        {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}}};
+    for (const char* cls : kFigureScenes) {
         auto scene = make(cls);
         for (auto& fig : scene->targetArray) {
             SCOPED_TRACE(fig->className());
             const bool head = !headless.count(fig->className());
+            const auto m = moved.find(fig->className());
+            const States st = m == moved.end() ? States{2, 3, 4} : m->second;
             for (const char* label : {"panic", "death", "head"}) ASSERT_TRUE(fig->hasLabel(label)) << label;
-            EXPECT_EQ(fig->frameOf("panic"), 2);
-            EXPECT_EQ(fig->frameOf("death"), 3);
-            EXPECT_EQ(fig->frameOf("head"), 4);
-            for (int f = 1; f <= 4; ++f) {
+            EXPECT_EQ(fig->frameOf("panic"), st.panic);
+            EXPECT_EQ(fig->frameOf("death"), st.death);
+            EXPECT_EQ(fig->frameOf("head"), st.head);
+            for (int f : {1, st.panic, st.death, st.head}) {
                 fig->showFrame(f);
                 auto body = ShotModel::body(*fig);
                 ASSERT_TRUE(body) << "frame " << f;
                 // The alive and alarmed bodies hold the head zone (a figure
                 // hidden from view has no body to hit at all).
-                if (f <= 2 && body->numChildren() > 0) {
+                if ((f == 1 || f == st.panic) && body->numChildren() > 0) {
                     EXPECT_EQ(static_cast<bool>(body->find("head")), head) << "frame " << f;
                 }
             }
@@ -106,6 +126,60 @@ TEST_F(SceneArt, DeathsEndOnFrame150AndAlarmsRunPastTheFramesTheRulesRead) {
                 EXPECT_EQ(ShotModel::bodyFrame(*fig), 150) << kill;
             }
         }
+    }
+}
+
+// The baydoor gunmen fire at their body's frame F while alarmed, and the
+// rules loop them back to R: their alarmed bodies reach F, hold a "hurt"
+// stretch before it, and keep the head zone.
+TEST_F(SceneArt, TheBaydoorGunmenReachTheirFireFrames) {
+    for (auto [sym, fireFrame] : {std::pair{"bg_baydoor_t1", 85}, {"bg_baydoor_t2", 110}, {"bg_parkade_t3", 110}}) {
+        SCOPED_TRACE(sym);
+        auto fig = rt::Clip::make(sym);
+        fig->showFrame(2);
+        auto body = ShotModel::body(*fig);
+        ASSERT_TRUE(body->hasLabel("hurt"));
+        EXPECT_LT(body->frameOf("hurt"), fireFrame - 20);
+        EXPECT_GT(body->totalFrames(), fireFrame);
+        EXPECT_TRUE(body->find("head"));
+    }
+}
+
+// The pop-up gunman's routine stops where his own update and the scene's
+// rules read it, and his two looks each hold a body with a head.
+TEST_F(SceneArt, ThePopUpGunmanAndTheBossStopOnTheFramesTheCodeReads) {
+    auto g = rt::Clip::make("bg_baydoor2_t1");
+    ASSERT_TRUE(g.as<bg_baydoor2_t1>()) << "the symbol builds the gunman's class";
+    g.as<bg_baydoor2_t1>()->remove();  // his own routine off: the art alone
+    h->stage()->addChild(g);
+    for (int look : {1, 2}) {
+        g->showFrame(look);
+        auto body = ShotModel::body(*g);
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->totalFrames(), 580);
+        EXPECT_TRUE(body->find("head"));
+        for (int stop : {195, 285, 480, 580}) {
+            body->playFrom(stop - 1);
+            h->frames(3);
+            EXPECT_EQ(body->currentFrame(), stop);
+        }
+        for (int back : {325, 390}) {
+            body->playFrom(back - 1);
+            h->frames(2);
+            EXPECT_GE(body->currentFrame(), 160);
+            EXPECT_LT(body->currentFrame(), 176);
+        }
+    }
+    auto boss = rt::Clip::make("bg_baydoor2_t3");
+    h->stage()->addChild(boss);
+    EXPECT_TRUE(ShotModel::body(*boss)) << "his body on his run";
+    boss->playFrom(43);
+    h->frames(2);
+    EXPECT_LT(boss->currentFrame(), 40) << "the run loops back into his hittable frames";
+    for (int stop : {150, 260, 265}) {
+        boss->playFrom(stop - 1);
+        h->frames(3);
+        EXPECT_EQ(boss->currentFrame(), stop);
     }
 }
 

@@ -53,9 +53,13 @@ inline void loadTestArt() {
           {"name": "txt_zoomin", "text": {"text": ""}, "from": 3, "to": 4},
           {"name": "txt_zoom", "text": {"text": ""}, "from": 3, "to": 4},
           {"name": "img_layout", "symbol": "st_layout", "at": 5},
+          {"name": "txt_distance", "text": {"text": ""}, "at": 7},
+          {"name": "txt_distdesc", "text": {"text": ""}, "at": 7},
+          {"name": "btn_ok", "symbol": "st_button", "at": 7, "y": 100},
           {"name": "txt_distance", "text": {"text": ""}, "at": 8},
           {"name": "btn_rifle", "symbol": "st_button", "at": 8, "y": 100}]},
       "st_buttons": {"children": [{"name": "fire", "symbol": "st_button"}]},
+      "st_load": {"frames": 180, "actions": {"1": "stop", "180": "stop"}},
       "st_ender": {"children": [
           {"name": "bonusAcc", "symbol": "st_star"}, {"name": "bonusHead", "symbol": "st_star"},
           {"name": "blocker", "symbol": "st_button"},
@@ -64,7 +68,8 @@ inline void loadTestArt() {
       "st_hud": {"actions": {"1": "stop"}, "children": [
           {"name": "headshot", "symbol": "st_banner"}, {"name": "trophyDing", "symbol": "st_banner"},
           {"name": "danger", "symbol": "st_meter"}, {"name": "buttons", "symbol": "st_buttons", "x": 440},
-          {"name": "ender", "symbol": "st_ender"}, {"name": "tutorial", "symbol": "st_tutorial"}]},
+          {"name": "ender", "symbol": "st_ender"}, {"name": "tutorial", "symbol": "st_tutorial"},
+          {"name": "loadScreen", "symbol": "st_load"}]},
 
       "st_body": {"frames": 150, "labels": {"hurt": 20}, "actions": {"150": "stop"}, "children": [
           {"name": "torso", "shape": {"fill": "#3366aa", "rect": [-15, -40, 30, 80]}},

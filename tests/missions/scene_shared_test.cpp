@@ -77,7 +77,7 @@ const ContinueRow kContinues[] = {
     {"cafe", make<bg_cafe>, "bg_court_panel"},
     {"court", make<bg_court>, "bg_laundry_panel"},
     {"laundry", make<bg_laundry>, "bg_briefcase_panel"},
-    {"briefcase", make<bg_briefcase>, nullptr},
+    {"briefcase", make<bg_briefcase>, "bg_baydoor_panel"},
 };
 
 TEST_F(Chapter1, ContinueOpensTheNextBriefing) {

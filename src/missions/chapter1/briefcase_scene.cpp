@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "missions/chapter1/baydoor_briefing.hpp"
 #include "shell/scene_factory.hpp"
 
 namespace {
@@ -42,7 +43,7 @@ shot::Settings bg_briefcase::values(std::array<double, 5>& walks) {
     s.blood.splat = shot::Blood::Splat::None;
     s.credit = 270;
     s.nextLock = "lock_baydoor";
-    // Continue returns to the hub until the baydoor briefing exists.
+    s.nextPanel = [](the_game* g) { return rt::Ptr<BriefingPanel>(rt::make<bg_baydoor_panel>(g)); };
     s.objectiveLine = 4;
     s.bonusArray = 3;
     s.hintNum = 3;

@@ -1,0 +1,11 @@
+// The safehouse's briefing: story pages 1 to 18 and the mission card on
+// page 19.
+#pragma once
+
+#include "missions/briefing_machine.hpp"
+
+class bg_safehouse_panel : public briefing::BriefingMachine {
+public:
+    explicit bg_safehouse_panel(the_game* main);
+    static briefing::Settings values();
+};
