@@ -1,30 +1,64 @@
-// MINIMAL hub, only what the application shell needs until the front-end
-// issue builds the real one (and replaces this file and its art `hubMinimal`
-// and `hubTestPanel` in assets/art/shell_minimal_screens.json).
-// On each entry to the stage it registers its back key, sets 48 frames a
-// second, tidies the statistics, saves and starts the menu music; the
-// supplies overlay's credit bar shows above it. `btn_briefing` opens a small
-// demonstration briefing (launching "bg_cafe" through the panel host),
-// `btn_title` and the back key (while the overlay shows page 1) go back to
-// the title screen.
+// The hub `level_selection`: the menu between missions. Every entry tidies
+// the shot counters, saves, reopens the mission list after a briefing or a
+// mission (`missionAdd`) and awards the chapter trophies. Its main page
+// (the page clip's "starter", frame 4) opens the mission list, the armoury,
+// the mini-game menu, the settings, the statistics and the trophy gallery,
+// toggles music and sound and goes back to the title screen; its ranges
+// page ("ranges", frame 1) starts the five practice ranges and hosts the
+// weapon-variant picker.
+//
+// Child screens are built by class name through the screen factory ("mission",
+// "rifles", "games", "setup", "trophy", "stats"), added at the hub's origin,
+// and give the back key back through addKeypress when they close. A child
+// or a range scene that this build does not hold is logged and its control
+// does nothing.
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "runtime/rt.hpp"
 #include "shell/menu_screen.hpp"
 
 class the_game;
+class MissionScene;
+class PickGun;
 
 class level_selection : public MenuScreen {
 public:
-    explicit level_selection(the_game* main);
+    static constexpr int kRangesPage = 1, kMainPage = 4;
 
-    // Drops its back-key handler and removes all its children.
+    explicit level_selection(the_game* main);
+    ~level_selection() override;
+
+    void addKeypress() override;
+    void keyRemover();
+    // Opens the mission list over the hub.
+    void addMission();
+    // Drops the back key and removes every child.
     void remover() override;
-    void addKeypress();
+
+    bool keypressOn = false;
+    rt::Ptr<rt::Clip> child;        // the child screen opened last
+    rt::Ptr<MissionScene> range;    // the range scene built last
+
+    // The chapter trophies (26, 27, 44, 28, 29, 37) whose medals are all held.
+    void checkTrophy();
 
 private:
     void entered();
     void clicked(rt::Event& e);
     void checkKeypress(rt::Event& e);
-    void openBriefing();
+    rt::Ptr<rt::Clip> page() const;
+    rt::Ptr<rt::Clip> part(const std::string& name) const;
+    void showMainPage();
+    void openRanges();
+    void startRange(const std::string& className, int screen);
+    void openChild(const std::string& className);
+    void toggleMusic();
+    void toggleSound();
+    void setIcons();
+    void award(int trophy, bool restartPopup);
+
+    std::unique_ptr<PickGun> picker_;  // the ranges page's picker while that page shows
 };

@@ -11,6 +11,7 @@
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
+#include "shell/trophies.hpp"
 #include "state/global_state.hpp"
 
 namespace {
@@ -664,12 +665,8 @@ void ShotModel::blankHeadLine() {
 }
 
 void ShotModel::awardTrophy(int i) {
-    std::vector<int>& trophies = globalVar::trophyArray;
-    if (i < 0 || static_cast<size_t>(i) >= trophies.size() || trophies[static_cast<size_t>(i)] != 0) return;
-    trophies[static_cast<size_t>(i)] = 1;
+    if (!trophies::award(i)) return;
     if (rt::Ptr<rt::Clip> ding = hud("trophyDing")) ding->play();
-    globalVar::achNew = true;
-    globalVar::add(globalVar::achGot);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "shell/screen_factory.hpp"
 #include "shell/startup.hpp"
 #include "shell/supplies_overlay.hpp"
+#include "shell/trophies.hpp"
 #include "state/global_state.hpp"
 
 namespace {
@@ -133,10 +134,7 @@ void the_game::timed() {
 }
 
 void the_game::award(int trophy) {
-    globalVar::trophyArray[static_cast<size_t>(trophy)] = 1;
-    globalVar::achNew = true;
-    globalVar::add(globalVar::achGot);
-    if (trophyDing) trophyDing->playFrom(1);
+    if (trophies::award(trophy) && trophyDing) trophyDing->playFrom(1);
 }
 
 void the_game::countMinute() {

@@ -148,3 +148,8 @@ void PickGun::close() {
 void PickGun::showFrame(int f) {
     if (clip_) clip_->showFrame(f);
 }
+
+void PickGun::dropLeftOver22() {
+    if (globalVar::gametype == 4) globalVar::gametype = 2;
+    if (globalVar::pistol == 3) globalVar::pistol = 2;
+}

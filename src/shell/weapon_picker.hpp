@@ -23,6 +23,10 @@
 //   picker.close();                      // on the host's entry: frame 38
 //   on a host tap: picker.handle(name)   // "picker", "picker2", "gun1".."gun3"
 //   on the back key: if (!picker.backKey()) { the host's own back action }
+//
+// The hub's ranges page, the armoury and the mini-game menu hear the picker's
+// own taps (handlerPerOpening): they pass only "picker" and "picker2" to
+// handle(), and the picker drops its handler at each pick and close.
 #pragma once
 
 #include <string>
@@ -87,6 +91,10 @@ public:
     void close();
     // Shows `frame` (hosts that step their own closed frames) and stops.
     void showFrame(int frame);
+    // The menus that host the picker (the hub's pistol range, the mini-game
+    // menu) play the pistol the player picked there: a .22 left by the
+    // flash_fence mission becomes pistol 2, and game type 4 becomes 2.
+    static void dropLeftOver22();
 
     // The page the picker's frame belongs to (None when closed).
     Page page() const;

@@ -43,7 +43,7 @@ struct HeadlessClock : ::testing::Test {
         fs::create_directories(data);
         fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "state" / "data" / "story_save_reference.sqlite",
                       data / "stores.sqlite");
-        std::ofstream(file) << "wait 5600\ntap 569 491\n" << script;
+        std::ofstream(file) << "wait 5600\ntap continueGame\n" << script;
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + dir.string() +
                                     " " ORR_BINARY_DIR "/orrinvale --headless --script " + file.string() +
                                     " --data-dir " + data.string() + " " + options;

@@ -1,8 +1,11 @@
-// The story from the first start: the tutorial, then the cafe, the court,
-// the laundry and the briefcase, each briefing read or skipped and each
-// scene won by aiming and firing as a player would, on the real play
-// screen and briefing panels. After each mission: the credit, the locks,
-// the trophies, the medals and what the save stores hold.
+// The story from the first start: the title screen's intro into the
+// tutorial, then the cafe, the court, the laundry and the briefcase, each
+// briefing read or skipped and each scene won by aiming and firing as a
+// player would, on the real play screen and briefing panels; then back
+// through the mission list, the hub and the title screen's CONTINUE to play
+// a finished row again, and a NEW GAME into the tutorial. After each
+// mission: the credit, the locks, the trophies, the medals and what the
+// save stores hold.
 #include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
@@ -11,6 +14,9 @@
 #include <vector>
 
 #include "e2e_player.hpp"
+#include "frontend/hub.hpp"
+#include "frontend/mission_list.hpp"
+#include "frontend/title_screen.hpp"
 #include "missions/chapter1/briefcase_scene.hpp"
 #include "missions/chapter1/laundry_scene.hpp"
 #include "runtime/device/device.hpp"
@@ -102,11 +108,14 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     const int credit0 = globalVar::money;
     ASSERT_TRUE(globalVar::lock_lot);
 
-    // ----- the title screen starts the tutorial
+    // ----- the title screen: no save yet, so CONTINUE is off and the intro
+    // plays; the back key skips to its end and the tutorial follows
     now("the tutorial");
-    h->tap("btn_continue");
-    h->frames(1);
-    ASSERT_TRUE(p->screen()) << "no sniper screen for the tutorial";
+    ASSERT_TRUE(p->game()->splash_screen);
+    EXPECT_FALSE(p->game()->splash_screen->sharedCheck);
+    ASSERT_TRUE(p->game()->splash_screen->intro);
+    h->back();
+    ASSERT_TRUE(p->waitFor([&] { return p->screen() != nullptr; }, 60)) << "no sniper screen for the tutorial";
     ASSERT_EQ(p->scene()->className(), "bg_lot");
     ASSERT_TRUE(p->throughLoading());
     auto lot = p->scene();
@@ -309,8 +318,74 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     EXPECT_EQ(saved<int64_t>("gunSelect"), 2);
     EXPECT_EQ(saved<bool>("item7o"), true);
 
-    // Continue opens the baydoor's briefing.
+    // Continue opens the baydoor's briefing; its first page's back key goes
+    // home, and the hub reopens the mission list.
     ASSERT_EQ(continueToBriefing(), "bg_baydoor_panel");
+    h->frames(2);
+    h->back();
+    h->frames(2);
+    ASSERT_TRUE(p->game()->level_select_screen);
+    rt::Ptr<level_selection> hub = p->game()->level_select_screen;
+    auto list = hub->child.as<MissionList>();
+    ASSERT_TRUE(list) << "the hub did not reopen the mission list";
+    for (const char* open : {"lock_court", "lock_laundry", "lock_briefcase", "lock_baydoor"})
+        EXPECT_FALSE(h->at(open)->visible()) << open;
+    EXPECT_TRUE(h->at("lock_flash_fence")->visible());
+    EXPECT_EQ(h->at<rt::Clip>("acc0")->currentFrame(), 2);
+    EXPECT_EQ(h->at<rt::Clip>("head2")->currentFrame(), 1);
+
+    // ----- back to the title screen, and CONTINUE into the list again
+    now("the menus");
+    h->tap("back_out");
+    h->tap("back");
+    ASSERT_TRUE(p->game()->splash_screen);
+    EXPECT_TRUE(p->game()->splash_screen->sharedCheck) << "CONTINUE is on once a save exists";
+    EXPECT_FALSE(p->game()->splash_screen->intro) << "the tutorial is done: no intro";
+    h->tap("continueGame");
+    h->tap("selectMission");
+    h->frames(1);
+
+    // ----- the cafe again from its row: no credit the second time, and no
+    // bonus replay before the baydoor row is won
+    now("the cafe again");
+    h->tap("cafe");
+    EXPECT_EQ(h->at<rt::Clip>("gametype.img")->currentFrame(), 1);
+    h->tap("cafe_deploy");
+    ASSERT_TRUE(p->panel());
+    EXPECT_EQ(p->panel()->className(), "bg_cafe_panel");
+    p->tapPanel("exit");
+    h->frames(2);
+    launch();
+    auto cafe2 = p->scene();
+    ASSERT_EQ(cafe2->className(), "bg_cafe");
+    EXPECT_EQ(cafe2->money, 0);
+    const int beforeReplay = globalVar::money;
+    zoomAll();
+    ASSERT_TRUE(p->shootAt([&] { return headOf(cafe2->field("targets1")); }));
+    expectWinPage();
+    EXPECT_EQ(globalVar::money, beforeReplay) << "the medals are held and the credit was paid once";
+    EXPECT_EQ(globalVar::won, 4);
+    EXPECT_EQ(globalVar::wins, 5);
+    // The end screen's menu: the hub, which reopens the list where it was.
+    p->tapEnd("mainMenu");
+    h->frames(2);
+    ASSERT_TRUE(p->game()->level_select_screen);
+    rt::Ptr<level_selection> hub2 = p->game()->level_select_screen;
+    ASSERT_TRUE(hub2->child.as<MissionList>());
+
+    // ----- NEW GAME: the warning, the reset, the intro into the tutorial
+    now("a new game");
+    h->tap("back_out");
+    h->tap("back");
+    h->tap("newGame");
+    ASSERT_TRUE(h->at("newWarning")->visible());
+    h->tap("touchYes");
+    EXPECT_TRUE(globalVar::lock_lot);
+    EXPECT_TRUE(globalVar::lock_court);
+    EXPECT_EQ(globalVar::won, 0);
+    EXPECT_EQ(saved<bool>("lock_court"), true);
+    h->back();
+    ASSERT_TRUE(p->waitFor([&] { return p->screen() && p->scene() && p->scene()->className() == "bg_lot"; }, 60));
     EXPECT_FALSE(h->logged("ERROR"));
 }
 

@@ -96,8 +96,31 @@ const std::vector<Fit> kFits = {
     {"pickGun_clip@40/title2", {"gun", 7, 7}, ""},
     {"pickGun_clip@40/title3", {"gun", 8, 8}, ""},
     {"pickGun_clip@40/txt_acc", {"gun", 0, 0}, ""},
-    // The title screen and the supplies overlay.
-    {"splashMinimal/btn_continue/txt_label", {"splash", 0, 0}, ""},
+    // The title screen, its warning, and the supplies overlay.
+    {"splash/continueImage/txt_continue", {"splash", 0, 0}, ""},
+    {"splash/newGame/txt_newgame", {"splash", 1, 1}, ""},
+    {"splash/newWarning/txt_title1", {"splash", 2, 2}, ""},
+    {"splash/newWarning/txt_title2", {"splash", 3, 3}, ""},
+    {"splash/newWarning/txt_yes", {"yes", 0, 0}, ""},
+    {"splash/newWarning/txt_no", {"no", 0, 0}, ""},
+    // The hub's two pages.
+    {"level_selection/mission_selecter@4/selectMission/txt_mission", {"menu", 0, 0}, ""},
+    {"level_selection/mission_selecter@4/rifles/txt_rifle", {"menu", 1, 1}, ""},
+    {"level_selection/mission_selecter@4/range/txt_range", {"menu", 2, 2}, ""},
+    {"level_selection/mission_selecter@4/games/txt_games", {"menu", 3, 3}, ""},
+    {"level_selection/mission_selecter@1/txt_lock1", {"menu", 6, 9}, ""},
+    // The mission list: every row's name in a row's field, the headings, a
+    // detail page with every name and objective, the chooser and its hint.
+    {"mission@1/list/txt_m0", {"missionName", 1, 35}, ""},
+    {"mission@1/list/txt_ch1", {"chapter_3", 0, 0}, ""},
+    {"mission@2/desc", {"missionName", 1, 35}, ""},
+    {"mission@2/objective", {"objective", 1, 35}, ""},
+    {"mission@2/gametype@2/txt_sniper", {"bonus", 0, 3}, ""},
+    {"mission@2/gametype@2/txt_title", {"bonus", 4, 4}, ""},
+    {"mission@2/gametype@2/txt_sub", {"bonus", 5, 5}, ""},
+    {"mission@2/gametype@2/txt_lock_pistol", {"bonusLock", 0, 2}, ""},
+    {"mission@2/tut@2/txt_title1", {"bonusTut", 0, 0}, ""},
+    {"mission@2/tut@2/txt_title2", {"bonusTut", 1, 1}, ""},
     {"ammoClip@2/title1", {"ammo", 5, 5}, ""},
     {"ammoClip@11/txt_title", {"newRate", 2, 2}, ""},
     {"ammoClip@12/txt_please", {"newRate", 1, 1}, ""},

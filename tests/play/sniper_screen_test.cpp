@@ -218,7 +218,9 @@ TEST_F(SniperTest, TheLeaveCountdownLeavesForTheHubAndFoldsTheAttempt) {
     EXPECT_EQ(globalVar::mhits, 0);
     EXPECT_EQ(globalVar::mheadshots, 0);
     EXPECT_FALSE(globalVar::games);
-    EXPECT_TRUE(globalVar::missionAdd);
+    // The screen asked for the mission list, and the hub opened it.
+    EXPECT_FALSE(globalVar::missionAdd);
+    EXPECT_TRUE(h->find("level_select_screen.mission"));
 }
 
 TEST_F(SniperTest, ALeaveCountdownDuringTheDeathAnimationResumesAndTheFailPageFollows) {

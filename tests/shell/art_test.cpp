@@ -37,9 +37,6 @@ TEST_F(ShellTest, EverySymbolTheShellReachesExistsWithItsFramesAndChildren) {
         {"introAnim", 2770,
          {{1, "skip"}, {1, "txt_0.line1"}, {1, "txt_0.line2"}, {9, "txt_0.line1"}, {689, "txt_1"}, {1162, "txt_1"},
           {2512, "txt_1"}, {2730, "skip"}, {2770, "txt_1"}}},
-        {"splashMinimal", 1, {{1, "btn_continue"}, {1, "btn_continue.txt_label"}}},
-        {"hubMinimal", 1, {{1, "btn_briefing"}, {1, "btn_title"}}},
-        {"hubTestPanel", 3, {{1, "home"}, {1, "rewind"}, {3, "execute"}, {3, "home"}}},
     };
     for (const Needs& n : needs) {
         const rt::Symbol* s = rt::SymbolLibrary::instance().find(n.symbol);

@@ -38,8 +38,10 @@ TEST_F(PanelHostTest, BackKeyOnPageOneGoesHome) {
     EXPECT_EQ(panel->homes, 1);
     EXPECT_FALSE(main()->panel_screen);
     EXPECT_TRUE(main()->level_select_screen);
-    EXPECT_TRUE(globalVar::missionAdd);
-    // The host's handler is gone: the next key is the hub's.
+    // The host asked for the mission list, and the new hub opened it.
+    EXPECT_FALSE(globalVar::missionAdd);
+    EXPECT_TRUE(h->find("level_select_screen.mission"));
+    // The host's handler is gone: the next key is the list's.
     h->clearLog();
     h->back();
     EXPECT_FALSE(h->logged("PANEL ITSELF"));
@@ -190,17 +192,31 @@ TEST_F(PanelHostTest, LaunchOfAnUnknownSceneClassLogsItAndReturnsToTheHub) {
     EXPECT_FALSE(h->logged("PANEL ITSELF"));
 }
 
-TEST_F(PanelHostTest, HubDemonstrationBriefingReachesTheHostAndComesBack) {
+TEST_F(PanelHostTest, AMissionListRowReachesTheHostAndItsBackKeyComesHome) {
     startToHub();
-    h->tap("btn_briefing");
+    h->tap("selectMission");
+    h->tap("cafe");
+    h->tap("cafe_deploy");
     ASSERT_TRUE(main()->panel_screen);
     ASSERT_TRUE(main()->panel_screen->panel);
-    EXPECT_EQ(main()->panel_screen->panel->currentFrame(), 1);  // the opening tap turned no page
-    h->tap(568, 500);
-    h->tap(568, 500);
-    EXPECT_EQ(main()->panel_screen->panel->currentFrame(), 3);
+    EXPECT_EQ(main()->panel_screen->panel->className(), "bg_cafe_panel");
+    EXPECT_EQ(globalVar::mission, "bg_cafe");
+    h->frames(2);
+    h->back();
+    EXPECT_FALSE(main()->panel_screen);
+    EXPECT_TRUE(main()->level_select_screen);
+
+    // Started again, its card's execute: the host saved and launched the
+    // cafe scene on the sniper screen.
+    restart();
+    startToHub();
+    h->tap("selectMission");
+    h->tap("cafe");
+    h->tap("cafe_deploy");
+    h->frames(60);
+    h->tap("exit");
+    h->frames(60);
     h->tap("execute");
-    // The host saved and launched the cafe scene on the sniper screen.
     EXPECT_FALSE(main()->panel_screen);
     EXPECT_FALSE(main()->level_select_screen);
     ASSERT_TRUE(main()->play_screen);
@@ -208,14 +224,4 @@ TEST_F(PanelHostTest, HubDemonstrationBriefingReachesTheHostAndComesBack) {
     EXPECT_EQ(main()->play_screen->bg->className(), "bg_cafe");
     EXPECT_EQ(globalVar::gametype, 1);
     EXPECT_EQ(saved<bool>("gameSaved"), true);
-
-    // Its home control brings the player back to the hub.
-    restart();
-    startToHub();
-    h->tap("btn_briefing");
-    ASSERT_TRUE(main()->panel_screen);
-    h->tap("home");
-    EXPECT_FALSE(main()->panel_screen);
-    EXPECT_TRUE(main()->level_select_screen);
-    EXPECT_FALSE(main()->play_screen);
 }

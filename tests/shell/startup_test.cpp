@@ -57,15 +57,15 @@ TEST_F(ShellTest, StartUpClipShowsItsCaptionsAndOpensTheTitleScreenAtFrame255) {
     // show_splash starts the menu music.
     EXPECT_TRUE(globalVar::musicPlaying);
     EXPECT_TRUE(playing("menuMusic"));
-    EXPECT_EQ(h->find("btn_continue.txt_label").cast<rt::TextField>()->text(), "CONTINUE");
+    EXPECT_EQ(h->find("txt_continue").cast<rt::TextField>()->text(), "CONTINUE");
 }
 
-TEST_F(ShellTest, TitleScreenContinueGoesToTheHubWhileNoTutorialSceneExists) {
-    // The tutorial scene exists now: with it not due, continue goes to the hub.
+TEST_F(ShellTest, TitleScreenContinueGoesToTheHubOnceASaveExists) {
     globalVar::ensureLoaded();
     globalVar::lock_lot = false;
+    globalVar::saveShared();
     startToTitle();
-    h->tap("btn_continue");
+    h->tap("continueGame");
     ASSERT_TRUE(main()->level_select_screen);
     EXPECT_FALSE(main()->splash_screen);
     ASSERT_TRUE(main()->ammo);

@@ -1,0 +1,59 @@
+// The front-end tests' fixture: the game fixture's fresh run, with ways to
+// reach the title screen with or without a save, the hub and the mission
+// list, and to read them.
+#pragma once
+
+#include "support/game_fixture.hpp"
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/hub.hpp"
+#include "frontend/mission_list.hpp"
+#include "frontend/title_screen.hpp"
+#include "runtime/rt.hpp"
+#include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
+
+namespace fronttest {
+
+class FrontTest : public testsupport::GameFixture {
+protected:
+    // A save of a player past the tutorial, written to both stores.
+    void writeSave() {
+        globalVar::ensureLoaded();
+        globalVar::lock_lot = false;
+        globalVar::saveShared();
+    }
+    // The title screen with a save (CONTINUE enabled, no intro).
+    void titleWithSave() {
+        writeSave();
+        startToTitle();
+        h->frames(1);
+    }
+    // The hub over a save, through CONTINUE.
+    void hubWithSave() {
+        titleWithSave();
+        h->tap("continueGame");
+        h->frames(1);
+    }
+    // The mission list opened from the hub.
+    rt::Ptr<MissionList> openList() {
+        h->tap("selectMission");
+        h->frames(1);
+        return list();
+    }
+
+    rt::Ptr<splash> title() const { return main()->splash_screen; }
+    rt::Ptr<level_selection> hub() const { return main()->level_select_screen; }
+    // The list opened last (an emptied one stays the hub's child).
+    rt::Ptr<MissionList> list() const {
+        auto hb = hub();
+        return hb && hb->child ? hb->child.as<MissionList>() : nullptr;
+    }
+    rt::Ptr<rt::Clip> hubPage() const { return hub()->at<rt::Clip>("mission_selecter"); }
+    std::string textOf(const std::string& path) const { return h->at<rt::TextField>(path)->text(); }
+    int frameOf(const std::string& path) const { return h->at<rt::Clip>(path)->currentFrame(); }
+};
+
+}  // namespace fronttest

@@ -1,0 +1,246 @@
+// The title screen: CONTINUE and NEW GAME with and without a save, the
+// new-game warning, the story intro into the tutorial, music and sound, the
+// language picker, the back key and the view drop of every tap.
+#include "frontend_fixture.hpp"
+
+#include "runtime/sound/sound.hpp"
+#include "runtime/store/store.hpp"
+#include "shell/intro_animation.hpp"
+#include "shell/mission_scene.hpp"
+#include "shell/screen_factory.hpp"
+
+namespace {
+
+using fronttest::FrontTest;
+
+class Title : public FrontTest {};
+
+TEST_F(Title, AFreshStartPlaysTheIntroIntoTheTutorialWithContinueDisabled) {
+    startToTitle();
+    h->frames(1);
+    ASSERT_TRUE(title());
+    EXPECT_FALSE(title()->sharedCheck);
+    EXPECT_DOUBLE_EQ(h->at("continueImage")->alpha(), splash::kDisabledAlpha);
+    // The intro plays over the title screen, the menu music under it.
+    ASSERT_TRUE(title()->intro);
+    EXPECT_TRUE(playing("menuMusic"));
+    EXPECT_EQ(textOf("intro.txt_0.line1"), "ORRINVALE");
+    // CONTINUE does nothing without a save (the intro lies over it anyway).
+    title()->intro->setVisible(false);
+    h->tap("continueGame");
+    EXPECT_TRUE(title());
+    title()->intro->setVisible(true);
+    // The back key jumps near the end, once; the tutorial follows.
+    EXPECT_TRUE(h->back());
+    EXPECT_EQ(title()->intro->currentFrame(), introAnim::kSkipTo);
+    EXPECT_FALSE(h->back()) << "a second press is nobody's";
+    h->frames(introAnim::kLastFrame - introAnim::kSkipTo + 1);
+    EXPECT_FALSE(main()->splash_screen);
+    ASSERT_TRUE(main()->play_screen);
+    ASSERT_FALSE(globalVar::missionArray.empty());
+    EXPECT_EQ(globalVar::missionArray[0]->className(), "bg_lot");
+    EXPECT_TRUE(h->logged("SPLASH - > REMOVER"));
+}
+
+TEST_F(Title, ContinueWithASaveGoesToTheHubAndNudgesTheView) {
+    titleWithSave();
+    EXPECT_TRUE(title()->sharedCheck);
+    EXPECT_DOUBLE_EQ(h->at("continueImage")->alpha(), 1);
+    EXPECT_FALSE(title()->intro);
+    EXPECT_EQ(main()->soundStatus, "menu");
+    EXPECT_EQ(textOf("txt_continue"), "CONTINUE");
+    EXPECT_EQ(textOf("txt_newgame"), "NEW GAME");
+    EXPECT_EQ(textOf("txt_ver"), "v" + rt::device::appVersion());
+    h->tap("continueGame");
+    EXPECT_FALSE(main()->splash_screen);
+    EXPECT_TRUE(hub());
+    EXPECT_DOUBLE_EQ(main()->x(), the_game::kFromRightX);
+}
+
+// The marker of store 1 decides, not the flag in memory.
+TEST_F(Title, OnlyTheStoredMarkerEnablesContinue) {
+    globalVar::ensureLoaded();
+    globalVar::lock_lot = false;
+    globalVar::gameSaved = true;
+    startToTitle();
+    h->frames(1);
+    EXPECT_FALSE(title()->sharedCheck);
+}
+
+TEST_F(Title, NewGameWithoutASaveGoesStraightToTheHub) {
+    globalVar::ensureLoaded();
+    globalVar::lock_lot = false;
+    globalVar::lock_court = false;
+    globalVar::money = 999;
+    startToTitle();
+    h->frames(1);
+    h->tap("newGame");
+    EXPECT_TRUE(hub());
+    EXPECT_FALSE(main()->splash_screen);
+    // No warning, no reset, no intro.
+    EXPECT_FALSE(globalVar::lock_court);
+    EXPECT_EQ(globalVar::money, 999);
+}
+
+TEST_F(Title, NewGameWarningNoResetsNothingAndGivesTheKeyBack) {
+    titleWithSave();
+    globalVar::lock_court = false;
+    h->tap("newGame");
+    ASSERT_TRUE(h->at("newWarning")->visible());
+    EXPECT_EQ(textOf("txt_title1"), "ATTENTION!");
+    EXPECT_EQ(textOf("txt_title2"), "NEW GAME ONLY RESETS YOUR MISSIONS AND STATS");
+    EXPECT_EQ(textOf("txt_yes"), "YES");
+    EXPECT_EQ(textOf("txt_no"), "NO");
+    EXPECT_EQ(plays("ui_message"), 1);
+    EXPECT_FALSE(title()->keypressOn);
+    h->tap("touchNo");
+    EXPECT_FALSE(h->at("newWarning")->visible());
+    EXPECT_TRUE(title()->keypressOn);
+    EXPECT_FALSE(globalVar::lock_court);
+    // The back key is the title screen's again: consumed, and nothing happens.
+    EXPECT_TRUE(h->back());
+    EXPECT_TRUE(title());
+    // The back key on an open warning answers No.
+    h->tap("newGame");
+    EXPECT_TRUE(h->back());
+    EXPECT_FALSE(h->at("newWarning")->visible());
+    EXPECT_TRUE(title()->keypressOn);
+}
+
+TEST_F(Title, NewGameYesResetsTheProgressAndPlaysTheIntroIntoTheTutorial) {
+    writeSave();
+    globalVar::lock_court = false;
+    globalVar::money = 750;
+    globalVar::bonusAcc[0] = 1;
+    globalVar::saveShared();
+    startToTitle();
+    h->frames(1);
+    h->tap("newGame");
+    h->tap("touchYes");
+    EXPECT_FALSE(h->at("newWarning")->visible());
+    EXPECT_TRUE(globalVar::lock_lot);
+    EXPECT_TRUE(globalVar::lock_court);
+    EXPECT_EQ(globalVar::bonusAcc[0], 0);
+    EXPECT_EQ(globalVar::money, 750);  // the money carries on
+    EXPECT_EQ(saved<bool>("lock_court"), true);
+    ASSERT_TRUE(title()->intro);
+    EXPECT_FALSE(playing("menuMusic"));
+    EXPECT_DOUBLE_EQ(main()->x(), the_game::kFromRightX);
+    // The intro holds the back key.
+    EXPECT_TRUE(h->back());
+    h->frames(introAnim::kLastFrame - introAnim::kSkipTo + 1);
+    ASSERT_TRUE(main()->play_screen);
+    EXPECT_EQ(globalVar::missionArray[0]->className(), "bg_lot");
+}
+
+TEST_F(Title, TheBackKeyNeverLeavesAndEveryTapDropsTheView) {
+    titleWithSave();
+    EXPECT_TRUE(h->back());
+    EXPECT_TRUE(title());
+    h->frames(20);
+    EXPECT_DOUBLE_EQ(main()->y(), the_game::kHomeY);
+    h->tap(200, 150);  // empty sky
+    EXPECT_DOUBLE_EQ(main()->y(), splash::kTapDropY);
+    h->frames(60);
+    EXPECT_DOUBLE_EQ(main()->y(), the_game::kHomeY);
+}
+
+TEST_F(Title, MusicAndSoundToggles) {
+    titleWithSave();
+    ASSERT_TRUE(playing("menuMusic"));
+    h->tap("btn_music");
+    EXPECT_FALSE(globalVar::playMusic);
+    EXPECT_FALSE(playing("menuMusic"));
+    EXPECT_EQ(frameOf("img_music"), 2);
+    h->tap("btn_music");
+    EXPECT_TRUE(globalVar::playMusic);
+    EXPECT_TRUE(playing("menuMusic"));
+    EXPECT_EQ(frameOf("img_music"), 1);
+
+    h->tap("btn_sound");
+    EXPECT_FALSE(globalVar::soundsOn);
+    EXPECT_DOUBLE_EQ(audio().masterVolume(), 0);
+    EXPECT_EQ(frameOf("img_sound"), 2);
+    const int taps = plays("ui_tap");
+    h->tap("btn_sound");
+    EXPECT_TRUE(globalVar::soundsOn);
+    EXPECT_DOUBLE_EQ(audio().masterVolume(), 1);
+    EXPECT_EQ(plays("ui_tap"), taps + 1);
+    EXPECT_EQ(frameOf("img_sound"), 1);
+}
+
+TEST_F(Title, TheStoredTogglesShowAtEntryAndSoundOffMutes) {
+    writeSave();
+    globalVar::playMusic = false;
+    globalVar::soundsOn = false;
+    startToTitle();
+    h->frames(1);
+    EXPECT_EQ(frameOf("img_music"), 2);
+    EXPECT_EQ(frameOf("img_sound"), 2);
+    EXPECT_DOUBLE_EQ(audio().masterVolume(), 0);
+    EXPECT_FALSE(playing("menuMusic"));
+}
+
+TEST_F(Title, ALanguagePickReloadsTheTextsAndRefreshesTheLabels) {
+    titleWithSave();
+    h->tap("icons");  // the closed picker's icon is no control
+    EXPECT_EQ(frameOf("lang"), 1);
+    h->tap("btn_lang");
+    ASSERT_EQ(frameOf("lang"), 2);
+    EXPECT_FALSE(title()->keypressOn);
+    // The background of the open picker picks nothing.
+    const rt::Point bg = h->at("lang")->localToGlobal({-655, -400});
+    h->tap(bg.x, bg.y);
+    EXPECT_EQ(frameOf("lang"), 2);
+    EXPECT_EQ(globalVar::local, "en");
+    h->at<rt::TextField>("txt_continue")->setText("stale");
+    h->tap("lang.fr");
+    EXPECT_EQ(globalVar::local, "fr");
+    EXPECT_TRUE(h->logged("1 /// globalVar.local: fr"));
+    EXPECT_EQ(frameOf("lang"), 1);
+    EXPECT_EQ(h->at<rt::Clip>("icons")->currentLabel(), "fr");
+    EXPECT_TRUE(title()->keypressOn);
+    // The labels come back as soon as the file has loaded ...
+    for (int i = 0; i < 10 && main()->myXML.loading(); ++i) h->frames(1);
+    h->frames(1);
+    EXPECT_EQ(textOf("txt_continue"), "CONTINUE");  // French falls back to English here
+    // ... and once more when the timer fires.
+    h->at<rt::TextField>("txt_newgame")->setText("stale");
+    h->ms(splash::kLangRefreshMs);
+    EXPECT_EQ(textOf("txt_newgame"), "NEW GAME");
+    EXPECT_FALSE(title()->langTimer->running());
+}
+
+// The tapped name names a file: only the eight codes are taken.
+TEST_F(Title, ThePickerTakesOnlyTheEightCodes) {
+    titleWithSave();
+    h->tap("btn_lang");
+    for (const char* name : {"../../etc/passwd", "xx", "na", "EN"}) {
+        auto stray = rt::make<rt::Clip>();
+        stray->graphics().beginFill(0xffffff);
+        stray->graphics().drawRect(-20, -20, 40, 40);
+        stray->setName(name);
+        stray->setPosition(-300, -300);
+        h->at<rt::Clip>("lang")->addChild(stray);
+        h->tap(stray);
+        EXPECT_EQ(globalVar::local, "en") << name;
+        EXPECT_EQ(frameOf("lang"), 2) << name;
+        stray->removeFromParent();
+    }
+    EXPECT_FALSE(h->logged("globalVar.local: xx"));
+    // The back key closes the picker and gives the key back.
+    EXPECT_TRUE(h->back());
+    EXPECT_EQ(frameOf("lang"), 1);
+    EXPECT_TRUE(title()->keypressOn);
+}
+
+TEST_F(Title, TheSettingsControlWaitsForTheSettingsScreen) {
+    if (screens::table().knows("setup")) GTEST_SKIP() << "the settings screen is built";
+    titleWithSave();
+    h->tap("btn_setup");
+    EXPECT_TRUE(h->logged("SPLASH - > SETTINGS: no settings screen in this build"));
+    EXPECT_TRUE(title()->keypressOn);
+    EXPECT_FALSE(title()->setupClip);
+}
+
+}  // namespace
