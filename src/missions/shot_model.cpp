@@ -8,6 +8,7 @@
 #include "shell/briefing_panel.hpp"
 #include "shell/bullet_trail.hpp"
 #include "shell/explosion.hpp"
+#include "shell/panel_factory.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
@@ -38,6 +39,11 @@ int drawFrame(int frames, bool fromZero) {
 bool frameClockAbove(double guard) { return guard < 0 || rt::frameRate() > guard; }
 
 }  // namespace
+
+std::function<rt::Ptr<BriefingPanel>(the_game*)> shot::panelIfBuilt(const std::string& className) {
+    if (!panels::table().knows(className)) return nullptr;
+    return [className](the_game* g) { return panels::table().make(className, g); };
+}
 
 int shot::Power::value() const {
     if (pistolScreenOnly && globalVar::gametype != 2) return other;
