@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "e2e_player.hpp"
@@ -303,6 +304,32 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     EXPECT_TRUE(p->game()->splash_screen->sharedCheck) << "CONTINUE is on once a save exists";
     EXPECT_FALSE(p->game()->splash_screen->intro) << "the tutorial is done: no intro";
     h->tap("continueGame");
+
+    // ----- the trophy gallery uncovers the three trophies of the run, and
+    // the statistics screen counts its four wins
+    now("the trophies and the statistics");
+    auto hubButton = [this](const char* name) {
+        return p->game()->level_select_screen->at<rt::Clip>("mission_selecter")->findDeep(name);
+    };
+    EXPECT_TRUE(globalVar::achNew);
+    h->tap(hubButton("trophy"));
+    h->frames(1);
+    EXPECT_FALSE(globalVar::achNew);
+    int uncovered = 0;
+    for (int n = 0; n < 46; ++n) {
+        const double alpha = h->at("a" + std::to_string(n))->alpha();
+        EXPECT_EQ(alpha, globalVar::trophyArray[static_cast<size_t>(n)] ? 0.0 : 1.0) << n;
+        uncovered += alpha == 0.0;
+    }
+    EXPECT_EQ(uncovered, 3);
+    h->tap("back_out");
+    h->tap(hubButton("stats"));
+    h->frames(1);
+    EXPECT_EQ(h->at<rt::TextField>("stats.wins")->text(), "4");
+    EXPECT_EQ(h->at<rt::TextField>("stats.achGot")->text(), "3");
+    h->back();
+    h->frames(1);
+    ASSERT_TRUE(p->game()->level_select_screen);
     h->tap("selectMission");
     h->frames(1);
 
