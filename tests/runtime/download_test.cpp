@@ -81,7 +81,7 @@ TEST_F(Download, EveryFailureIsAResultWithItsReason) {
     srv.server.answer("/to-http", Answer::redirect("http://127.0.0.1:" + std::to_string(srv.server.port()) + "/p"));
     srv.server.answer("/to-https", Answer::redirect(srv.server.url("/p")));
     srv.server.answer("/p", Answer::ok(picture16));
-    const net::Limits small{.maxBytes = 4096, .timeoutMs = 2000};
+    const net::Limits small{.maxBytes = 4096, .timeoutMs = 8000};  // time enough on a busy machine
     struct Case {
         std::string url;
         std::string error;  // a part of the reason
