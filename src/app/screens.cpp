@@ -2,6 +2,7 @@
 // factory, under the class names the screen manager builds them by.
 #include "frontend/hub.hpp"
 #include "frontend/mission_list.hpp"
+#include "frontend/settings_screen.hpp"
 #include "frontend/title_screen.hpp"
 #include "play/pistol_screen.hpp"
 #include "play/rifle_screen.hpp"
@@ -14,6 +15,6 @@ const bool registered = screens::add<the_game_itself>("the_game_itself") &&
                         screens::add<the_game_itself2>("the_game_itself2") &&
                         screens::add<the_game_itself3>("the_game_itself3") &&
                         screens::add<splash>("splash") && screens::add<level_selection>("level_selection") &&
-                        screens::add<MissionList>("mission");
+                        screens::add<MissionList>("mission") && screens::add<SettingsScreen>("setup");
 
 }  // namespace
