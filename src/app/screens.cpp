@@ -3,6 +3,7 @@
 #include "armoury/armoury_screen.hpp"
 #include "frontend/hub.hpp"
 #include "frontend/mission_list.hpp"
+#include "frontend/settings_screen.hpp"
 #include "frontend/statistics_screen.hpp"
 #include "frontend/title_screen.hpp"
 #include "frontend/trophy_gallery.hpp"
@@ -18,8 +19,9 @@ const bool registered = screens::add<the_game_itself>("the_game_itself") &&
                         screens::add<the_game_itself2>("the_game_itself2") &&
                         screens::add<the_game_itself3>("the_game_itself3") &&
                         screens::add<splash>("splash") && screens::add<level_selection>("level_selection") &&
-                        screens::add<MissionList>("mission") && screens::add<TrophyGallery>("trophy") &&
-                        screens::add<StatisticsScreen>("stats") && screens::add<rifles>("rifles") &&
+                        screens::add<MissionList>("mission") && screens::add<SettingsScreen>("setup") &&
+                        screens::add<TrophyGallery>("trophy") && screens::add<StatisticsScreen>("stats") &&
+                        screens::add<rifles>("rifles") &&
                         // The end screens open the armoury through the play screens' maker.
                         PlayScreenBase::setArmouryMaker([](the_game* main) { return rt::Ptr<rt::Node>(rt::make<rifles>(main)); });
 

@@ -50,6 +50,10 @@ public:
     // into its weapon totals (the carried ones reached them at their hand-over)
     bool carryAdded = false;
 
+    // --- false: the attempt's shots and hits never reach the weapon's
+    // lifetime totals when the play screen closes (the controls test)
+    bool countsInTotals = true;
+
     // --- scenes that place explosions: live explosions, oldest first
     std::vector<rt::Ptr<bomb_clip>> bombArray;
 

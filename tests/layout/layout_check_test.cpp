@@ -46,6 +46,12 @@ const std::vector<Fit> kFits = {
     // The sniper HUD: loading screen, the tutorial's lessons, the armoury hint.
     {"hudClip@1/loadScreen/objective/txt", {"obj/line", 0, 29}, ""},
     {"hudClip@1/loadScreen/spotter/txt_count", {"enemyCount", 0, 0}, ""},
+    {"hudClip@1/loadScreen/objective/txt", {"fence", 0, 0}, ""},
+    // The controls test's settings overlay.
+    {"hudClip@1/setup@2/txt_invx", {"setup", 3, 3}, ""},
+    {"hudClip@1/setup@2/txt_invy", {"setup", 4, 4}, ""},
+    {"hudClip@1/setup@2/txt_sen", {"setup", 5, 5}, ""},
+    {"hudClip@1/setup@2/txt_layout", {"setup", 2, 2}, ""},
     {"hudClip@1/tutorial@2/txt_drag", {"lot/line", 1, 1}, ""},
     {"hudClip@1/tutorial@2/txt_invx", {"lot/line", 2, 2}, ""},
     {"hudClip@1/tutorial@2/txt_invy", {"lot/line", 3, 3}, ""},
@@ -96,6 +102,16 @@ const std::vector<Fit> kFits = {
     {"pickGun_clip@40/title2", {"gun", 7, 7}, ""},
     {"pickGun_clip@40/title3", {"gun", 8, 8}, ""},
     {"pickGun_clip@40/txt_acc", {"gun", 0, 0}, ""},
+    // The settings screen.
+    {"setup/txt_intro", {"setup", 0, 0}, ""},
+    {"setup/txt_hud", {"setup", 1, 1}, ""},
+    {"setup/txt_layout", {"setup", 2, 2}, ""},
+    {"setup/txt_invx", {"setup", 3, 3}, ""},
+    {"setup/txt_invy", {"setup", 4, 4}, ""},
+    {"setup/txt_sen", {"setup", 5, 5}, ""},
+    {"setup/txt_vib", {"setup", 6, 6}, ""},
+    {"setup/txt_lot", {"setup", 7, 7}, ""},
+    {"setup/txt_test", {"setup", 8, 8}, ""},
     // The title screen, its warning, and the supplies overlay.
     {"splash/continueImage/txt_continue", {"splash", 0, 0}, ""},
     {"splash/newGame/txt_newgame", {"splash", 1, 1}, ""},
@@ -170,6 +186,19 @@ const std::vector<Apart> kApart = {
     {"hudClip@1/trophyDing@8/banner", {}, "hudClip@1/ender@1/panel", {}},
     // The tutorial's cover of the end screen's other buttons leaves CONTINUE free.
     {"endScreenClip@1/blocker", {}, "endScreenClip@1/cont", {}},
+    // The settings screen's labels clear of their controls and displays, and
+    // the controls test's overlay likewise.
+    {"setup/txt_intro", {"setup", 0, 0}, "setup/btn_intro", {}},
+    {"setup/txt_hud", {"setup", 1, 1}, "setup/img_hud", {}},
+    {"setup/txt_layout", {"setup", 2, 2}, "setup/img_layout", {}},
+    {"setup/txt_invx", {"setup", 3, 3}, "setup/img_invx", {}},
+    {"setup/txt_invy", {"setup", 4, 4}, "setup/img_invy", {}},
+    {"setup/txt_vib", {"setup", 6, 6}, "setup/img_vib", {}},
+    {"setup/txt_lot", {"setup", 7, 7}, "setup/img_lot", {}},
+    {"setup/txt_test", {"setup", 8, 8}, "setup/btn_test", {}},
+    {"hudClip@1/setup@2/txt_invx", {"setup", 3, 3}, "hudClip@1/setup@2/invx", {}},
+    {"hudClip@1/setup@2/txt_layout", {"setup", 2, 2}, "hudClip@1/setup@2/img_layout", {}},
+    {"hudClip@1/setup@2/txt_sen", {"setup", 5, 5}, "hudClip@1/setup@2/img_mark", {}},
     // The chapter card's moon clear of its rules.
     {"bg_cafe_panel@1/backdrop/moon", {}, "bg_cafe_panel@1/chapter/rules", {}},
 };
