@@ -4,6 +4,7 @@
 #include "frontend/mission_list.hpp"
 #include "frontend/title_screen.hpp"
 #include "play/pistol_screen.hpp"
+#include "practice/games_menu.hpp"
 #include "play/rifle_screen.hpp"
 #include "play/sniper_screen.hpp"
 #include "shell/screen_factory.hpp"
@@ -14,6 +15,6 @@ const bool registered = screens::add<the_game_itself>("the_game_itself") &&
                         screens::add<the_game_itself2>("the_game_itself2") &&
                         screens::add<the_game_itself3>("the_game_itself3") &&
                         screens::add<splash>("splash") && screens::add<level_selection>("level_selection") &&
-                        screens::add<MissionList>("mission");
+                        screens::add<MissionList>("mission") && screens::add<MiniGameMenu>("games");
 
 }  // namespace
