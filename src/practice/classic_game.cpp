@@ -105,12 +105,7 @@ void game_classic::added() {
 
 void game_classic::bulletPlace() {
     globalVar::mshots += 1;
-    auto b = rt::make<rt::Clip>("shotBullet");
-    b->setPosition(tracerX, tracerY - distNumber * 3);
-    b->setScale(2);
-    addChild(b);
-    tracerArray.push_back({b, static_cast<int>(distNumber * distActual)});
-    tracerPlaced += 1;
+    bullets_.fire(tracerX, tracerY, distNumber * 3, static_cast<int>(distNumber * distActual));
 }
 
 void game_classic::update() {
@@ -121,23 +116,7 @@ void game_classic::update() {
     }
 
     // 2. The bullets, oldest first; each lands on its aimed point.
-    for (size_t i = 0; i < tracerArray.size();) {
-        Bullet& b = tracerArray[i];
-        if (b.flight > 0) {
-            b.flight -= 1;
-            if (b.clip->scaleX() > 0.2) b.clip->setScale(b.clip->scaleX() - 0.1);
-            b.clip->setY(b.clip->y() + 1);
-            b.clip->setX(b.clip->x() + wind);
-        }
-        if (b.flight > 0) {
-            ++i;
-            continue;
-        }
-        land(b);
-        if (b.clip->parentRaw() == this) removeChild(b.clip);
-        tracerArray.erase(tracerArray.begin() + static_cast<std::ptrdiff_t>(i));
-        tracerPlaced -= 1;
-    }
+    bullets_.fly(wind, [this](const Bullet& b) { land(b); });
 
     PlayScreen* screen = dynamic_cast<PlayScreen*>(parentRaw());
     auto h = part("hud");
@@ -176,7 +155,7 @@ void game_classic::update() {
     slide();
 }
 
-void game_classic::land(Bullet& b) {
+void game_classic::land(const Bullet& b) {
     const rt::Point at{b.clip->x(), b.clip->y()};
     const rt::Point stage = localToGlobal(at);
     auto noHit = find("noHit");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "practice/bet_scene.hpp"
+#include "practice/flying_bullets.hpp"
 #include "runtime/rt.hpp"
 
 namespace rt {
@@ -42,10 +43,7 @@ public:
         bool dead = false;
         bool moved = false;
     };
-    struct Bullet {
-        rt::Ptr<rt::Clip> clip;
-        int flight = 0;
-    };
+    using Bullet = practice::Bullet;
 
     double score = 0;
     bool scoreKeep = false;
@@ -68,11 +66,12 @@ public:
 private:
     void added();
     void update();
-    void land(Bullet& b);
+    void land(const Bullet& b);
     void slide();
     void endDelayDone();
     rt::Ptr<rt::Clip> part(const char* name) const;
     void setHudText(const char* name, const std::string& text) const;
 
+    practice::FlyingBullets bullets_{*this, tracerArray, tracerPlaced};
     bool removed_ = false;
 };
