@@ -11,6 +11,7 @@
 #include "play/play_screen_base.hpp"
 #include "play/rifle_screen.hpp"
 #include "play/sniper_screen.hpp"
+#include "practice/games_menu.hpp"
 #include "shell/screen_factory.hpp"
 
 namespace {
@@ -21,7 +22,7 @@ const bool registered = screens::add<the_game_itself>("the_game_itself") &&
                         screens::add<splash>("splash") && screens::add<level_selection>("level_selection") &&
                         screens::add<MissionList>("mission") && screens::add<SettingsScreen>("setup") &&
                         screens::add<TrophyGallery>("trophy") && screens::add<StatisticsScreen>("stats") &&
-                        screens::add<rifles>("rifles") &&
+                        screens::add<rifles>("rifles") && screens::add<MiniGameMenu>("games") &&
                         // The end screens open the armoury through the play screens' maker.
                         PlayScreenBase::setArmouryMaker([](the_game* main) { return rt::Ptr<rt::Node>(rt::make<rifles>(main)); });
 

@@ -67,4 +67,8 @@ public:
     virtual void nextMission() {}
     // A shooter target's shot reached the player (scenes with return fire).
     virtual void hitFunction() {}
+    // Whether the end screen's retry may build a fresh copy: a mini-game
+    // played for a bet needs the credit to cover the stake again. When it
+    // does not, the end screen opens the overlay's credit page instead.
+    virtual bool retryAllowed() const { return true; }
 };
