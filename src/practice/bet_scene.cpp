@@ -1,6 +1,7 @@
 #include "practice/bet_scene.hpp"
 
 #include "runtime/core.hpp"
+#include "shell/play_screen.hpp"
 #include "state/credit.hpp"
 #include "state/global_state.hpp"
 
@@ -22,5 +23,20 @@ bool BetScene::takeStake() {
 }
 
 Outcome BetScene::showResult(double result) { return showResultPage(*this, *info_, result, bet, betWin); }
+
+PlayScreen* BetScene::skipWarmUpShot() {
+    auto* screen = dynamic_cast<PlayScreen*>(parentRaw());
+    if (!screen) return nullptr;
+    if (screen->hud)
+        if (auto load = screen->hud->find<rt::Clip>("loadScreen")) load->playFrom(120);
+    screen->action = "aiming";
+    return screen;
+}
+
+rt::Ptr<rt::Clip> BetScene::part(const char* name) const { return find<rt::Clip>(name); }
+
+void BetScene::setHudText(const char* name, const std::string& text) const {
+    if (auto t = find<rt::TextField>(std::string("hud.") + name)) t->setText(text);
+}
 
 }  // namespace practice

@@ -15,7 +15,10 @@
 
 #include "practice/mini_games.hpp"
 #include "practice/result_page.hpp"
+#include "runtime/rt.hpp"
 #include "shell/mission_scene.hpp"
+
+class PlayScreen;
 
 namespace practice {
 
@@ -39,6 +42,13 @@ protected:
     bool takeStake();
     // The common result page with this game's result.
     Outcome showResult(double result);
+    // A sniper game that skips the warm-up shot, on the stage: the play
+    // screen's loading screen sent to frame 120 and played, its fire control
+    // armed ("aiming"). The play screen, or nullptr off one.
+    PlayScreen* skipWarmUpShot();
+    // A child clip of the game, and a text of its own counter `hud`.
+    rt::Ptr<rt::Clip> part(const char* name) const;
+    void setHudText(const char* name, const std::string& text) const;
 
 private:
     const MiniGame* info_;

@@ -83,21 +83,10 @@ game_classic::~game_classic() {
     if (hudTimer) hudTimer->onTimer(nullptr);
 }
 
-rt::Ptr<rt::Clip> game_classic::part(const char* name) const { return find<rt::Clip>(name); }
-
-void game_classic::setHudText(const char* name, const std::string& text) const {
-    if (auto t = find<rt::TextField>(std::string("hud.") + name)) t->setText(text);
-}
-
 // On the stage: the loading screen shortened (no warm-up shot), the fire
 // control armed but the weapon held until the countdown ends.
 void game_classic::added() {
-    if (auto* screen = dynamic_cast<PlayScreen*>(parentRaw())) {
-        if (screen->hud)
-            if (auto load = screen->hud->find<rt::Clip>("loadScreen")) load->playFrom(120);
-        screen->action = "aiming";
-        screen->gamePlay = false;
-    }
+    if (PlayScreen* screen = skipWarmUpShot()) screen->gamePlay = false;
     setHudText("txt_time", "");
     setHudText("txt_add", "");
     addEventListener(rt::Ev::EnterFrame, this, kUpdate, [this](rt::Event&) { update(); });

@@ -69,8 +69,6 @@ private:
     void land(const Bullet& b);
     void slide();
     void endDelayDone();
-    rt::Ptr<rt::Clip> part(const char* name) const;
-    void setHudText(const char* name, const std::string& text) const;
 
     practice::FlyingBullets bullets_{*this, tracerArray, tracerPlaced};
     bool removed_ = false;

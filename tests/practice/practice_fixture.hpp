@@ -1,6 +1,7 @@
 // The practice tests' fixture: the front end's fresh run over a save, with
 // the mini-game menu opened from the hub, a game's page, and the classic
-// time trial started for a bet on its sniper screen.
+// time trial started for a bet on its sniper screen; any game started from
+// its page.
 #pragma once
 
 #include "frontend/frontend_fixture.hpp"
@@ -44,11 +45,14 @@ protected:
         h->frames(1);
     }
 
-    // The classic game started from its page at tier 1.
-    rt::Ptr<game_classic> startClassic(int money = 200) {
+    // A game started from its page at tier 1.
+    void startGame(const std::string& key, int money = 200) {
         openMenu(money);
-        tapMenu("classicGo");
-        tapMenu("deploy_classic");
+        tapMenu(key + "Go");
+        tapMenu("deploy_" + key);
+    }
+    rt::Ptr<game_classic> startClassic(int money = 200) {
+        startGame("classic", money);
         return classic();
     }
     rt::Ptr<the_game_itself> sniper() const { return main()->play_screen; }
