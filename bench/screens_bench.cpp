@@ -7,13 +7,18 @@
 // - a briefing page (the cafe's, read to its third page),
 // - the cafe's sniper scene zoomed in, scope and HUD over the scene,
 // - the frames from the head shot to the settled end screen: the shot, the
-//   kill photo, the arrival with its save; the worst frame counts.
+//   kill photo, the arrival with its save; the worst frame counts, with the
+//   saves written as headless runs write them (before the save returns) and
+//   as the window writes them (through the writer thread);
+// - the game's save (both stores, whole) as the game thread sees it with the
+//   writer thread on.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
@@ -22,6 +27,7 @@
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
+#include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/panel_host.hpp"
 #include "shell/screen_manager.hpp"
@@ -65,11 +71,13 @@ struct Game {
     the_game* main() const { return h->stage()->find<root_clip>("root")->game.get(); }
     rt::Ptr<the_game_itself> screen() const { return main()->play_screen; }
 
-    // One frame as the window runs it: the tick, then the draw (with the
-    // captures asked since the last one).
+    // One frame's draw as the window does it: the captures asked since the
+    // last one, else the stage (a frame that draws captures leaves the
+    // stage to the next).
     void draw() {
-        for (rt::PendingCapture& c : rt::takePendingCaptures()) rt::takeCapture(c);
-        canvas.drawStage(*rt::stage());
+        std::vector<rt::PendingCapture> captures = rt::takePendingCaptures();
+        for (rt::PendingCapture& c : captures) rt::takeCapture(c);
+        if (captures.empty()) canvas.drawStage(*rt::stage());
     }
     template <class Done>
     void framesUntil(Done done, int limit) {
@@ -156,21 +164,26 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SniperSceneWindowFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
-// From the head shot on the mark to the end screen settled, one frame at a
-// time, tick and draw: the worst frame is the iteration's time; its tick
-// and draw are counters, and the number of frames the run took.
+// From the head shot on the mark to the end screen settled (90 frames after
+// it shows), one frame at a time, tick and draw: the worst frame is the
+// iteration's time; its tick and draw, the frame it was (counted from the
+// shot) and the number of frames the run took are counters.
+// With the argument 1 the saves go through the writer thread, as in the
+// window (its writes land while the frames go on).
 void BM_EndScreenArrivalWorstFrame(benchmark::State& state) {
-    double worstTick = 0, worstDraw = 0, frames = 0;
+    const bool writer = state.range(0) != 0;
+    double worstTick = 0, worstDraw = 0, worstAt = 0, frames = 0;
     for (auto _ : state) {
         Game g;
+        rt::store::setBackgroundWrites(writer);
         auto scene = g.cafe();
         const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
         scene->tracerX = static_cast<int>(head.x);
         scene->tracerY = static_cast<int>(head.y);
         scene->distNumber = 0;
         double worst = 0;
-        int settled = -1;
-        for (int f = 0; f < 600 && settled < 0; ++f) {
+        int end = -1, f = 0;
+        for (; f < 600 && (end < 0 || f < end); ++f) {
             auto t0 = Clock::now();
             if (f == 0)
                 scene->bulletPlace();
@@ -184,26 +197,54 @@ void BM_EndScreenArrivalWorstFrame(benchmark::State& state) {
                 worst = tick + draw;
                 worstTick = tick;
                 worstDraw = draw;
+                worstAt = f;
             }
             auto ender = g.screen() ? g.screen()->hud->find("ender") : nullptr;
-            if (ender && ender->visible()) settled = f + 90;
-            if (settled >= 0) {
-                for (int k = 0; k < 90; ++k) {
-                    t0 = Clock::now();
-                    g.h->frames(1);
-                    g.draw();
-                    worst = std::max(worst, msSince(t0));
-                }
-            }
+            if (end < 0 && ender && ender->visible()) end = f + 90;
         }
-        if (settled < 0) state.SkipWithError("the end screen did not show");
-        frames = settled;
+        if (end < 0) state.SkipWithError("the end screen did not show");
+        frames = f;
         state.SetIterationTime(worst / 1000);
+        rt::store::setBackgroundWrites(false);  // drained
     }
     state.counters["worst_tick_ms"] = worstTick;
     state.counters["worst_draw_ms"] = worstDraw;
+    state.counters["worst_frame"] = worstAt;
     state.counters["frames"] = frames;
 }
-BENCHMARK(BM_EndScreenArrivalWorstFrame)->UseManualTime()->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndScreenArrivalWorstFrame)
+    ->ArgName("writer")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
+
+// The game's save (every persistent field into both stores, one hand-over)
+// as the game thread sees it with the writer thread on. Argument 0: the
+// writer idle at each save (it has written the last one, the usual case);
+// 1: saves back to back, each superseding one the writer has not yet
+// written or is writing.
+void BM_GameSaveWithWriter(benchmark::State& state) {
+    const bool backToBack = state.range(0) != 0;
+    globalVar::resetForTests();
+    rt::testing::Harness h;
+    rt::store::setBackgroundWrites(true);
+    globalVar::saveShared();  // the file made and the stores read
+    rt::store::drain();
+    for (auto _ : state) {
+        globalVar::add(globalVar::money, 10);
+        globalVar::saveShared();
+        if (!backToBack) {
+            state.PauseTiming();
+            rt::store::drain();
+            state.ResumeTiming();
+        }
+    }
+    rt::store::setBackgroundWrites(false);
+    if (h.logged("failed")) state.SkipWithError("a save failed");
+    globalVar::resetForTests();
+}
+BENCHMARK(BM_GameSaveWithWriter)->ArgName("back_to_back")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -208,7 +208,8 @@ int runProgram(const Options& o) {
             return noDisplay(e.what());
         }
         host = window.get();
-        rt::setAudioBackend(rt::sdl::openAudio());
+        // Sound may start a few frames late; the first frame does not wait.
+        rt::sdl::openAudioLate();
         // Writes go to the writer thread: the frame never waits on the disk.
         rt::store::setBackgroundWrites(true);
     }

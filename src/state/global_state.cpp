@@ -9,6 +9,7 @@
 #include "runtime/runtime.hpp"
 #include "runtime/store/store.hpp"
 #include "state/global_state_table.hpp"
+#include "state/held_loadout.hpp"
 #include "texts/localisation.hpp"
 
 using rt::store::Store;
@@ -90,7 +91,11 @@ void readField(const Field& f, const Store* from) {
 
 void writeFields(Store& s, bool (Field::*in)() const) {
     for (const Field& f : fields())
-        if ((f.*in)()) s.set(f.name, toStored(f.get()));
+        if ((f.*in)()) {
+            // A lent field is saved with the player's own value.
+            const std::optional<FieldValue> own = loadout::own(f.name);
+            s.set(f.name, toStored(own ? *own : f.get()));
+        }
 }
 
 // Copies of stores that hold keys but no save marker, kept aside under
@@ -332,5 +337,6 @@ void globalVar::resetForTests() {
     missionArray.clear();
     panelArray.clear();
     keptAside().clear();
+    loadout::forget();
     loaded_ = true;
 }

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/shot_model.hpp"
 #include "play/hand_weapon_screen.hpp"
+#include "play/pistol_screen.hpp"
+#include "shell/shot_model.hpp"
 #include "play/sniper_screen.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/briefing_panel.hpp"
@@ -23,6 +24,12 @@
 #include "shell/startup.hpp"
 
 namespace e2e {
+
+// A point of a person figure (its chest), in its scene's coordinates.
+inline rt::Point chestOf(const rt::Ptr<rt::Clip>& fig) {
+    auto scene = fig->parent();
+    return scene->globalToLocal(fig->localToGlobal({0, -28}));
+}
 
 class Player {
 public:
@@ -112,6 +119,13 @@ public:
     }
 
     void zoomIn() { h_.tap("hud.buttons.zoomer.zoomIn", kFireFinger); }
+    // Zooms in up to the scope's highest.
+    void zoomAll() {
+        while (screen()->zoomNum < screen()->zoomMax) {
+            zoomIn();
+            h_.frames(2);
+        }
+    }
     void fire() { h_.tap("hud.buttons.fire", kFireFinger); }
 
     // Aims at a still point, waits for a held breath (unless there is no
@@ -161,6 +175,66 @@ public:
         return false;
     }
 
+    // --- the pistol screen (game types 2 and 4)
+
+    rt::Ptr<the_game_itself2> pistol() const { return game()->play_screen2.handle().as<the_game_itself2>(); }
+    rt::Ptr<ShotModel> pistolScene() const {
+        auto s = game()->play_screen2 ? pistol() : nullptr;
+        return s && s->bg ? s->bg.as<ShotModel>() : nullptr;
+    }
+    // Through the pistol screen's loading screen.
+    bool throughPistolLoading() {
+        if (!waitFor([&] { return pistolScene() != nullptr; }, 60)) return false;
+        h_.frames(the_game_itself::kLoadingEnd + 5);
+        return true;
+    }
+    // Where the weapon aims on the stage: the shot goes to the stage centre
+    // plus the weapon's offset.
+    rt::Point pistolAim() const {
+        auto g = pistol()->gun;
+        return {rt::kStageWidth / 2 + g->x(), rt::kStageHeight / 2 + g->y()};
+    }
+    // Holds a finger on the touch pad and moves it until the weapon aims at
+    // the scene point `target()` (re-read each frame) within `tolerance`.
+    // The weapon settles at the finger's offset x sen / 0.7 while the scene
+    // moves the other way by 0.3 of it, so the finger travels the error x
+    // 0.7 / 1.3 / sen, damped.
+    bool pistolAimAt(const std::function<rt::Point()>& target, double tolerance, int max) {
+        if (!handDown_) {
+            handStart_ = h_.press("hud.touchPad", kPadFinger);
+            handOffset_ = {0, 0};
+            handDown_ = true;
+        }
+        const double sen = std::max(0.1, pistol()->sen);
+        for (int i = 0; i < max; ++i) {
+            auto scene = pistolScene();
+            if (!scene) return false;
+            const rt::Point want = scene->localToGlobal(target());
+            const rt::Point a = pistolAim();
+            const double ex = want.x - a.x, ey = want.y - a.y;
+            if (std::abs(ex) <= tolerance && std::abs(ey) <= tolerance && pistol()->action == "aiming") return true;
+            handOffset_.x = std::clamp(handOffset_.x + ex * 0.7 / 1.3 / sen * 0.3, -300.0, 300.0);
+            handOffset_.y = std::clamp(handOffset_.y + ey * 0.7 / 1.3 / sen * 0.3, -200.0, 200.0);
+            h_.touchMove(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
+            h_.frames(1);
+        }
+        return false;
+    }
+    // Aims and fires one shot (the second finger on `fire`); the shot is
+    // judged in the scene's next update.
+    bool pistolShootAt(const std::function<rt::Point()>& target, double tolerance = 3, int max = 600) {
+        if (!pistolAimAt(target, tolerance, max)) return false;
+        const rt::Point f = h_.press("hud.buttons.fire", kFireFinger);
+        h_.touchEnd(kFireFinger, f.x, f.y);
+        h_.frames(1);
+        return true;
+    }
+    // Lifts the aiming finger from the pad (either hand-weapon screen).
+    void pistolLift() {
+        if (!handDown_) return;
+        h_.touchEnd(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
+        handDown_ = false;
+        handGain_ = {};
     // --- the pistol and assault-rifle screens
 
     rt::Ptr<HandWeaponScreen> hand() const {
@@ -188,17 +262,17 @@ public:
         };
         auto moveTo = [&](rt::Point off) {
             handOffset_ = {std::clamp(off.x, -420.0, 420.0), std::clamp(off.y, -250.0, 250.0)};
-            h_.touchMove(kPadFinger, padStart_.x + handOffset_.x, padStart_.y + handOffset_.y);
+            h_.touchMove(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
         };
         int frames = 0;
         auto settle = [&](int n) {
             h_.frames(n);
             frames += n;
         };
-        if (!padDown_) {
-            padStart_ = h_.press("hud.touchPad", kPadFinger);
+        if (!handDown_) {
+            handStart_ = h_.press("hud.touchPad", kPadFinger);
             handOffset_ = {0, 0};
-            padDown_ = true;
+            handDown_ = true;
             settle(40);
         }
         if (handGain_.x == 0) {
@@ -225,16 +299,10 @@ public:
         h_.touchEnd(kFireFinger, f.x, f.y);
         h_.frames(1);
     }
-    void liftHand() {
-        if (!padDown_) return;
-        h_.touchEnd(kPadFinger, padStart_.x + handOffset_.x, padStart_.y + handOffset_.y);
-        padDown_ = false;
-        handGain_ = {};
-    }
-
     // --- the side menu: home, through the leave countdown, to the hub
     bool leaveByMenu() {
         lift();
+        pistolLift();
         h_.tap("hud.menuClip.touchOut");
         h_.frames(20);
         h_.tap("hud.menuClip.touchHome");
@@ -247,6 +315,13 @@ public:
         return e && e->visible();
     }
     void tapEnd(const std::string& button) { h_.tap("hud.ender." + button); }
+    // Continue from the end screen into the next briefing: its class ("" when none shows).
+    std::string continueToBriefing() {
+        tapEnd("cont");
+        h_.frames(2);
+        auto p = panel();
+        return p ? p->className() : "";
+    }
 
     // --- briefings
 
@@ -321,10 +396,11 @@ private:
     rt::testing::Harness& h_;
     rt::Point padStart_{};
     rt::Point lastReticle_{};
-    rt::Point handOffset_{};
     rt::Point handGain_{};  // how the sights' error changes per unit of finger move
     double padRoom_ = 0;
     bool padDown_ = false;
+    rt::Point handStart_{}, handOffset_{};
+    bool handDown_ = false;
 };
 
 }  // namespace e2e

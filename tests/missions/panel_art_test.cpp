@@ -5,6 +5,8 @@
 
 #include "missions/chapter1/baydoor_briefing.hpp"
 #include "missions/chapter1/briefcase_briefing.hpp"
+#include "missions/chapter1/fence_briefing.hpp"
+#include "missions/chapter1/tracks_briefing.hpp"
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
@@ -43,6 +45,15 @@ const std::vector<PanelArt>& panels() {
         {"bg_hospital_panel", maker<bg_hospital_panel>(), 31, {9}, 0, {}},
         {"bg_safehouse_panel", maker<bg_safehouse_panel>(), 19, {}, 0, {}},
         {"bg_barn_panel", maker<bg_barn_panel>(), 17, {}, 0, {}},
+        {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
+        {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
+        // Shown after its rating prompt, which stands over the controls while it is up.
+        {"bg_tracks_panel",
+         [](the_game* g) {
+             globalVar::rateNum = 1;
+             return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_tracks_panel>(g));
+         },
+         13, {}, 13, {"text1", "txt_title", "text2", "txt_sale"}},
     };
     return list;
 }

@@ -19,7 +19,7 @@ const char* const kChapter1[] = {"bg_lot",      "bg_cafe",     "bg_court",    "b
 // figures have the shared states (the first two baydoor phases' gunmen too).
 const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",   "bg_laundry",  "bg_briefcase",
                                    "bg_hospital",  "bg_safehouse", "bg_barn",    "bg_baydoor_a", "bg_baydoor",
-                                   "bg_baydoor2"};
+                                   "bg_baydoor2", "bg_flash_fence", "bg_flash_fence2", "bg_tracks"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor"};
 
@@ -181,6 +181,28 @@ TEST_F(SceneArt, ThePopUpGunmanAndTheBossStopOnTheFramesTheCodeReads) {
         h->frames(3);
         EXPECT_EQ(boss->currentFrame(), stop);
     }
+}
+
+// The fence's props: a can shows its hit at "death"; the bird perches on 1,
+// flies off at "panic" and falls at "death" and "headshot" (both frame 3),
+// where its body lands from its frame 20 on; its two puffs and feathers.
+TEST_F(SceneArt, TheFencesCansAndBird) {
+    auto can = rt::Clip::make("tar_can");
+    ASSERT_TRUE(can->hasLabel("death"));
+    EXPECT_NE(can->frameOf("death"), 1);
+    auto bird = rt::Clip::make("t_bird");
+    EXPECT_EQ(bird->frameOf("panic"), 2);
+    EXPECT_EQ(bird->frameOf("death"), 3);
+    EXPECT_EQ(bird->frameOf("headshot"), 3);
+    for (int f : {1, 2, 3}) {
+        bird->showFrame(f);
+        ASSERT_TRUE(ShotModel::body(*bird)) << f;
+        EXPECT_TRUE(ShotModel::body(*bird)->find("head")) << f;
+    }
+    EXPECT_GT(ShotModel::body(*bird)->totalFrames(), 20);
+    auto scene = make("bg_flash_fence2");
+    for (const char* fx : {"puff1", "puff2", "feathers"}) EXPECT_TRUE(scene->field(fx)) << fx;
+    EXPECT_EQ(scene->field("feathers")->className(), "birdHitClip");
 }
 
 TEST_F(SceneArt, WalkersMoveTheirLegs) {

@@ -2,41 +2,16 @@
 // direct hand-over to the loading bay, the middle briefing, the warehouse
 // floor and its end screen, judged over all three phases. Shots go to the
 // scene as the pistol screen sends them (the point, then bulletPlace).
-#include "support/game_fixture.hpp"
-#include <gtest/gtest.h>
+#include "pistol_run_fixture.hpp"
 
 #include "missions/chapter1/baydoor_briefing.hpp"
 #include "missions/chapter1/baydoor_scene.hpp"
-#include "play/pistol_screen.hpp"
 #include "shell/panel_host.hpp"
 
 namespace {
 
-class BaydoorRun : public testsupport::GameFixture {
+class BaydoorRun : public pistolrun::PistolRun {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        start(the_game::kIntroLastFrame + 1);
-    }
-    rt::Ptr<the_game_itself2> pistolScreen() const { return main()->play_screen2.handle().as<the_game_itself2>(); }
-    rt::Ptr<ShotModel> scene() const {
-        auto s = main()->play_screen2 ? pistolScreen() : nullptr;
-        return s && s->bg ? s->bg.as<ShotModel>() : nullptr;
-    }
-    bool waitFor(const std::function<bool()>& done, int max = 2000) {
-        for (int i = 0; i < max && !done(); ++i) h->frames(1);
-        return done();
-    }
-    // A shot at a point of a figure, given in its own coordinates.
-    void shoot(const rt::Ptr<rt::Clip>& fig, double fx, double fy) {
-        auto s = scene();
-        const rt::Point p = s->globalToLocal(fig->localToGlobal({fx, fy}));
-        s->tracerX = static_cast<int>(p.x);
-        s->tracerY = static_cast<int>(p.y);
-        s->bulletPlace();
-        ++shots;
-        h->frames(1);
-    }
     void head(const rt::Ptr<rt::Clip>& fig) { shoot(fig, 0, -63); }
     // Through the briefing to the launch.
     void launchFromBriefing() {
@@ -48,7 +23,6 @@ protected:
         h->tap("execute");
         h->frames(1);
     }
-    int shots = 0;
 };
 
 TEST_F(BaydoorRun, APerfectRunCounts13Shots13Hits12HeadShotsAndPaysBothPistolMedals) {

@@ -2,7 +2,10 @@
 // the mark into his panic state, where he stands until the mission is lost
 // at his own body frame; continue opens the next briefing (or, after the
 // chapter's last mission, the hub).
+#include "missions/chapter1/baydoor_scene.hpp"
 #include "missions/chapter1/briefcase_scene.hpp"
+#include "missions/chapter1/fence_scene.hpp"
+#include "missions/chapter1/tracks_scene.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
 #include "missions/chapter1/court_scene.hpp"
 #include "missions/chapter1/laundry_scene.hpp"
@@ -78,6 +81,9 @@ const ContinueRow kContinues[] = {
     {"court", make<bg_court>, "bg_laundry_panel"},
     {"laundry", make<bg_laundry>, "bg_briefcase_panel"},
     {"briefcase", make<bg_briefcase>, "bg_baydoor_panel"},
+    {"baydoor", make<bg_baydoor2>, "bg_flash_fence_panel"},
+    {"fence", make<bg_flash_fence2>, "bg_tracks_panel"},
+    {"tracks", make<bg_tracks>, "bg_hospital_panel"},
 };
 
 TEST_F(Chapter1, ContinueOpensTheNextBriefing) {

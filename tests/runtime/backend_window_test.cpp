@@ -136,11 +136,16 @@ TEST(WindowInside, DrawsTakesInputAndCaptures) {
     ask.done = [&](std::shared_ptr<rt::BitmapData> p) { picture = std::move(p); };
     rt::captureAtNextDraw(std::move(ask));
     EXPECT_FALSE(picture);
-    w.frames(1);
+    const uint64_t beforeCapture = w.drawCount();
+    for (int i = 0; i < 100 && !picture; ++i) w.pass(0);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), 1136);
     EXPECT_EQ(picture->getPixel32(200, 150), 0xFF400000u);
     EXPECT_TRUE(button->visible());
+    // That pass drew the picture only; the frame comes with the next tick.
+    EXPECT_EQ(w.drawCount(), beforeCapture);
+    w.frames(1);
+    EXPECT_EQ(w.drawCount(), beforeCapture + 1);
 
     pushMouse(SDL_MOUSEBUTTONDOWN, sdl, 200, 150);
     pushMouse(SDL_MOUSEBUTTONUP, sdl, 200, 150);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,17 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 struct SoundTest : ::testing::Test {
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
     rt::RecordingAudio& rec() { return h.audio(); }
+    // `ch` plays for `msLeft` more and then completes (`completed` counts
+    // its completions), standing at the sound's end `len`.
+    void expectEndsIn(const ChannelPtr& ch, const int& completed, double msLeft, double len) {
+        h.ms(msLeft - 1);
+        EXPECT_TRUE(ch->playing());
+        EXPECT_EQ(completed, 0);
+        h.ms(1 + 1e-6);
+        EXPECT_FALSE(ch->playing());
+        EXPECT_EQ(completed, 1);
+        EXPECT_NEAR(ch->position(), len, 1e-9);
+    }
     std::vector<std::string> ops() {
         std::vector<std::string> out;
         for (auto& r : rec().records()) out.push_back(r.op);
@@ -163,13 +175,7 @@ TEST_F(SoundTest, EndsAfterAllItsPlaysAndCompletesOnce) {
         int completed = 0;
         ChannelPtr ch = Sound(c.sound).play(c.startMs, c.loops);
         ch->onComplete([&] { ++completed; });
-        h.ms(total - 1);
-        EXPECT_TRUE(ch->playing());
-        EXPECT_EQ(completed, 0);
-        h.ms(1 + 1e-6);
-        EXPECT_FALSE(ch->playing());
-        EXPECT_EQ(completed, 1);
-        EXPECT_NEAR(ch->position(), len, 1e-9);
+        expectEndsIn(ch, completed, total, len);
         EXPECT_EQ(rec().records().back().op, "complete");
         h.ms(total * 2);
         EXPECT_EQ(completed, 1);
@@ -303,6 +309,141 @@ TEST_F(SoundTest, LengthsComeFromTheFileElseThePlaceholder) {
     for (const char* bad : {"", "../sounds/tone", "sounds/tone", ".tone", "a\\b"}) EXPECT_EQ(rt::soundFile(bad), "") << bad;
     EXPECT_NE(rt::soundFile("tone"), "");
     EXPECT_DOUBLE_EQ(rt::soundFileLengthMs((assets.dir / "missing.wav").string()), -1);
+}
+
+// ---------------------------------------------------------------------------
+// A device that opens late: channels move to it and go on
+
+// What a channel should show at time `t` after its start, from the model.
+double expectedPosition(double t, double startMs, double len, int plays) {
+    return rt::playPosition(t, startMs, len - startMs, plays);
+}
+
+TEST_F(SoundTest, AHandOverKeepsHandlesPositionsPlaysLeftAndCompletions) {
+    struct Case {
+        const char* sound;
+        double startMs;
+        int loops;
+        double handOverAt;  // ms after the start
+    };
+    // Within the first play, in a later one, at once, and a single play.
+    for (const Case c : {Case{"menuMusic", 0, 3, 150}, Case{"ambience_street1", 400, 3, -1}, Case{"ui_back", 20, 2, 0},
+                         Case{"ui_message", 0, 0, 40}}) {
+        SCOPED_TRACE(c.sound);
+        rt::setAudioBackend(std::make_unique<rt::RecordingAudio>());
+        SoundMixer::setVolume(0.4);
+        const double len = Sound(c.sound).length();
+        const int plays = std::max(1, c.loops);
+        const double total = (len - c.startMs) * plays;
+        const double at = c.handOverAt < 0 ? (len - c.startMs) * 1.5 : c.handOverAt;
+        int completed = 0, clickDone = 0;
+        ChannelPtr ch = Sound(c.sound).play(c.startMs, c.loops, {0.7, 0.5});
+        ch->onComplete([&] { ++completed; });
+        ChannelPtr click = Sound("ui_click").play();  // over before the device is there
+        click->onComplete([&] { ++clickDone; });
+        ChannelPtr stopped = Sound("ui_tap").play();
+        stopped->stop();
+        h.ms(at);
+        const double before = ch->position();
+
+        auto device = std::make_unique<rt::RecordingAudio>();
+        rt::RecordingAudio* dev = device.get();
+        rt::handOverAudio(std::move(device));
+        ASSERT_EQ(&rt::audio(), dev);
+        EXPECT_DOUBLE_EQ(SoundMixer::volume(), 0.4);
+        EXPECT_EQ(ch->backend(), dev);
+        EXPECT_TRUE(ch->playing());
+        EXPECT_NEAR(ch->position(), before, 1e-6);
+        EXPECT_NEAR(before, expectedPosition(at, c.startMs, len, plays), 1e-6);
+        EXPECT_EQ(clickDone, at >= Sound("ui_click").length() ? 1 : 0);
+        ASSERT_EQ(dev->liveChannels().size(), clickDone ? 1u : 2u);
+        const auto& adopt = dev->records()[1];
+        EXPECT_EQ(adopt.op, "adopt");
+        EXPECT_EQ(adopt.channel, ch->id());
+        EXPECT_DOUBLE_EQ(adopt.volume, 0.7);
+        EXPECT_NEAR(adopt.positionMs, before, 1e-6);
+
+        // Its clock goes on where it was, through the plays it has left.
+        const double later = std::min(total - at - 1, 700.0);
+        h.ms(later);
+        EXPECT_NEAR(ch->position(), expectedPosition(at + later, c.startMs, len, plays), 1e-6);
+        expectEndsIn(ch, completed, total - at - later, len);
+        h.ms(1000);
+        EXPECT_EQ(completed, 1);
+        EXPECT_EQ(clickDone, 1);
+        EXPECT_NE(Sound("ui_click").play()->id(), ch->id());  // a new channel does not take an old id
+    }
+}
+
+TEST_F(SoundTest, AnAdoptedChannelStopsAndChangesOnItsNewBackend) {
+    int completed = 0;
+    ChannelPtr ch = Sound("ambience_rain1").play(0, 99);
+    ch->onComplete([&] { ++completed; });
+    h.ms(30);
+    auto device = std::make_unique<rt::RecordingAudio>();
+    rt::RecordingAudio* dev = device.get();
+    rt::handOverAudio(std::move(device));
+    ch->setVolume(0.25);
+    ch->stop();
+    EXPECT_FALSE(ch->playing());
+    EXPECT_NEAR(ch->position(), 30, 1e-6);
+    std::vector<std::string> got;
+    for (const auto& r : dev->records()) got.push_back(r.op);
+    EXPECT_EQ(got, (std::vector<std::string>{"master", "adopt", "volume", "stop"}));
+    h.ms(600000);
+    EXPECT_EQ(completed, 0);
+}
+
+// The device "opens" on the test's thread: the test sets the promise.
+struct LateDeviceTest : SoundTest {
+    std::promise<rt::OpenedAudio> opener;
+    void SetUp() override { rt::openAudioLate(opener.get_future()); }
+};
+
+TEST_F(LateDeviceTest, SoundsPlayOnTheClockUntilTheDeviceOpensThenMoveToIt) {
+    EXPECT_TRUE(rt::audioOpening());
+    EXPECT_TRUE(rec().records().empty());  // the stand-in keeps no records
+    int completed = 0;
+    const double t0 = h.runtime().now();
+    ChannelPtr music = Sound("menuMusic").play(0, 2);
+    music->onComplete([&] { ++completed; });
+    h.frames(10);
+    EXPECT_TRUE(rt::audioOpening());
+    EXPECT_GT(music->position(), 200);
+    const double len = Sound("menuMusic").length();
+
+    auto device = std::make_unique<rt::RecordingAudio>();
+    rt::RecordingAudio* dev = device.get();
+    opener.set_value({std::move(device), ""});
+    h.ms(10);  // the next poll takes it
+    EXPECT_FALSE(rt::audioOpening());
+    ASSERT_EQ(&rt::audio(), dev);
+    EXPECT_EQ(music->backend(), dev);
+    expectEndsIn(music, completed, t0 + 2 * len - h.runtime().now(), len);
+    EXPECT_FALSE(h.logged("audio: cannot open"));
+}
+
+TEST_F(LateDeviceTest, AMissingDeviceIsLoggedOnceAndTheGamePlaysSilent) {
+    int completed = 0;
+    ChannelPtr ch = Sound("ui_click").play();
+    ch->onComplete([&] { ++completed; });
+    opener.set_value({nullptr, "no such device"});
+    h.ms(50);
+    h.ms(5000);
+    EXPECT_FALSE(rt::audioOpening());
+    EXPECT_EQ(h.logCount("audio: cannot open the audio device (no such device); the game runs without sound"), 1);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(Sound("ui_back").play()->playing());
+}
+
+TEST_F(LateDeviceTest, InstallingAnotherBackendDropsTheWait) {
+    opener.set_value({std::make_unique<rt::RecordingAudio>(), ""});
+    auto mine = std::make_unique<rt::RecordingAudio>();
+    rt::RecordingAudio* keep = mine.get();
+    rt::setAudioBackend(std::move(mine));
+    EXPECT_FALSE(rt::audioOpening());
+    h.ms(100);
+    EXPECT_EQ(&rt::audio(), keep);
 }
 
 // ---------------------------------------------------------------------------
@@ -586,6 +727,60 @@ TEST_F(MixerTest, PlaysLibraryFilesAndStartsAtAnOffset) {
     EXPECT_GE(ch->position(), 150);
     runFor(5000, [&] { return completed > 0; });
     EXPECT_EQ(completed, 1);
+}
+
+// The mixer taking over what the stand-in kept on the clock: the rest of the
+// current play, the plays left, and the completion.
+struct MixerAdoptTest : SoundTest {
+    std::unique_ptr<rt::sdl::MixerAudio> device;
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string why;
+        device = rt::sdl::MixerAudio::open(&why);
+        if (!device) GTEST_SKIP() << "no audio device: " << why;
+    }
+    void TearDown() override {
+        rt::setAudioBackend(nullptr);
+        device.reset();
+    }
+};
+
+TEST_F(MixerAdoptTest, GoesOnFromWhereTheClockHadGotAndCompletesOnce) {
+    TempAssets assets;
+    synth::Placeholder tone;
+    tone.samples.assign(synth::kRate / 5, 0.25f);  // 200 ms
+    assets.write("test_tone.wav", synth::wavBytes(tone));
+    struct Case {
+        double startMs;
+        int loops;
+        double at;
+    };
+    // A play turned to start mid-way and a last stretch, a single play's
+    // rest, and plays from the start.
+    for (const Case c : {Case{0, 3, 50}, Case{100, 0, 30}, Case{20, 2, 0}}) {
+        SCOPED_TRACE(std::to_string(c.startMs) + " / " + std::to_string(c.loops));
+        rt::setAudioBackend(std::make_unique<rt::RecordingAudio>());
+        if (!device) {
+            std::string why;
+            device = rt::sdl::MixerAudio::open(&why);
+            ASSERT_TRUE(device) << why;
+        }
+        int completed = 0;
+        ChannelPtr ch = Sound("test_tone").play(c.startMs, c.loops);
+        ch->onComplete([&] { ++completed; });
+        h.ms(c.at);
+        rt::handOverAudio(std::move(device));
+        EXPECT_TRUE(ch->playing());
+        EXPECT_NEAR(ch->position(), c.startMs + c.at, 5);
+        for (double t = 0; t < 5000 && !completed; t += 5) {
+            SDL_Delay(5);
+            h.ms(5);
+        }
+        EXPECT_EQ(completed, 1);
+        EXPECT_FALSE(ch->playing());
+        EXPECT_NEAR(ch->position(), 200, 1);
+        rt::setAudioBackend(nullptr);  // closes the device for the next case
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "missions/chapter1/baydoor_scene.hpp"
 
 #include "missions/chapter1/baydoor_briefing.hpp"
+#include "missions/chapter1/fence_briefing.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "state/global_state.hpp"
@@ -114,6 +115,7 @@ shot::Settings bg_baydoor2::values() {
     glass.turned = true;
     glass.below = "targets3";
     s.credit = 410;
+    s.nextPanel = [](the_game* g) { return rt::Ptr<BriefingPanel>(rt::make<bg_flash_fence_panel>(g)); };
     s.objectivePath = "objective2";
     s.objectiveLine = 0;
     s.bonusArray = kRow;

@@ -259,7 +259,9 @@ json substitute(const json& j, const json& params) {
 }
 
 struct Loader {
-    std::map<std::string, json> templates;
+    // The templates in reach: the file's own, then those shared by earlier
+    // files (not copied: they outlive the load).
+    std::map<std::string, const json*> templates;
     std::string file;
     int anon = 0;
     int nesting = 0;  // symbols being parsed inside one another
@@ -271,9 +273,10 @@ struct Loader {
         const std::string tn = sj["template"].get<std::string>();
         auto it = templates.find(tn);
         if (it == templates.end()) c.fail("unknown template '" + tn + "'");
-        json params = it->second.value("params", json::object());
+        const json& tj = *it->second;
+        json params = tj.value("params", json::object());
         if (sj.contains("params")) params.update(sj["params"]);
-        json body = it->second;
+        json body = tj;
         body.erase("params");
         body = expand(substitute(body, params), c, depth + 1);
         for (auto& [k, v] : sj.items()) {
@@ -458,9 +461,9 @@ void loadDocument(const json& doc, const std::string& fileName) {
     Loader L;
     L.file = fileName;
     if (doc.contains("templates") && doc["templates"].is_object())
-        for (auto& [k, v] : doc["templates"].items()) L.templates[k] = v;
+        for (auto& [k, v] : doc["templates"].items()) L.templates[k] = &v;
     for (auto& [k, v] : sharedTemplates())
-        if (!L.templates.count(k)) L.templates[k] = v;
+        if (!L.templates.count(k)) L.templates[k] = &v;
     shareTemplates(doc, true);
     if (doc.contains("symbols")) {
         for (auto& [name, sj] : doc["symbols"].items()) {

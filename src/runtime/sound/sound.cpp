@@ -99,7 +99,43 @@ void setVolume(double master) { audio().setMasterVolume(clampVolume(master)); }
 double volume() { return audio().masterVolume(); }
 }  // namespace SoundMixer
 
-void setAudioBackend(std::unique_ptr<AudioBackend> b) {
+namespace {
+
+// The device openAudioLate waits for, polled on a runtime's scheduler.
+struct LateDevice {
+    std::future<OpenedAudio> device;
+    ItemHandle poll;
+};
+std::unique_ptr<LateDevice>& lateSlot() {
+    static std::unique_ptr<LateDevice> l;
+    return l;
+}
+
+constexpr double kPollMs = 10;
+
+// Forgets the device awaited, if any: waits for its opener and closes what
+// it opened, here, on this thread.
+void dropLate() {
+    std::unique_ptr<LateDevice> late = std::move(lateSlot());
+    if (!late) return;
+    if (late->poll) late->poll->cancel();
+    try {
+        if (late->device.valid()) late->device.get();
+    } catch (...) {
+    }
+}
+
+OpenedAudio take(std::future<OpenedAudio>& device) {
+    try {
+        return device.get();
+    } catch (const std::exception& e) {
+        return {nullptr, e.what()};
+    } catch (...) {
+        return {nullptr, "unknown error"};
+    }
+}
+
+void install(std::unique_ptr<AudioBackend> b) {
     if (!b) b = std::make_unique<RecordingAudio>();
     // The old backend goes after the new one is in place, so anything its
     // teardown triggers already reaches the new one.
@@ -107,6 +143,63 @@ void setAudioBackend(std::unique_ptr<AudioBackend> b) {
     backendSlot() = std::move(b);
     old.reset();
 }
+
+// Takes the device once it is ready: hands the channels over, or logs why
+// there is none and stays silent.
+void pollLate() {
+    LateDevice* late = lateSlot().get();
+    if (!late) return;
+    late->poll.reset();
+    if (late->device.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (Runtime* r = Runtime::current()) late->poll = r->callLater(kPollMs, "audio device", pollLate);
+        return;
+    }
+    const std::unique_ptr<LateDevice> done = std::move(lateSlot());
+    OpenedAudio opened = take(done->device);
+    if (opened.backend)
+        handOverAudio(std::move(opened.backend));
+    else
+        log("audio: cannot open the audio device (" + opened.error + "); the game runs without sound");
+}
+
+}  // namespace
+
+bool takeChannel(const ChannelState& s, AudioBackend* to, int& nextId) {
+    if (!s.ch || s.ch->ended()) return false;
+    s.ch->moveTo(to);
+    nextId = std::max(nextId, s.ch->id() + 1);
+    return true;
+}
+
+void setAudioBackend(std::unique_ptr<AudioBackend> b) {
+    dropLate();
+    install(std::move(b));
+}
+
+void handOverAudio(std::unique_ptr<AudioBackend> next) {
+    dropLate();
+    if (!next) next = std::make_unique<RecordingAudio>();
+    std::vector<ChannelState> channels = audio().handOff();
+    const double master = audio().masterVolume();
+    install(std::move(next));
+    AudioBackend& now = audio();
+    now.setMasterVolume(master);
+    for (const ChannelState& c : channels) now.adopt(c);
+}
+
+void openAudioLate(std::future<OpenedAudio> device) {
+    setAudioBackend(std::make_unique<RecordingAudio>(false));
+    lateSlot() = std::make_unique<LateDevice>(LateDevice{std::move(device), nullptr});
+    if (Runtime* r = Runtime::current()) {
+        lateSlot()->poll = r->callLater(0, "audio device", pollLate);
+        return;
+    }
+    // Nothing to poll on: it is waited for now.
+    if (lateSlot()->device.valid()) lateSlot()->device.wait();
+    pollLate();
+}
+
+bool audioOpening() { return lateSlot() != nullptr; }
 
 AudioBackend& audio() {
     auto& b = backendSlot();
@@ -223,8 +316,22 @@ RecordingAudio::~RecordingAudio() {
 }
 
 void RecordingAudio::record(const char* op, const std::string& sound, int channel, const SoundTransform& t, int loops,
-                            double startMs) {
-    records_.push_back({clockNow(), op, sound, channel, t.volume, t.pan, loops, startMs});
+                            double startMs, double positionMs) {
+    if (keepRecords_) records_.push_back({clockNow(), op, sound, channel, t.volume, t.pan, loops, startMs, positionMs});
+}
+
+// Keeps `l` live and ends it after all its plays, counted from its start.
+void RecordingAudio::start(const std::shared_ptr<Live>& l) {
+    live_.push_back(l);
+    Runtime* r = Runtime::current();
+    if (!r) return;
+    std::weak_ptr<Live> w = l;
+    l->end = r->scheduler().at(l->startedAt + l->perPlay * l->plays, [this, w] {
+        if (auto live = w.lock()) {
+            record("complete", live->ch->soundName(), live->ch->id(), live->ch->soundTransform(), live->loops, live->startMs);
+            finish(live, true);
+        }
+    });
 }
 
 ChannelPtr RecordingAudio::play(const std::string& sound, double startMs, int loops, const SoundTransform& t) {
@@ -234,18 +341,33 @@ ChannelPtr RecordingAudio::play(const std::string& sound, double startMs, int lo
     auto ch = std::make_shared<SoundChannel>(nextId_++, sound, this);
     ch->setTransformRaw(tr);
     record("play", sound, ch->id(), tr, loops, startMs);
-    auto live = std::make_shared<Live>(Live{ch, clockNow(), startMs, len - startMs, std::max(1, loops), loops, nullptr});
-    live_.push_back(live);
-    if (Runtime* r = Runtime::current()) {
-        std::weak_ptr<Live> w = live;
-        live->end = r->scheduler().after(live->perPlay * live->plays, [this, w] {
-            if (auto l = w.lock()) {
-                record("complete", l->ch->soundName(), l->ch->id(), l->ch->soundTransform(), l->loops, l->startMs);
-                finish(l, true);
-            }
-        });
-    }
+    start(std::make_shared<Live>(Live{ch, clockNow(), startMs, len - startMs, std::max(1, loops), loops, nullptr}));
     return ch;
+}
+
+std::vector<ChannelState> RecordingAudio::handOff() {
+    std::vector<ChannelState> out;
+    const auto live = std::move(live_);
+    live_.clear();
+    for (const auto& l : live) {
+        if (l->end) l->end->cancel();
+        const double elapsed = std::max(0.0, clockNow() - l->startedAt);
+        const int played = l->perPlay > 0 ? static_cast<int>(elapsed / l->perPlay) : l->plays;
+        out.push_back({l->ch, l->startMs, positionOf(*l), std::max(1, l->plays - played), l->loops});
+    }
+    return out;
+}
+
+void RecordingAudio::adopt(const ChannelState& s) {
+    if (!takeChannel(s, this, nextId_)) return;
+    const ChannelPtr& ch = s.ch;
+    const double len = length(ch->soundName());
+    const double startMs = clampStart(s.startMs, len);
+    const double at = std::clamp(s.positionMs, startMs, len);
+    record("adopt", ch->soundName(), ch->id(), ch->soundTransform(), s.loops, startMs, at);
+    // Started as long ago as it has played of its current play.
+    start(std::make_shared<Live>(
+        Live{ch, clockNow() - (at - startMs), startMs, len - startMs, std::max(1, s.playsLeft), s.loops, nullptr}));
 }
 
 std::shared_ptr<RecordingAudio::Live> RecordingAudio::find(const SoundChannel& c) const {

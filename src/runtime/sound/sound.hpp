@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,10 @@ public:
     // completion is posted.
     void markEnded(bool completed, double positionMs);
     bool ended() const { return ended_; }
+    // A live channel taken over by another backend (see handOverAudio).
+    void moveTo(AudioBackend* b) {
+        if (!ended_) backend_ = b;
+    }
 
 private:
     int id_;
@@ -91,13 +96,30 @@ void setVolume(double master);  // 0..1, separate from channel volumes
 double volume();
 }  // namespace SoundMixer
 
+// A live channel as one backend hands it to another: the same handle, where
+// it stands now and what is left of it.
+struct ChannelState {
+    ChannelPtr ch;
+    double startMs = 0;     // the offset every play starts at
+    double positionMs = 0;  // ms into the sound now, within the current play
+    int playsLeft = 1;      // the current play included
+    int loops = 0;          // as given to play
+};
+
 // What a backend offers. Channels are created by play(); a backend ends
 // each of its channels with SoundChannel::markEnded (also when it is itself
-// replaced), so a channel never outlives its backend's attention.
+// replaced), so a channel never outlives its backend's attention, unless
+// it hands them over (handOff) to a backend that adopts them.
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     virtual ChannelPtr play(const std::string& sound, double startMs, int loops, const SoundTransform& t) = 0;
+    // Lets go of the live channels without ending them, for another backend
+    // to adopt (by default there is nothing to hand over).
+    virtual std::vector<ChannelState> handOff() { return {}; }
+    // Takes over a channel handed off by another backend: it goes on from
+    // its position with the plays it has left and ends (and completes) here.
+    virtual void adopt(const ChannelState& s) = 0;
     virtual void stop(SoundChannel& c) = 0;
     virtual void apply(SoundChannel& c) = 0;  // volume / pan changed
     virtual double position(const SoundChannel& c) const = 0;
@@ -108,10 +130,34 @@ public:
     virtual double length(const std::string& sound) const = 0;
 };
 
+// What every adopt does first: `s.ch` moves to `to` and `nextId` (the
+// backend's next channel id) stays past its id; false when it has ended.
+bool takeChannel(const ChannelState& s, AudioBackend* to, int& nextId);
+
 // Installs a backend (null: a fresh recording backend); the one it replaces
 // ends its channels without completing them.
 void setAudioBackend(std::unique_ptr<AudioBackend> b);
 AudioBackend& audio();  // the recording null backend until another is set
+// Installs `next` and moves the live channels of the backend it replaces to
+// it (positions, plays left, volumes and completions kept); the master
+// volume carries over.
+void handOverAudio(std::unique_ptr<AudioBackend> next);
+
+// A device being opened elsewhere (on a thread of its own): its backend, or
+// why there is none.
+struct OpenedAudio {
+    std::unique_ptr<AudioBackend> backend;
+    std::string error;
+};
+// Plays on a recording backend (no records) until `device` is ready, then
+// hands every channel over to the device's backend; sounds started meanwhile
+// are heard from where they have got to. Polled every 10 ms on the current
+// runtime's scheduler. A device that cannot open is logged once and the game
+// stays silent on the recording backend. Installing another backend drops
+// the wait (waiting for the opener and closing what it opened).
+void openAudioLate(std::future<OpenedAudio> device);
+// Whether a device passed to openAudioLate is still awaited.
+bool audioOpening();
 
 // The file of library sound `name` (assets/sounds/NAME.ogg, else NAME.wav),
 // or "" when there is none. Names that are not plain file names ("a/b",
@@ -140,14 +186,16 @@ class RecordingAudio : public AudioBackend {
 public:
     struct Record {
         double timeMs;
-        std::string op;  // "play", "stop", "volume" (volume and pan), "stopAll", "master", "complete"
+        std::string op;  // "play", "adopt", "stop", "volume" (volume and pan), "stopAll", "master", "complete"
         std::string sound;
         int channel;  // 0 for "stopAll" and "master"
         double volume, pan;  // "master": the master volume
         int loops;      // as given to play
         double startMs; // as played (clamped to the length)
+        double positionMs;  // "adopt": where the channel was taken over
     };
-    RecordingAudio() = default;
+    // Without records it only keeps the clock (the window's silent backend).
+    explicit RecordingAudio(bool keepRecords = true) : keepRecords_(keepRecords) {}
     ~RecordingAudio() override;
     RecordingAudio(const RecordingAudio&) = delete;
     RecordingAudio& operator=(const RecordingAudio&) = delete;
@@ -160,6 +208,8 @@ public:
     int plays(const std::string& sound) const;
 
     ChannelPtr play(const std::string& sound, double startMs, int loops, const SoundTransform& t) override;
+    std::vector<ChannelState> handOff() override;
+    void adopt(const ChannelState& s) override;
     void stop(SoundChannel& c) override;
     void apply(SoundChannel& c) override;
     double position(const SoundChannel& c) const override;
@@ -173,10 +223,12 @@ private:
     struct Live;
     std::shared_ptr<Live> find(const SoundChannel& c) const;
     double positionOf(const Live& l) const;
+    void start(const std::shared_ptr<Live>& l);
     void finish(const std::shared_ptr<Live>& l, bool completed);
     void record(const char* op, const std::string& sound, int channel, const SoundTransform& t, int loops,
-                double startMs);
+                double startMs, double positionMs = 0);
 
+    bool keepRecords_ = true;
     std::vector<Record> records_;
     std::vector<std::shared_ptr<Live>> live_;
     mutable std::map<std::string, double> lengths_;

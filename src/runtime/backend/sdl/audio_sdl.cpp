@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <mutex>
 
 #include "runtime/runtime.hpp"
@@ -124,6 +126,36 @@ void MixerAudio::mix(int k, const SoundTransform& t) {
     Mix_SetPanning(k, side(1 - t.pan), side(1 + t.pan));
 }
 
+uint32_t MixerAudio::offsetOf(const Entry& e, double ms) const {
+    return std::min<Uint32>(static_cast<Uint32>(std::max(0.0, ms) / 1000 * freq_) * frameBytes_, e.chunk->alen);
+}
+
+void MixerAudio::start(const ChannelPtr& ch, const Entry& e, Mix_Chunk* chunk, int chunkPlays, Mix_Chunk* last,
+                       int plays, double startMs, double elapsedMs) {
+    auto drop = [&] {
+        if (chunk != e.chunk) Mix_FreeChunk(chunk);
+        if (last) Mix_FreeChunk(last);
+        ch->markEnded(false, startMs + elapsedMs);
+    };
+    pump();  // frees the channels that have finished
+    const int k = freeChannel();
+    if (k < 0) {
+        if (!warnedFull_) log("audio: all " + std::to_string(mixingChannels()) + " mixing channels are busy; a sound was dropped");
+        warnedFull_ = true;
+        drop();
+        return;
+    }
+    mix(k, ch->soundTransform());
+    if (Mix_PlayChannel(k, chunk, chunkPlays - 1) < 0) {
+        log("audio: cannot play '" + ch->soundName() + "' (" + Mix_GetError() + ")");
+        drop();
+        return;
+    }
+    slots_[static_cast<size_t>(k)] = Slot{ch,          chunk != e.chunk ? chunk : nullptr, last, ticksNow() - elapsedMs,
+                                          startMs,     e.lengthMs - startMs,               plays};
+    armPump();
+}
+
 ChannelPtr MixerAudio::play(const std::string& sound, double startMs, int loops, const SoundTransform& t) {
     const SoundTransform tr = t.clamped();
     auto ch = std::make_shared<SoundChannel>(nextId_++, sound, this);
@@ -134,32 +166,57 @@ ChannelPtr MixerAudio::play(const std::string& sound, double startMs, int loops,
         return ch;
     }
     startMs = clampStart(startMs, e.lengthMs);
-    const Uint32 offset = std::min<Uint32>(static_cast<Uint32>(startMs / 1000 * freq_) * frameBytes_, e.chunk->alen);
+    const Uint32 offset = offsetOf(e, startMs);
     if (offset >= e.chunk->alen) {  // nothing left to play: it is over at once
         ch->markEnded(true, e.lengthMs);
         return ch;
     }
-    Mix_Chunk* part = offset > 0 ? Mix_QuickLoad_RAW(e.chunk->abuf + offset, e.chunk->alen - offset) : nullptr;
-    pump();  // frees the channels that have finished
-    const int k = freeChannel();
-    if (k < 0) {
-        if (part) Mix_FreeChunk(part);
-        if (!warnedFull_) log("audio: all " + std::to_string(mixingChannels()) + " mixing channels are busy; a sound was dropped");
-        warnedFull_ = true;
-        ch->markEnded(false, startMs);
-        return ch;
-    }
+    Mix_Chunk* part = offset > 0 ? Mix_QuickLoad_RAW(e.chunk->abuf + offset, e.chunk->alen - offset) : e.chunk;
     const int plays = std::max(1, loops);
-    mix(k, tr);
-    if (Mix_PlayChannel(k, part ? part : e.chunk, plays - 1) < 0) {
-        log("audio: cannot play '" + sound + "' (" + Mix_GetError() + ")");
-        if (part) Mix_FreeChunk(part);
-        ch->markEnded(false, startMs);
-        return ch;
-    }
-    slots_[static_cast<size_t>(k)] = Slot{ch, part, ticksNow(), startMs, e.lengthMs - startMs, plays};
-    armPump();
+    start(ch, e, part, plays, nullptr, plays, startMs, 0);
     return ch;
+}
+
+void MixerAudio::adopt(const ChannelState& s) {
+    if (!takeChannel(s, this, nextId_)) return;
+    const ChannelPtr& ch = s.ch;
+    const Entry& e = entry(ch->soundName());
+    if (!e.chunk) {
+        ch->markEnded(false, s.positionMs);
+        return;
+    }
+    const double startMs = clampStart(s.startMs, e.lengthMs);
+    double at = std::clamp(s.positionMs, startMs, e.lengthMs);
+    int plays = std::max(1, s.playsLeft);
+    const Uint32 len = e.chunk->alen, from = offsetOf(e, startMs);
+    if (offsetOf(e, at) >= len) {  // at the end of a play
+        if (plays == 1) {
+            ch->markEnded(true, e.lengthMs);
+            return;
+        }
+        --plays;
+        at = startMs;
+    }
+    const Uint32 here = offsetOf(e, at);
+    auto part = [&](Uint32 off) { return off > 0 ? Mix_QuickLoad_RAW(e.chunk->abuf + off, len - off) : e.chunk; };
+    if (here <= from || plays == 1) {
+        start(ch, e, part(std::max(here, from)), here <= from ? plays : 1, nullptr, plays, startMs, at - startMs);
+        return;
+    }
+    // One play turned to start here ([here, end) then [start, here)), looped
+    // once for each play left but the last, then the last one's [here, end).
+    const Uint32 n = len - from;
+    auto* turned = static_cast<Uint8*>(SDL_malloc(n));
+    Mix_Chunk* loop = turned ? Mix_QuickLoad_RAW(turned, n) : nullptr;
+    if (!loop) {
+        SDL_free(turned);
+        ch->markEnded(false, at);
+        return;
+    }
+    std::memcpy(turned, e.chunk->abuf + here, len - here);
+    std::memcpy(turned + (len - here), e.chunk->abuf + from, here - from);
+    loop->allocated = 1;  // Mix_FreeChunk frees the copy too
+    start(ch, e, loop, plays - 1, part(here), plays, startMs, at - startMs);
 }
 
 double MixerAudio::positionIn(const Slot& s) const {
@@ -171,6 +228,7 @@ void MixerAudio::release(int k) {
     slots_[static_cast<size_t>(k)] = Slot{};
     Mix_HaltChannel(k);  // its finished report is ignored: the slot is empty now
     if (s.part) Mix_FreeChunk(s.part);
+    if (s.last) Mix_FreeChunk(s.last);
 }
 
 void MixerAudio::stop(SoundChannel& c) {
@@ -215,6 +273,14 @@ void MixerAudio::pump() {
     // reused); only a slot whose mixing channel has really gone quiet ends.
     for (int k : done) {
         if (k < 0 || k >= mixingChannels() || !slots_[static_cast<size_t>(k)].ch || Mix_Playing(k)) continue;
+        if (Slot& going = slots_[static_cast<size_t>(k)]; going.last) {
+            // The adopted channel's last stretch.
+            if (going.part) Mix_FreeChunk(going.part);
+            going.part = going.last;
+            going.last = nullptr;
+            if (Mix_PlayChannel(k, going.part, 0) >= 0) continue;
+            log("audio: cannot play '" + going.ch->soundName() + "' (" + Mix_GetError() + ")");
+        }
         Slot s = std::move(slots_[static_cast<size_t>(k)]);
         slots_[static_cast<size_t>(k)] = Slot{};
         if (s.part) Mix_FreeChunk(s.part);
@@ -245,6 +311,14 @@ std::unique_ptr<AudioBackend> openAudio() {
     if (auto m = MixerAudio::open(&why)) return m;
     log("audio: cannot open the audio device (" + why + "); the game runs without sound");
     return std::make_unique<RecordingAudio>();
+}
+
+void openAudioLate() {
+    rt::openAudioLate(std::async(std::launch::async, [] {
+        OpenedAudio o;
+        o.backend = MixerAudio::open(&o.error);
+        return o;
+    }));
 }
 
 }  // namespace rt::sdl

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/device/device.hpp"
@@ -18,10 +21,18 @@
 namespace rt {
 
 namespace {
-SDL_RendererInfo info(SDL_Renderer* r) {
-    SDL_RendererInfo i{};
-    if (SDL_GetRendererInfo(r, &i) != 0) i.flags = SDL_RENDERER_SOFTWARE;
-    return i;
+
+// Linux: a GPU device this process may open (a DRM node, or NVIDIA's).
+// Elsewhere a GPU is taken to be there.
+bool gpuReachable() {
+#if defined(__linux__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (::access(e.path().c_str(), R_OK | W_OK) == 0) return true;
+    return ::access("/dev/nvidiactl", R_OK | W_OK) == 0;
+#else
+    return true;
+#endif
 }
 }  // namespace
 
@@ -71,20 +82,32 @@ void Window::open() {
     if (!window_) throw Error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, static_cast<int>(kStageWidth / 4), static_cast<int>(kStageHeight / 4));
 
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
-    canvasPath_ = opts_.drawing == WindowOptions::Drawing::Canvas ||
-                  (opts_.drawing == WindowOptions::Drawing::Auto && cpuRenderer());
-    if (canvasPath_ && !(info(renderer_).flags & SDL_RENDERER_SOFTWARE)) {
-        // The canvas's pixels reach the window fastest through SDL's own
-        // software renderer (a blit into the window's surface), not
-        // through GL rasterised on the CPU.
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    // Without a GPU within reach GL could only be rasterised on the CPU:
+    // the canvas then needs no GL, and none is loaded.
+    using Drawing = WindowOptions::Drawing;
+    bool canvas = opts_.drawing == Drawing::Canvas || (opts_.drawing == Drawing::Auto && !gpuReachable());
+    if (!canvas) {
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ && opts_.drawing == Drawing::Auto && cpuRenderer()) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            canvas = true;
+        }
     }
+    if (!renderer_) {
+        // The canvas's pixels reach the window fastest through SDL's own
+        // software renderer, a blit into the window's surface, and that
+        // surface straight to the display (X11 shared memory), not through
+        // a GL texture, which on a CPU-rasterised GL costs a second context
+        // with its shaders at start and 10-20 ms a present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ && opts_.drawing == Drawing::Auto) canvas = true;
+        if (!renderer_ && canvas) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
+    canvasPath_ = canvas;
+    if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
     if (!canvasPath_) painter_ = std::make_unique<Painter>(renderer_);
     if (opts_.fullScreen == WindowOptions::FullScreen::Always) device::reportFullScreen(true);
 
@@ -202,12 +225,18 @@ void Window::handle(const SDL_Event& e) {
 
 bool Window::stageChanged() const { return displayVersion() != drawnVersion_ || rt_.stage()->color != drawnColor_; }
 
+bool Window::drawDue(double now) const {
+    if (!needDraw_ && !stageChanged()) return false;
+    return !held_ || rt_.tickCount() != heldTick_ || now >= heldUntil_;
+}
+
 bool Window::pass(double maxWaitMs) {
     if (closed_) return false;
     const double now = clock();
-    if (!needDraw_ && !stageChanged() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    if (!drawDue(now) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         double next = std::min(rt_.nextTickAt(), rt_.scheduler().nextDue());
         if (rt_.tweens().running() > 0) next = std::min(next, now + 1000.0 / 60);
+        if (held_) next = std::min(next, heldUntil_);
         const double wait = std::clamp(next - now, 0.0, std::max(0.0, maxWaitMs));
         if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
     }
@@ -217,7 +246,7 @@ bool Window::pass(double maxWaitMs) {
     // Ticks, timers, delays, tweens and input (at frame clock 0 too) show
     // through the display's version: an unchanged stage is not drawn again.
     rt_.runUntil(clock(), opts_.tickCap);
-    if (needDraw_ || stageChanged()) draw();
+    if (drawDue(clock())) draw();
     store::deliverNotes();  // what the save writer has to say
     return !closed_;
 }
@@ -234,8 +263,19 @@ void Window::draw() {
         needDraw_ = false;
         return;
     }
-    // Captures asked since the last draw, each drawn once as it asks.
-    for (PendingCapture& c : takePendingCaptures()) takeCapture(c);
+    // Captures asked since the last draw, each drawn once as it asks. The
+    // frame itself then waits for the next tick (or a frame's time), so
+    // that no pass draws the stage twice.
+    held_ = false;
+    std::vector<PendingCapture> captures = takePendingCaptures();
+    if (!captures.empty()) {
+        for (PendingCapture& c : captures) takeCapture(c);
+        held_ = true;
+        heldTick_ = rt_.tickCount();
+        heldUntil_ = clock() + 1000.0 / 48;
+        needDraw_ = true;
+        return;
+    }
     needDraw_ = false;
     drawnVersion_ = displayVersion();
     drawnColor_ = rt_.stage()->color;

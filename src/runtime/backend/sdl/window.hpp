@@ -1,12 +1,14 @@
 // The desktop window: a resizable SDL2 window showing the letterboxed stage,
 // its main loop (events, due items and ticks, at most one draw per pass and
 // none while the stage shows what it showed, idle waiting until the next due
-// time), full screen, keep-awake and input.
+// time; a pass that draws captures leaves its frame to the next tick), full
+// screen, keep-awake and input.
 //
 // With a GPU the painter draws through the window's renderer. Without one
 // (SDL's software renderer, or GL rasterised on the CPU) the stage is drawn
 // as headless draws it, shapes filled as spans into a software canvas, and
-// the canvas's pixels go to the window through one streaming texture.
+// the canvas's pixels go to the window through one streaming texture. Where
+// no GPU device is within reach (Linux) GL is not even loaded to find out.
 #pragma once
 
 #include <SDL.h>
@@ -77,6 +79,9 @@ private:
     void handle(const SDL_Event& e);
     void updateSize();
     bool stageChanged() const;
+    // Whether this pass draws: the stage changed, and no capture was drawn
+    // in this tick (unless a frame's time has passed since).
+    bool drawDue(double now) const;
     void draw();
     bool cpuRenderer() const;
     SoftwareCanvas& canvasOf(int w, int h);
@@ -96,6 +101,9 @@ private:
     bool bareDisplayLogged_ = false;
     bool closed_ = false;
     bool needDraw_ = true;  // whatever the stage: exposed, resized, textures lost
+    bool held_ = false;  // the last pass drew captures, not its frame
+    uint64_t heldTick_ = 0;
+    double heldUntil_ = 0;
     uint64_t drawnVersion_ = 0;
     uint32_t drawnColor_ = 0;
     uint64_t draws_ = 0;
