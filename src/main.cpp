@@ -182,6 +182,14 @@ int runProgram(const Options& o) {
     // while SDL opens the window and the audio device (SDL's own start-up
     // stays on this thread).
     std::future<void> loading;
+    if (!o.headless) {
+        // SDL's video start-up may fork: it runs before any thread of ours.
+        try {
+            rt::Window::startVideo();
+        } catch (const std::exception& e) {
+            return noDisplay(e.what());
+        }
+    }
     if (!o.headless)
         loading = std::async(std::launch::async, [] {
             rt::art::ensureLoaded();

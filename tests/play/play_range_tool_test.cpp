@@ -24,7 +24,7 @@ TEST(PlayRangeTool, OpensEachScreenInAWindowAndPlaysAScript) {
     auto playRange = [&](const std::string& screen) {
         // The display libraries keep a few allocations to the end of the
         // process, hence the leak check off.
-        return process::run("xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + dir.string() +
+        return process::runWithin(180, "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + dir.string() +
                             " " ORR_BINARY_DIR "/play_range " + screen + " --script " + script.string());
     };
     for (const char* screen : {"sniper", "pistol", "22", "rifle"}) {

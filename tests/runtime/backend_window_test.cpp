@@ -40,7 +40,7 @@ TEST(Window, RunsUnderXvfb) {
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png";
     // Saves and settings stay in the test's folder.
-    auto [code, out] = process::run("xvfb-run -a " + std::string(kChildEnv) + "XDG_DATA_HOME=" + dir.string() +
+    auto [code, out] = process::runWithin(180, "xvfb-run -a " + std::string(kChildEnv) + "XDG_DATA_HOME=" + dir.string() +
                                     " XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR "/orrinvale --frames 5 --screenshot " +
                                     shot.string());
     EXPECT_EQ(code, 0) << out;
@@ -56,7 +56,7 @@ TEST(Window, RunsUnderXvfb) {
     // it), running only the tests below, drawing each way.
     for (const char* drawing : {"canvas", "renderer"}) {
         const process::Outcome inner =
-            process::run("xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" +
+            process::runWithin(180, "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" +
                          drawing + " /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
         EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
         EXPECT_NE(inner.out.find("[  PASSED  ] 2 tests"), std::string::npos) << drawing << "\n" << inner.out;

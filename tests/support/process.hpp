@@ -24,4 +24,10 @@ inline Outcome run(const std::string& command) {
     return r;
 }
 
+// As run, but a program that hangs is stopped after `seconds` (exit code
+// 124 from timeout(1)), so a hang fails its test with the output so far.
+inline Outcome runWithin(int seconds, const std::string& command) {
+    return run("timeout -k 10 " + std::to_string(seconds) + " " + command);
+}
+
 }  // namespace process

@@ -60,11 +60,18 @@ Window::~Window() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::open() {
+void Window::startVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return;
     // The screen saver stays allowed until the game asks to keep awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Mouse presses must not come back as touches (they are finger 0 already).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Error(std::string("cannot start the video system: ") + SDL_GetError());
+}
+
+void Window::open() {
+    startVideo();
+    // This window's own hold on the video system, given back when it closes.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Error(std::string("cannot start the video system: ") + SDL_GetError());
     videoStarted_ = true;
 

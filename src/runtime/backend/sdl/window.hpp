@@ -47,7 +47,13 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Starts SDL video and opens the window. Throws rt::Error naming why not.
+    // Starts SDL's video system. Call it before the program starts threads
+    // of its own: the system's start-up may fork (the desktop bus looks for
+    // a session), and a fork while another thread holds an allocator's lock
+    // leaves the child waiting for ever. Throws rt::Error naming why not.
+    static void startVideo();
+    // Starts SDL video (if not yet) and opens the window. Throws rt::Error
+    // naming why not.
     void open();
     // One pass of the loop: waits (at most maxWaitMs) until something is due
     // or an event arrives, maps the events, runs what is due and draws once
