@@ -235,6 +235,8 @@ public:
         h_.touchEnd(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
         handDown_ = false;
         handGain_ = {};
+    }
+
     // --- the pistol and assault-rifle screens
 
     rt::Ptr<HandWeaponScreen> hand() const {
