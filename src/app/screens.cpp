@@ -2,7 +2,9 @@
 // factory, under the class names the screen manager builds them by.
 #include "frontend/hub.hpp"
 #include "frontend/mission_list.hpp"
+#include "frontend/statistics_screen.hpp"
 #include "frontend/title_screen.hpp"
+#include "frontend/trophy_gallery.hpp"
 #include "play/pistol_screen.hpp"
 #include "play/rifle_screen.hpp"
 #include "play/sniper_screen.hpp"
@@ -14,6 +16,7 @@ const bool registered = screens::add<the_game_itself>("the_game_itself") &&
                         screens::add<the_game_itself2>("the_game_itself2") &&
                         screens::add<the_game_itself3>("the_game_itself3") &&
                         screens::add<splash>("splash") && screens::add<level_selection>("level_selection") &&
-                        screens::add<MissionList>("mission");
+                        screens::add<MissionList>("mission") && screens::add<TrophyGallery>("trophy") &&
+                        screens::add<StatisticsScreen>("stats");
 
 }  // namespace
