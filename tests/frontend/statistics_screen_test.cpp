@@ -4,6 +4,7 @@
 #include "frontend_fixture.hpp"
 
 #include <string>
+#include <vector>
 
 #include "frontend/statistics_screen.hpp"
 
@@ -163,6 +164,42 @@ TEST_F(Stats, TheWinsRowWithoutAWinShowsNothingOfItsFails) {
     h->frames(120);
     EXPECT_EQ(bar("barWin"), 1);
     EXPECT_EQ(bar("barTrophy"), 100);
+}
+
+TEST_F(Stats, AfterANewGameTheRunViewIsEmptyAndTheAllTimeViewKeepsItsSums) {
+    writeSave();
+    globalVar::wins = 4, globalVar::fails = 2, globalVar::k_wins = 1;
+    globalVar::headshots = 5, globalVar::kills = 9, globalVar::k_kills = 3;
+    globalVar::hits = 20, globalVar::shots = 30;
+    globalVar::sniperHits = 11, globalVar::sniperShots = 12;
+    globalVar::pistolHits = 6, globalVar::pistolShots = 8, globalVar::k_pistolShots = 2;
+    globalVar::arHits = 3, globalVar::arShots = 10;
+    globalVar::achGot = 4;
+    globalVar::saveShared();
+    const char* const fields[] = {"wins",        "winTotal",   "winRatio",   "headshots",  "kills",
+                                  "headRatio",   "achGot",     "hits",       "shots",      "accTotal",
+                                  "hitsSniper",  "shotsSniper", "accSniper", "hitsPistol", "shotsPistol",
+                                  "accPistol",   "hitsAr",     "shotsAr",    "accAr"};
+    auto allTime = [this, &fields] {
+        h->tap("btn");
+        std::vector<std::string> shown;
+        for (const char* f : fields) shown.push_back(field(f));
+        return shown;
+    };
+    open();
+    const std::vector<std::string> before = allTime();
+    EXPECT_EQ(field("shotsPistol"), "/ 10");
+    h->tap("back_out");
+    globalVar::newGame();
+    h->tap(hubPage()->findDeep("stats"));  // the closed screen keeps the name
+    h->frames(1);
+    for (const char* count : {"wins", "headshots", "hits", "hitsSniper", "hitsPistol", "hitsAr"})
+        EXPECT_EQ(field(count), "0") << count;
+    for (const char* ratio : {"winRatio", "headRatio", "accTotal", "accSniper", "accPistol", "accAr"})
+        EXPECT_EQ(field(ratio), "0.0%") << ratio;
+    EXPECT_EQ(field("achGot"), "4") << "trophies outlive a new game";
+    EXPECT_EQ(field("trophyRatio"), "8.7%");
+    EXPECT_EQ(allTime(), before);
 }
 
 TEST_F(Stats, BackControlAndBackKeyCloseItAndGiveTheKeyToTheHub) {
