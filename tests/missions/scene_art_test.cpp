@@ -6,7 +6,7 @@
 #include <string>
 
 #include "missions/chapter1/baydoor_gunman.hpp"
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 #include "scene_fixture.hpp"
 
 using namespace scenetest;

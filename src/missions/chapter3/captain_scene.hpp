@@ -6,7 +6,7 @@
 // zone noHit.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_captain : public ShotModel {
 public:

@@ -1,4 +1,4 @@
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -142,13 +142,10 @@ void ShotModel::place(const shot::Placement& p) {
     c->setPosition(p.x, p.y);
     c->setScale(p.scale);
     if (p.flip) c->setScaleX(-p.scale);
-    if (p.index >= 0) {
+    if (p.index >= 0)
         placeAt(c, p.index);
-    } else if (rt::Ptr<rt::Node> over = p.below.empty() ? ref(p.above) : nullptr) {
-        insertAbove(c, over);
-    } else {
-        insertAt(c, p.below);
-    }
+    else
+        insertAt(c, p.below, p.above);
     fields_[p.field] = c;
     switch (p.role) {
         case shot::Placement::Role::Target:
@@ -171,10 +168,11 @@ rt::Ptr<rt::Node> ShotModel::ref(const std::string& name) const {
     return getChildByName(name);
 }
 
-void ShotModel::insertAt(const rt::Ptr<rt::Node>& n, const std::string& below) {
-    rt::Ptr<rt::Node> r = ref(below);
-    if (r)
+void ShotModel::insertAt(const rt::Ptr<rt::Node>& n, const std::string& below, const std::string& above) {
+    if (rt::Ptr<rt::Node> r = ref(below))
         insertBelow(n, r);
+    else if (rt::Ptr<rt::Node> over = below.empty() ? ref(above) : nullptr)
+        insertAbove(n, over);
     else
         addChild(n);
 }
@@ -294,7 +292,7 @@ void ShotModel::bulletPlace() {
         if (s_.bulletScale > 0) shot.clip->setScale(s_.bulletScale);
         shot.dist = distNumber * distActual;
     } else {
-        shot.clip = rt::Clip::make("shotHitClip");
+        shot.clip = rt::Clip::make(s_.instantClip);
         shot.clip->setPosition(tracerX, tracerY);
     }
     addChild(shot.clip);
@@ -366,12 +364,21 @@ bool ShotModel::bodyHit(const rt::Clip& t, const shot::Hit& h, const rt::Point& 
     return !onZone(h.bodyMask, p);
 }
 
+bool ShotModel::onShape(const rt::Clip& t, const shot::Hit& h, const rt::Point& p) const {
+    return (!h.shapeIf || h.shapeIf(t)) && t.hitTestPoint(p.x, p.y, true) && !onZone(h.shapeMask, p);
+}
+
+bool ShotModel::onTarget(size_t index, const rt::Point& p) const {
+    if (index >= targetArray.size() || !targetArray[index]) return false;
+    const shot::Hit& h = index < hits_.size() ? hits_[index] : static_cast<const shot::Hit&>(s_);
+    return onShape(*targetArray[index], h, p) && bodyHit(*targetArray[index], h, p);
+}
+
 void ShotModel::landOn(size_t index, const rt::Point& p) {
     rt::Ptr<rt::Clip> t = targetArray[index];
     if (!t) return;
     const shot::Hit& h = hitOf(index);
-    const bool onShape =
-        (!h.shapeIf || h.shapeIf(*t)) && t->hitTestPoint(p.x, p.y, true) && !onZone(h.shapeMask, p);
+    const bool onShape = this->onShape(*t, h, p);
     if (!onShape || !bodyHit(*t, h, p)) {
         const bool alarmed = h.panic == shot::Panic::AnyMiss || onShape;
         if (alarmed && !isDead(*t) && (!h.warmupGuard || tracerY < kWarmupLine)) showPanic(index, *t);
@@ -535,9 +542,12 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
             c->setPosition(at.x, at.y);
             c->setScaleX(sf.mirrored ? -sc : sc);
             c->setScaleY(sc);
-            if (sf.turned) c->setRotation(rt::randomInt(360));
+            if (sf.turned)
+                c->setRotation(rt::randomInt(360));
+            else if (sf.tilt > 0)
+                c->setRotation(-sf.tilt + rt::random() * 2 * sf.tilt);
             if (sf.alpha < 1) c->setAlpha(sf.alpha);
-            insertAt(c, sf.below);
+            insertAt(c, sf.below, sf.above);
         }
         if (!sf.dust.empty()) {
             rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
