@@ -10,6 +10,7 @@
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
+#include "missions/chapter2/apartment_briefing.hpp"
 #include "missions/chapter2/barn_briefing.hpp"
 #include "missions/chapter2/hospital_briefing.hpp"
 #include "missions/chapter2/safehouse_briefing.hpp"
@@ -45,6 +46,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_hospital_panel", maker<bg_hospital_panel>(), 31, {9}, 0, {}},
         {"bg_safehouse_panel", maker<bg_safehouse_panel>(), 19, {}, 0, {}},
         {"bg_barn_panel", maker<bg_barn_panel>(), 17, {}, 0, {}},
+        {"bg_apartment_panel", maker<bg_apartment_panel>(), 18, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
@@ -157,6 +159,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_hospital_panel", {20, 21, 22, 29, 30}},
         {"bg_safehouse_panel", {15, 16, 17, 18}},
         {"bg_barn_panel", {15, 16}},
+        {"bg_apartment_panel", {13, 14, 15, 16, 17}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

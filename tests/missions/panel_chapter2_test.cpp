@@ -1,6 +1,7 @@
 // The chapter-2 briefings: the hospital's two-step exit over the chapter
 // card, its music by page and its every-tap gate; the safehouse's and the
-// barn's jumps to the card and page-one gates.
+// barn's and the apartment's jumps to the card and page-one gates.
+#include "missions/chapter2/apartment_briefing.hpp"
 #include "missions/chapter2/barn_briefing.hpp"
 #include "missions/chapter2/hospital_briefing.hpp"
 #include "missions/chapter2/safehouse_briefing.hpp"
@@ -78,7 +79,7 @@ TEST_F(Chapter2PanelTest, HospitalPagesWaitForTheFaderOnEveryPage) {
     }
 }
 
-TEST_F(Chapter2PanelTest, SafehouseAndBarnExitToTheSummaryAndGateOnlyPageOne) {
+TEST_F(Chapter2PanelTest, SafehouseBarnAndApartmentExitToTheSummaryAndGateOnlyPageOne) {
     struct Case {
         std::function<rt::Ptr<briefing::BriefingMachine>()> make;
         int card, row;
@@ -88,6 +89,7 @@ TEST_F(Chapter2PanelTest, SafehouseAndBarnExitToTheSummaryAndGateOnlyPageOne) {
     const Case cases[] = {
         {[&] { return rt::Ptr<briefing::BriefingMachine>(show<bg_safehouse_panel>()); }, 19, 7, true, "bg_safehouse"},
         {[&] { return rt::Ptr<briefing::BriefingMachine>(show<bg_barn_panel>()); }, 17, 8, false, "bg_barn"},
+        {[&] { return rt::Ptr<briefing::BriefingMachine>(show<bg_apartment_panel>()); }, 18, 11, true, "bg_apartment"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
