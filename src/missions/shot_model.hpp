@@ -191,6 +191,7 @@ struct Surface {
     double scale = 0;          // the impact's (and dust's) scale; 0: the scene's impactScale
     bool mirrored = false;     // flipped across (scale -s, s)
     bool turned = false;       // the impact turned to a random whole angle 0..359
+    double tilt = 0;           // else turned by -tilt + random * 2 tilt degrees (0: not turned)
     double alpha = 1;          // the impact's opacity
     std::string below;         // the impact goes just below this field or child; empty: on top
     std::string dust;          // a new clip on top at the same scale and flip: "fx_glassDust"
@@ -571,6 +572,9 @@ protected:
     rt::Point stagePoint(const rt::Node& shotClip) const;
     // A stage point on the shape of a zone, child or path ("car1.gap") of the scene.
     bool onZone(const std::string& zone, const rt::Point& p) const;
+    // What a landing at stage point `p` shows on a surface, whether or not
+    // the point lies on its zone (a scene's own hit effects).
+    void showSurface(const shot::Surface& sf, const rt::Point& p);
 
     shot::Settings s_;
 

@@ -66,17 +66,7 @@ TEST_F(Chapter2PanelTest, HospitalMusicBackOnPlaysThePagesTrackAndRewindStartsTr
 
 TEST_F(Chapter2PanelTest, HospitalPagesWaitForTheFaderOnEveryPage) {
     auto p = show<bg_hospital_panel>();
-    for (int page : {1, 10, 18, 21, 28}) {  // page 1 and the fader replay pages
-        SCOPED_TRACE(page);
-        p->showFrame(page);
-        p->setText();
-        faderTo(p, 50);
-        tapPage();
-        EXPECT_EQ(p->currentFrame(), page) << "not at fader frame 50";
-        faderTo(p, 51);
-        tapPage();
-        EXPECT_EQ(p->currentFrame(), page + 1);
-    }
+    expectEveryTapGate(p, {1, 10, 18, 21, 28});  // page 1 and the fader replay pages
 }
 
 TEST_F(Chapter2PanelTest, SafehouseBarnAndApartmentExitToTheSummaryAndGateOnlyPageOne) {
