@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// The game thread's own CPU time in ms: the work without the time other
+// programs on a loaded machine take the core for.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // The draws are paused out of the measured time, so the frame benchmarks run
 // a fixed count (a few in the smoke run).
@@ -101,18 +110,21 @@ struct Game {
 // Times the tick and the draw of `frames` frames of a screen: the tick as
 // the benchmark's time, the draw as a counter (ms per frame).
 void tickAndDraw(benchmark::State& state, Game& g) {
-    double drawMs = 0;
+    double drawMs = 0, drawCpu = 0;
     int64_t n = 0;
     for (auto _ : state) {
         g.h->frames(1);
         state.PauseTiming();
         const auto t0 = Clock::now();
+        const double c0 = cpuMs();
         g.draw();
+        drawCpu += cpuMs() - c0;
         drawMs += msSince(t0);
         ++n;
         state.ResumeTiming();
     }
     state.counters["draw_ms"] = n ? drawMs / static_cast<double>(n) : 0;
+    state.counters["draw_cpu_ms"] = n ? drawCpu / static_cast<double>(n) : 0;
 }
 
 void BM_BriefingPageFrame(benchmark::State& state) {
@@ -167,12 +179,19 @@ BENCHMARK(BM_SniperSceneWindowFrame)->Iterations(frameCount())->Unit(benchmark::
 // From the head shot on the mark to the end screen settled (90 frames after
 // it shows), one frame at a time, tick and draw: the worst frame is the
 // iteration's time; its tick and draw, the frame it was (counted from the
-// shot) and the number of frames the run took are counters.
+// shot) and the number of frames the run took are counters, and the worst
+// frame by the game thread's CPU time: in the first run of the process
+// (cold_cpu_ms: fonts, glyphs and art drawn for the first time, as at a
+// session's first kill) and in the runs after it (worst_cpu_ms, at frame
+// worst_cpu_frame: each frame's least CPU time over those runs, so that a
+// loaded machine's interruptions do not count as the game's work).
 // With the argument 1 the saves go through the writer thread, as in the
 // window (its writes land while the frames go on).
 void BM_EndScreenArrivalWorstFrame(benchmark::State& state) {
     const bool writer = state.range(0) != 0;
-    double worstTick = 0, worstDraw = 0, worstAt = 0, frames = 0;
+    double worstTick = 0, worstDraw = 0, worstAt = 0, frames = 0, coldCpu = 0;
+    std::vector<double> warmCpu;  // per frame, the least over the runs after the first
+    bool first = true;
     for (auto _ : state) {
         Game g;
         rt::store::setBackgroundWrites(writer);
@@ -185,6 +204,7 @@ void BM_EndScreenArrivalWorstFrame(benchmark::State& state) {
         int end = -1, f = 0;
         for (; f < 600 && (end < 0 || f < end); ++f) {
             auto t0 = Clock::now();
+            const double c0 = cpuMs();
             if (f == 0)
                 scene->bulletPlace();
             else
@@ -193,6 +213,12 @@ void BM_EndScreenArrivalWorstFrame(benchmark::State& state) {
             t0 = Clock::now();
             g.draw();
             const double draw = msSince(t0);
+            if (const double cpu = cpuMs() - c0; first) {
+                coldCpu = std::max(coldCpu, cpu);
+            } else {
+                if (warmCpu.size() <= static_cast<size_t>(f)) warmCpu.resize(static_cast<size_t>(f) + 1, 1e9);
+                warmCpu[static_cast<size_t>(f)] = std::min(warmCpu[static_cast<size_t>(f)], cpu);
+            }
             if (tick + draw > worst) {
                 worst = tick + draw;
                 worstTick = tick;
@@ -206,10 +232,15 @@ void BM_EndScreenArrivalWorstFrame(benchmark::State& state) {
         frames = f;
         state.SetIterationTime(worst / 1000);
         rt::store::setBackgroundWrites(false);  // drained
+        first = false;
     }
     state.counters["worst_tick_ms"] = worstTick;
     state.counters["worst_draw_ms"] = worstDraw;
     state.counters["worst_frame"] = worstAt;
+    const auto warmWorst = std::max_element(warmCpu.begin(), warmCpu.end());
+    state.counters["cold_cpu_ms"] = coldCpu;
+    state.counters["worst_cpu_ms"] = warmWorst != warmCpu.end() ? *warmWorst : 0;
+    state.counters["worst_cpu_frame"] = static_cast<double>(warmWorst - warmCpu.begin());
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_EndScreenArrivalWorstFrame)
@@ -217,7 +248,7 @@ BENCHMARK(BM_EndScreenArrivalWorstFrame)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 3)
+    ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 6)
     ->Unit(benchmark::kMillisecond);
 
 // The game's save (every persistent field into both stores, one hand-over)

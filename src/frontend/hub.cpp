@@ -56,31 +56,6 @@ struct ChapterTrophy {
 };
 const ChapterTrophy kChapterTrophies[] = {{26, 1}, {27, 2}, {44, 3}, {28, 4}, {29, 5}, {37, 0}};
 
-// Every row of the chapter but the brawl holds the medals of its own game
-// type: accuracy, and head unless the head medal comes with every win.
-bool chapterMedalsHeld(int chapter) {
-    for (const MissionRow& r : MissionRegistry::rows()) {
-        if (r.chapter != chapter || r.brawl()) continue;
-        if (!MissionRegistry::holds(MissionRegistry::accList(r.gameType), r.listNum)) return false;
-        if (!r.headEveryWin && !MissionRegistry::holds(MissionRegistry::headList(r.gameType), r.listNum))
-            return false;
-    }
-    return true;
-}
-
-// The rows that hold both medals in each of the four game types' lists.
-int completeRows() {
-    int count = 0;
-    for (int row = 0; row < MissionRegistry::kRows; ++row) {
-        bool all = true;
-        for (int type = 1; type <= 4 && all; ++type)
-            all = MissionRegistry::holds(MissionRegistry::headList(type), row) &&
-                  MissionRegistry::holds(MissionRegistry::accList(type), row);
-        if (all) ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 level_selection::level_selection(the_game* main) : MenuScreen(main, "level_selection") {
@@ -339,8 +314,8 @@ void level_selection::checkTrophy() {
         const auto i = static_cast<size_t>(t.trophy);
         if (i >= globalVar::trophyArray.size() || globalVar::trophyArray[i] != 0) continue;
         if (t.chapter == 0) {
-            if (completeRows() >= MissionRegistry::kRows) award(t.trophy, false);
-        } else if (chapterMedalsHeld(t.chapter)) {
+            if (MissionRegistry::allMedals().complete()) award(t.trophy, false);
+        } else if (MissionRegistry::chapterMedals(t.chapter).complete()) {
             award(t.trophy, true);
         }
     }

@@ -161,3 +161,27 @@ bool MissionRegistry::holds(const std::string& list, int row) {
     const std::vector<int>& l = globalVar::list(list);
     return row >= 0 && static_cast<size_t>(row) < l.size() && l[static_cast<size_t>(row)] == 1;
 }
+
+MissionRegistry::MedalCount MissionRegistry::chapterMedals(int chapter) {
+    MedalCount c;
+    auto count = [&c](const char* list, int row) {
+        ++c.required;
+        c.held += holds(list, row);
+    };
+    for (const MissionRow& r : rows()) {
+        if (r.chapter != chapter || r.brawl()) continue;
+        count(accList(r.gameType), r.listNum);
+        if (!r.headEveryWin) count(headList(r.gameType), r.listNum);
+    }
+    return c;
+}
+
+MissionRegistry::MedalCount MissionRegistry::allMedals() {
+    MedalCount c;
+    for (int row = 0; row < kRows; ++row)
+        for (int type = 1; type <= 4; ++type) {
+            c.held += holds(headList(type), row) + holds(accList(type), row);
+            c.required += 2;
+        }
+    return c;
+}

@@ -81,4 +81,16 @@ public:
     static const char* accList(int gameType);
     // Element `row` of a medal list is 1.
     static bool holds(const std::string& list, int row);
+
+    // Medals held of those a trophy requires.
+    struct MedalCount {
+        int held = 0, required = 0;
+        bool complete() const { return held == required; }
+    };
+    // A chapter trophy's medals (chapters 1..5): every row of the chapter
+    // but the brawl, accuracy in the lists of its game type, and head unless
+    // the head medal comes with every win.
+    static MedalCount chapterMedals(int chapter);
+    // All eight medals (head and accuracy, four game types) of every row.
+    static MedalCount allMedals();
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/rt.hpp"
+#include "shell/menu_screen.hpp"
 
 class the_game;
 
@@ -29,7 +30,30 @@ public:
     // (every briefing: its host keeps the key) does nothing.
     virtual void addKeypress() {}
     virtual void removeKeypress() {}
+    // A screen shown over the panel that takes no back key (the armoury of
+    // the field briefing): added on top and remembered, so that the host's
+    // back key closes it first and the host closes it whenever it leaves the
+    // panel; nothing of it stays live on a panel that is gone.
+    void openOver(const rt::Ptr<MenuScreen>& screen) {
+        over_ = screen;
+        screen->setPosition(0, 0);
+        addChild(screen);
+    }
+    // Closes the screen shown over the panel (its remover, no key handed
+    // back); false when none is open.
+    bool closeOver() {
+        rt::Ptr<MenuScreen> screen = std::move(over_);
+        over_ = nullptr;
+        if (!screen || screen->closed()) return false;
+        screen->remover();
+        return true;
+    }
+    bool showsOver() const { return over_ && !over_->closed(); }
+
     // The weapon-variant picker on the mission card, empty when the page
     // shown has none.
     virtual rt::Ptr<rt::Clip> gunPick() const { return find<rt::Clip>("gunPick"); }
+
+private:
+    rt::Ptr<MenuScreen> over_;
 };

@@ -20,4 +20,6 @@ public:
     // Takes the back key again: a child screen (settings, armoury, mission
     // list ...) calls it on the menu it lies over when it closes.
     virtual void addKeypress() {}
+    // A child screen that closed stays, emptied, with its opener.
+    virtual bool closed() const { return false; }
 };

@@ -55,12 +55,17 @@ void the_panel_itself::addKeypress() {
 
 void the_panel_itself::removeKeypress() { rt::stage()->removeEventListener(rt::Ev::KeyDown, this, kBackKey); }
 
-void the_panel_itself::remover() { removeKeypress(); }
+void the_panel_itself::remover() {
+    removeKeypress();
+    if (panel) panel->closeOver();
+}
 
 void the_panel_itself::checkKeypress(rt::Event& e) {
     if (e.keyCode != rt::key::Back) return;
     rt::log("PANEL ITSELF - > CHECK KEYPRESS");
     e.consume();
+    // A screen over the panel (the armoury of the field briefing) closes first.
+    if (panel && panel->closeOver()) return;
     if (!panel) {
         // Nothing to show: leave for the hub rather than hold the key forever.
         main_class->remove_panel();
@@ -104,6 +109,7 @@ void the_panel_itself::launch_game() { launch(); }
 void the_panel_itself::launch_game_2() { launch(); }
 
 void the_panel_itself::launch() {
+    if (panel) panel->closeOver();
     globalVar::saveShared();
     rt::SoundMixer::stopAll();
     globalVar::missionArray.clear();

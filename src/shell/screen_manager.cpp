@@ -16,28 +16,6 @@ const char* const kUpdate = "the_game.update";
 const char* const kActivate = "the_game.activate";
 const char* const kDeactivate = "the_game.deactivate";
 
-// The statistics trophies of the 10-s check, tested in this order.
-struct TrophyTest {
-    int trophy;
-    bool (*passes)();
-};
-const TrophyTest kTrophyTests[] = {
-    {18, [] { return globalVar::kills >= 10; }},
-    {19, [] { return globalVar::kills >= 25; }},
-    {20, [] { return globalVar::kills >= 1000; }},
-    {21, [] { return globalVar::kills >= 100; }},
-    {22, [] { return globalVar::headshots >= 10; }},
-    {23, [] { return globalVar::headshots >= 25; }},
-    {24, [] { return globalVar::headshots >= 1000; }},
-    {25, [] { return globalVar::headshots >= 100; }},
-    {30, [] { return globalVar::sniperShots >= 10 && globalVar::sniperHits >= globalVar::sniperShots; }},
-    {31, [] { return globalVar::sniperShots >= 25 && globalVar::sniperHits >= globalVar::sniperShots; }},
-    {32, [] { return globalVar::sniperShots >= 1000 && globalVar::sniperHits >= globalVar::sniperShots; }},
-    {33, [] { return globalVar::sniperShots >= 100 && globalVar::sniperHits >= globalVar::sniperShots; }},
-    {34, [] { return globalVar::pistolHits >= 100 && globalVar::pistolShots <= 100; }},
-    {35, [] { return globalVar::arHits >= 100 && globalVar::arShots <= 100; }},
-};
-
 // One step of the view easing: a twelfth of the way home, snapped within a unit.
 double easeHome(double v, double home) {
     if (v == home) return v;
@@ -127,14 +105,9 @@ void the_game::loadXML() { myXML.load(globalVar::local, globalVar::languageFileC
 
 void the_game::timed() {
     interval = rt::delay(kTrophyCheckMs, [this] { timed(); }, this);
-    for (const TrophyTest& t : kTrophyTests) {
-        if (t.trophy >= static_cast<int>(globalVar::trophyArray.size())) continue;
-        if (globalVar::trophyArray[static_cast<size_t>(t.trophy)] == 0 && t.passes()) award(t.trophy);
-    }
-}
-
-void the_game::award(int trophy) {
-    if (trophies::award(trophy) && trophyDing) trophyDing->playFrom(1);
+    trophies::awardStatistics([this] {
+        if (trophyDing) trophyDing->playFrom(1);
+    });
 }
 
 void the_game::countMinute() {

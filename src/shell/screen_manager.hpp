@@ -113,7 +113,6 @@ private:
     void countMinute();
     void deactivated();
     void activated();
-    void award(int trophy);
     void probeStoragePermission();
     // Inserts a screen directly below the trophy pop-up.
     void placeScreen(const rt::Ptr<rt::Node>& screen);

@@ -154,9 +154,9 @@ void ammoClip::rewardCash() {
     globalVar::saveShared();
 }
 
-void ammoClip::playMoneyAnim(const std::string& amount) {
+void ammoClip::playMoneyAnim(const std::string& amount, int fromFrame) {
+    if (auto anim = find<rt::Clip>("moneyAnim")) anim->playFrom(fromFrame);
     if (auto t = find<rt::TextField>("moneyAnim.anim.money")) t->setText(amount);
-    if (auto anim = find<rt::Clip>("moneyAnim")) anim->playFrom(1);
 }
 
 void ammoClip::checkKeypress(rt::Event& e) {

@@ -34,8 +34,9 @@ public:
     // exists any more). The caller saves.
     static void creditCashVideo();
 
-    // Plays the credit animation with an amount text ("+400", "-690").
-    void playMoneyAnim(const std::string& amount);
+    // Plays the credit animation with an amount text ("+400", "-690"), from
+    // its frame 1 (the armoury's purchases play it from frame 2).
+    void playMoneyAnim(const std::string& amount, int fromFrame = 1);
 
     // The caption of the wait: [hh:]mm:ss of the seconds left.
     static std::string countdown(double secondsLeft);

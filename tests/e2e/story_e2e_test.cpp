@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "e2e_player.hpp"
@@ -232,13 +233,23 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     EXPECT_EQ(savedAt("trophyArray", 2), 1);
     EXPECT_EQ(savedAt("bonusAcc", 2), 1);
     EXPECT_EQ(globalVar::won, 3);
-    // The armoury hint: with no armoury to open yet, its button closes the
-    // hint and keeps the armoury's lesson for later.
+    // The armoury hint opens the armoury over the end screen with its
+    // lesson, which buys the sling (item 4) for 140; the lesson is used up.
     auto hint = p->screen()->hud->at<rt::Clip>("tutorial");
     EXPECT_EQ(hint->currentFrame(), 8);
     h->tap("hud.tutorial.btn_rifle");
-    EXPECT_TRUE(globalVar::tutrifle);
+    EXPECT_FALSE(globalVar::tutrifle);
     EXPECT_EQ(hint->currentFrame(), 1);
+    const int beforeSling = globalVar::money;
+    for (const char* step : {"tut.btn_item", "tut.btn_locked", "tut.btn_buy"}) {
+        h->tap(step);
+        h->frames(1);
+    }
+    EXPECT_TRUE(globalVar::item4h && globalVar::item4o);
+    EXPECT_EQ(globalVar::money, beforeSling - 140);
+    h->tap("backOut");
+    h->frames(1);
+    EXPECT_EQ(saved<bool>("item4o"), true);
     const int afterLaundry = globalVar::money;
 
     // ----- the briefcase: only the courier, with nobody close to him
@@ -279,6 +290,35 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     // in the laundry), not the tutorial's.
     EXPECT_EQ(globalVar::kills, 6);
 
+    // The end screen's armoury: the range finder (item 7, 990); the second
+    // rifle (450) is short of credit until a credit video from the shortage
+    // message pays 400; both are fitted for the next sniper screen.
+    p->tapEnd("rifle");
+    h->frames(1);
+    const int beforeShop = globalVar::money;
+    ASSERT_GE(beforeShop, 990);
+    ASSERT_LT(beforeShop, 990 + 450);
+    auto steps = [&](std::initializer_list<const char*> controls) {
+        for (const char* c : controls) {
+            h->tap(c);
+            h->frames(1);
+        }
+    };
+    steps({"btnItems", "item7", "buy_item7", "btnRifles", "btnNext", "buy_gun2"});
+    EXPECT_TRUE(globalVar::item7o);
+    EXPECT_FALSE(globalVar::gun2h);
+    rt::device::scriptVideo(rt::device::VideoOutcome::Interactive);
+    steps({"msg.btn_credit2", "ammo.cashVid"});
+    h->ms(rt::device::kVideoSeconds * 1000 + 50);
+    rt::device::closeVideo();
+    h->ms(5);
+    EXPECT_EQ(p->game()->ammo->currentFrame(), 1);
+    steps({"buy_gun2", "backOut"});
+    EXPECT_EQ(globalVar::money, beforeShop - 990 + 400 - 450);
+    EXPECT_EQ(globalVar::gunSelect, 2);
+    EXPECT_EQ(saved<int64_t>("gunSelect"), 2);
+    EXPECT_EQ(saved<bool>("item7o"), true);
+
     // Continue opens the baydoor's briefing; its first page's back key goes
     // home, and the hub reopens the mission list.
     ASSERT_EQ(continueToBriefing(), "bg_baydoor_panel");
@@ -303,6 +343,32 @@ TEST_F(Story, TutorialThenTheFourFirstMissions) {
     EXPECT_TRUE(p->game()->splash_screen->sharedCheck) << "CONTINUE is on once a save exists";
     EXPECT_FALSE(p->game()->splash_screen->intro) << "the tutorial is done: no intro";
     h->tap("continueGame");
+
+    // ----- the trophy gallery uncovers the three trophies of the run, and
+    // the statistics screen counts its four wins
+    now("the trophies and the statistics");
+    auto hubButton = [this](const char* name) {
+        return p->game()->level_select_screen->at<rt::Clip>("mission_selecter")->findDeep(name);
+    };
+    EXPECT_TRUE(globalVar::achNew);
+    h->tap(hubButton("trophy"));
+    h->frames(1);
+    EXPECT_FALSE(globalVar::achNew);
+    int uncovered = 0;
+    for (int n = 0; n < 46; ++n) {
+        const double alpha = h->at("a" + std::to_string(n))->alpha();
+        EXPECT_EQ(alpha, globalVar::trophyArray[static_cast<size_t>(n)] ? 0.0 : 1.0) << n;
+        uncovered += alpha == 0.0;
+    }
+    EXPECT_EQ(uncovered, 3);
+    h->tap("back_out");
+    h->tap(hubButton("stats"));
+    h->frames(1);
+    EXPECT_EQ(h->at<rt::TextField>("stats.wins")->text(), "4");
+    EXPECT_EQ(h->at<rt::TextField>("stats.achGot")->text(), "3");
+    h->back();
+    h->frames(1);
+    ASSERT_TRUE(p->game()->level_select_screen);
     h->tap("selectMission");
     h->frames(1);
 

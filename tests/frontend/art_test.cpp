@@ -96,4 +96,26 @@ TEST_F(FrontArt, TheMissionListHoldsEveryRowAndADetailPageForEach) {
     }
 }
 
+TEST_F(FrontArt, TheTrophyGalleryAndTheStatisticsScreenHoldTheirParts) {
+    auto g = rt::Clip::make("trophy");
+    std::vector<std::string> parts = {"list", "barSymbol.tab", "back_out", "display.total", "display.head",
+                                      "display.desc", "display.mission", "display.stats", "display.prog"};
+    for (int n = 0; n < 46; ++n) parts.push_back("list.a" + std::to_string(n));
+    expectOn(g, 1, parts);
+    auto prog = g->at<rt::Clip>("display.prog");
+    EXPECT_EQ(prog->totalFrames(), 450);
+    expectOn(prog, 450, {"stats", "stats2"});
+
+    auto s = rt::Clip::make("stats");
+    expectOn(s, 1, {"txt_session", "txt_session2", "txt_alltime", "txt_alltime2", "arrow", "btn", "back_out",
+                    "txt_wins", "wins", "winTotal", "winRatio", "barWin", "txt_kills", "headshots", "kills",
+                    "headRatio", "barHead", "txt_trophies", "achGot", "trophyRatio", "barTrophy", "txt_totalacc",
+                    "hits", "shots", "accTotal", "barAcc", "txt_sniper", "hitsSniper", "shotsSniper", "accSniper",
+                    "barAccSniper", "txt_pistol", "hitsPistol", "shotsPistol", "accPistol", "barAccPistol",
+                    "txt_ar", "hitsAr", "shotsAr", "accAr", "barAccAr"});
+    EXPECT_GE(s->at<rt::Clip>("arrow")->totalFrames(), 20);
+    for (const char* bar : {"barWin", "barHead", "barTrophy", "barAcc", "barAccSniper", "barAccPistol", "barAccAr"})
+        EXPECT_GE(s->at<rt::Clip>(bar)->totalFrames(), 101) << bar;
+}
+
 }  // namespace

@@ -211,7 +211,9 @@ TEST_F(Hub, ChildScreensThisBuildLacksAreLoggedAndDoNothing) {
         EXPECT_TRUE(hub()->keypressOn) << control;
         EXPECT_EQ(hubPage()->currentLabel(), "starter") << control;
     }
-    if (!screens::table().knows("trophy")) EXPECT_TRUE(globalVar::achNew);
+    if (!screens::table().knows("trophy")) {
+        EXPECT_TRUE(globalVar::achNew);
+    }
     if (checked == 0) GTEST_SKIP() << "every child screen is built";
 }
 

@@ -112,6 +112,19 @@ const std::vector<Fit> kFits = {
     // The mission list: every row's name in a row's field, the headings, a
     // detail page with every name and objective, the chooser and its hint.
     {"mission@1/list/txt_m0", {"missionName", 1, 35}, ""},
+    // The trophy gallery's info panel and the statistics screen.
+    {"trophy/display/head", {"trophy", 0, 40}, ""},
+    {"trophy/display/head", {"trophy_new", 0, 4}, ""},
+    {"trophy/display/desc", {"trophy2", 0, 40}, ""},
+    {"trophy/display/desc", {"trophy_new2", 0, 4}, ""},
+    {"trophy/display/mission", {"missionName", 1, 35}, ""},
+    {"trophy/display/prog@450/stats", {"trophy3", 0, 0}, ""},
+    {"trophy/display/prog@450/stats2", {"trophy3", 1, 1}, ""},
+    {"stats/btn/txt_session", {"stats", 0, 0}, ""},
+    {"stats/btn/txt_session2", {"stats", 0, 0}, ""},
+    {"stats/btn/txt_alltime", {"stats", 1, 1}, ""},
+    {"stats/btn/txt_alltime2", {"stats", 1, 1}, ""},
+    {"stats/txt_wins", {"stats", 2, 8}, ""},
     {"mission@1/list/txt_ch1", {"chapter_3", 0, 0}, ""},
     {"mission@2/desc", {"missionName", 1, 35}, ""},
     {"mission@2/objective", {"objective", 1, 35}, ""},

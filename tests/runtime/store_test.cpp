@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -385,6 +386,105 @@ TEST_F(StoreTest, EveryReloadAfterAKillAtARandomMomentFindsOneWholeState) {
     // The kills landed at different moments of the loop.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+// --- The moments of one save that a kill can cut, each rebuilt from the
+// files before and after it. A save writes the log in rising offsets (at a
+// restart its header, then per frame a 24-byte header and the page: two
+// writes), then the checkpoint writes the main file's pages in rising
+// offsets, so a kill leaves the new bytes up to some offset over the old. A
+// frame whose header is new and whose page is old, or half old, fails its
+// checksum: a write cut short, which the reload passes over silently.
+
+uint32_t bigEndian32(const std::string& b, size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// `after` up to byte `at`, `before` from there.
+std::string cutAt(const std::string& before, const std::string& after, size_t at) {
+    return after.substr(0, at) + (before.size() > at ? before.substr(at) : "");
+}
+
+void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+TEST_F(StoreTest, EveryMomentAKillCanCutASaveAtReadsOneWholeStateSilently) {
+    struct Scenario {
+        const char* what;
+        bool otherWriter;  // another connection appends to the log between the saves
+    };
+    for (const Scenario& sc : {Scenario{"the save restarts the log", false},
+                               Scenario{"the save appends to what another connection wrote", true}}) {
+        SCOPED_TRACE(sc.what);
+        // The files before and after a save of state B over state A, the
+        // connection open (as a kill finds them).
+        std::string dbBefore, walBefore, dbAfter, walAfter;
+        {
+            store::TempDataDir work;
+            const std::string path = store::databasePath();
+            auto s = Store::open("kill");
+            fillState(*s, 'A');
+            ASSERT_TRUE(s->flush());
+            sqlite3* other = nullptr;
+            if (sc.otherWriter) {
+                ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(other, "PRAGMA wal_autocheckpoint=0; INSERT INTO entries VALUES ('other', 'k', 0, 1, 1)",
+                                       nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            dbBefore = slurp(path);
+            walBefore = slurp(path + "-wal");
+            fillState(*s, 'B');
+            ASSERT_TRUE(s->flush());
+            dbAfter = slurp(path);
+            walAfter = slurp(path + "-wal");
+            sqlite3_close(other);
+        }
+        ASSERT_GE(walBefore.size(), 32u);
+        const size_t pageSize = bigEndian32(walAfter, 8), frame = 24 + pageSize;
+        const bool restarted = walAfter.compare(0, 32, walBefore, 0, 32) != 0;
+        EXPECT_EQ(restarted, !sc.otherWriter);
+
+        struct Cut {
+            std::string what, db, wal;
+            char state;
+            const char* logged = nullptr;
+        };
+        std::vector<Cut> cuts = {{"nothing written", dbBefore, walBefore, 'A'}};
+        if (restarted) cuts.push_back({"the new header only", dbBefore, cutAt(walBefore, walAfter, 32), 'A'});
+        size_t first = 0;  // the save's first frame
+        for (size_t at = 32, n = 1; at + frame <= walAfter.size(); at += frame, ++n) {
+            if (at + frame <= walBefore.size() && walAfter.compare(at, frame, walBefore, at, frame) == 0) continue;
+            if (!first) first = at;
+            const bool commit = bigEndian32(walAfter, at + 4) != 0;
+            const std::string f = "frame " + std::to_string(n) + (commit ? " (the commit)" : "");
+            cuts.push_back({"the header of " + f + " only", dbBefore, cutAt(walBefore, walAfter, at + 24), 'A'});
+            cuts.push_back({"half the page of " + f, dbBefore, cutAt(walBefore, walAfter, at + 24 + pageSize / 2), 'A'});
+            cuts.push_back({f + " whole", dbBefore, cutAt(walBefore, walAfter, at + frame), commit ? 'B' : 'A'});
+        }
+        ASSERT_NE(first, 0u);
+        ASSERT_EQ(cuts.back().state, 'B') << "the save ends with its commit frame";
+        cuts.push_back({"the checkpoint after two pages", cutAt(dbBefore, dbAfter, 2 * pageSize), walAfter, 'B'});
+        // Damage, not a cut: complete frames and the commit follow the flip.
+        std::string flipped = walAfter;
+        flipped[first + 24 + 100] ^= 0x10;
+        cuts.push_back({"a bit of the save's first frame flipped", dbBefore, flipped, 'A',
+                        "is damaged; the saves after the damage are lost"});
+
+        for (const Cut& c : cuts) {
+            SCOPED_TRACE(c.what);
+            store::TempDataDir cut;
+            spit(store::databasePath(), c.db);
+            spit(store::databasePath() + "-wal", c.wal);
+            h.clearLog();
+            auto s = Store::open("kill");
+            EXPECT_EQ(wholeState(*s), c.state);
+            if (c.logged)
+                EXPECT_TRUE(h.logged(c.logged));
+            else
+                EXPECT_EQ(storeLogLines(), 0u) << h.log().back();
+        }
+    }
 }
 
 }  // namespace

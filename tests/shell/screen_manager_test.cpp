@@ -99,6 +99,29 @@ TEST_F(ShellTest, TrophyCheckRepeatsEveryTenSecondsAndPlaysThePopUp) {
     EXPECT_EQ(globalVar::achGot, 1);
 }
 
+TEST_F(ShellTest, ANewGameKeepsEveryTrophyAndTheCheckCountsTheRunAgain) {
+    start(1);
+    globalVar::kills = 30;
+    h->ms(10010);
+    ASSERT_EQ(globalVar::achGot, 2);  // 10 and 25 kills
+    globalVar::newGame();
+    EXPECT_EQ(globalVar::kills, 0);
+    EXPECT_EQ(globalVar::k_kills, 30);
+    EXPECT_EQ(globalVar::trophyArray[18], 1);
+    EXPECT_EQ(globalVar::trophyArray[19], 1);
+    EXPECT_EQ(globalVar::achGot, 2);
+    // The run's counters start again: 99 kills of this run and 30 of the
+    // career reach no 100-kill trophy.
+    globalVar::kills = 99;
+    h->ms(10000);
+    EXPECT_EQ(globalVar::achGot, 2);
+    EXPECT_EQ(globalVar::trophyArray[21], 0);
+    globalVar::kills = 100;
+    h->ms(10000);
+    EXPECT_EQ(globalVar::trophyArray[21], 1);
+    EXPECT_EQ(globalVar::achGot, 3);
+}
+
 TEST_F(ShellTest, PlayTimeCountsAMinuteEverySixtySecondsAlsoInTheBackground) {
     start(1);
     const int before = globalVar::masterTime;

@@ -225,7 +225,11 @@ WalState inspectWal(const std::string& walPath) {
         const bool valid = s1 == word(f + 16, true) && s2 == word(f + 20, true);
         if (valid && broken && word(f + 4, true) != 0) return WalState::Damaged;
         if (!valid) {
-            // Cut short, or damaged: which one, a complete write after it tells.
+            // Cut short, or damaged: which one, a complete write after it
+            // tells. A frame's header and its page are two writes, so a kill
+            // between them or within the page leaves a frame with the log's
+            // salts that fails its checksum; it is the last of its
+            // generation (an earlier one's frames or nothing follow).
             broken = true;
             s1 = word(f + 16, true);
             s2 = word(f + 20, true);
