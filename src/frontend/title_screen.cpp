@@ -63,12 +63,14 @@ void splash::showLanguageIcon() const {
 
 void splash::landed() {
     addKeypress();
+    panels.stageAdd();
     if (auto m = clip("img_music")) m->showFrame(globalVar::playMusic ? 1 : 2);
     if (auto s = clip("img_sound")) s->showFrame(globalVar::soundsOn ? 1 : 2);
     showLanguageIcon();
     if (auto w = findDeep("newWarning")) w->setVisible(false);
     checkShared();
-    setText("txt_ver", "v" + rt::device::appVersion());
+    // The title screen's own version label (the credits page has one too).
+    if (auto t = find<rt::TextField>("txt_ver")) t->setText("v" + rt::device::appVersion());
     addEventListener(rt::Ev::Click, kClick, [this](rt::Event& e) { clicked(e); });
     if (!globalVar::soundsOn) rt::SoundMixer::setVolume(0);
     globalVar::updateOldSave();
@@ -107,10 +109,12 @@ void splash::keyRemover() {
     rt::stage()->removeEventListener(rt::Ev::KeyDown, this, kKey);
 }
 
-// Consumed, and nothing happens: the back key never leaves the game here.
+// Consumed: an open more-games picture closes, and otherwise nothing
+// happens; the back key never leaves the game here.
 void splash::checkKeypress(rt::Event& e) {
     if (e.keyCode != rt::key::Back) return;
     e.consume();
+    panels.backKey();
 }
 
 void splash::remover() {
@@ -124,6 +128,7 @@ void splash::remover() {
     if (auto lang = clip("lang")) lang->removeEventListener(rt::Ev::Click, kLangTap);
     if (intro) intro->removeEventListener(rt::Ev::EnterFrame, kIntroFrame);
     if (langTimer) langTimer->stop();
+    panels.remove();
 }
 
 // ---------------------------------------------------------------------------
@@ -132,6 +137,7 @@ void splash::remover() {
 void splash::clicked(rt::Event& e) {
     main_class->setY(kTapDropY);
     const std::string n = e.target ? e.target->name() : std::string();
+    if (panels.clicked(n)) return;
     auto warning = findDeep("newWarning");
     const bool warningShown = warning && warning->visible();
     if (n == "continueGame") {
@@ -260,6 +266,7 @@ void splash::langKeypress(rt::Event& e) {
 void splash::langTimed() {
     langTimer->stop();
     setLabels();
+    panels.refreshTexts();
 }
 
 // The labels are read again once the new file has loaded too: a load slower

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "frontend/title_panels.hpp"
 #include "runtime/rt.hpp"
 #include "shell/menu_screen.hpp"
 
@@ -42,8 +43,10 @@ public:
     rt::Ptr<rt::Clip> intro;                // the story intro while it plays
     rt::Ptr<MissionScene> lot;              // the tutorial the intro ends in
     std::shared_ptr<rt::Timer> langTimer;   // the single refresh after a language pick
+    TitlePanels panels{*this};              // credits, news, more games, merchandise, socials, leaves
 
 private:
+    friend class TitlePanels;  // a panel takes the back key and gives it back
     void landed();
     void checkShared();
     void clicked(rt::Event& e);

@@ -103,6 +103,7 @@ const std::vector<Fit> kFits = {
     {"splash/newWarning/txt_title2", {"splash", 3, 3}, ""},
     {"splash/newWarning/txt_yes", {"yes", 0, 0}, ""},
     {"splash/newWarning/txt_no", {"no", 0, 0}, ""},
+    {"splash/more_games/img/txt", {"moregames", 0, 0}, ""},
     // The hub's two pages.
     {"level_selection/mission_selecter@4/selectMission/txt_mission", {"menu", 0, 0}, ""},
     {"level_selection/mission_selecter@4/rifles/txt_rifle", {"menu", 1, 1}, ""},
