@@ -526,7 +526,6 @@ void ShotModel::bleed(size_t index, const rt::Point& p) {
 }
 
 void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
-    const rt::Point at = globalToLocal(p);
     for (const shot::Surface& sf : s_.surfaces) {
         bool hit;
         if (sf.byBounds) {
@@ -535,35 +534,39 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
         } else {
             hit = onZone(sf.zone, p);
         }
-        if (!hit) continue;
-        const double sc = sf.scale > 0 ? sf.scale : impactScale;
-        if (!sf.impact.empty()) {
-            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.impact);
-            c->setPosition(at.x, at.y);
-            c->setScaleX(sf.mirrored ? -sc : sc);
-            c->setScaleY(sc);
-            if (sf.turned)
-                c->setRotation(rt::randomInt(360));
-            else if (sf.tilt > 0)
-                c->setRotation(-sf.tilt + rt::random() * 2 * sf.tilt);
-            if (sf.alpha < 1) c->setAlpha(sf.alpha);
-            insertAt(c, sf.below, sf.above);
-        }
-        if (!sf.dust.empty()) {
-            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
-            c->setPosition(at.x, at.y);
-            c->setScaleX(sf.mirrored ? -sc : sc);
-            c->setScaleY(sc);
-            addChild(c);
-        }
-        if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
-            c->setPosition(at.x, at.y);
-            if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
-            if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
-            c->playFrom(1);
-        }
-        if (sf.sound) impactSound1.play();
+        if (hit) showSurface(sf, p);
     }
+}
+
+void ShotModel::showSurface(const shot::Surface& sf, const rt::Point& p) {
+    const rt::Point at = globalToLocal(p);
+    const double sc = sf.scale > 0 ? sf.scale : impactScale;
+    if (!sf.impact.empty()) {
+        rt::Ptr<rt::Clip> c = rt::Clip::make(sf.impact);
+        c->setPosition(at.x, at.y);
+        c->setScaleX(sf.mirrored ? -sc : sc);
+        c->setScaleY(sc);
+        if (sf.turned)
+            c->setRotation(rt::randomInt(360));
+        else if (sf.tilt > 0)
+            c->setRotation(-sf.tilt + rt::random() * 2 * sf.tilt);
+        if (sf.alpha < 1) c->setAlpha(sf.alpha);
+        insertAt(c, sf.below, sf.above);
+    }
+    if (!sf.dust.empty()) {
+        rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
+        c->setPosition(at.x, at.y);
+        c->setScaleX(sf.mirrored ? -sc : sc);
+        c->setScaleY(sc);
+        addChild(c);
+    }
+    if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
+        c->setPosition(at.x, at.y);
+        if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
+        if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
+        c->playFrom(1);
+    }
+    if (sf.sound) impactSound1.play();
 }
 
 // ---------------------------------------------------------------------------

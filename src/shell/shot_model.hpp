@@ -595,6 +595,9 @@ protected:
     rt::Point stagePoint(const rt::Node& shotClip) const;
     // A stage point on the shape of a zone, child or path ("car1.gap") of the scene.
     bool onZone(const std::string& zone, const rt::Point& p) const;
+    // What a landing at stage point `p` shows on a surface, whether or not
+    // the point lies on its zone (a scene's own hit effects).
+    void showSurface(const shot::Surface& sf, const rt::Point& p);
 
     shot::Settings s_;
 
