@@ -9,7 +9,7 @@
 #include <array>
 
 #include "missions/chapter1/baydoor_gunman.hpp"
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_apartment : public ShotModel {
 public:

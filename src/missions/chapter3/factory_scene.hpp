@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_flash_factory : public ShotModel {
 public:
