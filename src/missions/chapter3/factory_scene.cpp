@@ -1,6 +1,5 @@
 #include "missions/chapter3/factory_scene.hpp"
 
-#include "shell/panel_factory.hpp"
 #include "shell/scene_factory.hpp"
 #include "state/global_state.hpp"
 
@@ -50,9 +49,7 @@ shot::Settings bg_flash_factory::values() {
     s.credit = 340;
     s.nextLock = "lock_captain";
     // The captain's briefing follows in chapter 3, through the factory of panels.
-    s.nextPanel = [](the_game* g) -> rt::Ptr<BriefingPanel> {
-        return panels::table().knows(kNextPanel) ? panels::table().make(kNextPanel, g) : nullptr;
-    };
+    s.nextPanel = shot::panelIfBuilt(kNextPanel);
     s.objectivePath = "objective";
     s.objectiveLine = kObjectiveLine;
     s.bonusArray = kRow;
