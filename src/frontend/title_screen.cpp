@@ -281,19 +281,7 @@ void splash::toggleMusic() {
     }
 }
 
-void splash::toggleSound() {
-    auto icon = clip("img_sound");
-    if (globalVar::soundsOn) {
-        globalVar::soundsOn = false;
-        rt::SoundMixer::setVolume(0);
-        if (icon) icon->showFrame(2);
-    } else {
-        globalVar::soundsOn = true;
-        rt::SoundMixer::setVolume(1);
-        sound("ui_tap");
-        if (icon) icon->showFrame(1);
-    }
-}
+void splash::toggleSound() { toggleSounds(clip("img_sound")); }
 
 // The settings screen `setup`; it gives the back key back when it closes.
 void splash::openSettings() {

@@ -1,6 +1,5 @@
 #include "missions/chapter2/apartment_scene.hpp"
 
-#include "shell/panel_factory.hpp"
 #include "shell/scene_factory.hpp"
 #include "state/global_state.hpp"
 
@@ -48,8 +47,7 @@ shot::Settings bg_apartment::values() {
     s.credit = 450;
     s.nextLock = "lock_flash_range";
     // The range test's briefing, through the factory (chapter 3 opens it).
-    if (panels::table().knows("bg_flash_range_panel"))
-        s.nextPanel = [](the_game* g) { return panels::table().make("bg_flash_range_panel", g); };
+    s.nextPanel = shot::panelIfBuilt("bg_flash_range_panel");
     s.objectiveLine = kObjectiveLine;
     s.bonusArray = kRow;
     s.hintNum = kHint;
