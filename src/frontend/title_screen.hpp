@@ -14,11 +14,13 @@
 
 #include <memory>
 
+#include "frontend/title_panels.hpp"
 #include "runtime/rt.hpp"
 #include "shell/menu_screen.hpp"
 
 class the_game;
 class MissionScene;
+class introAnim;
 
 class splash : public MenuScreen {
 public:
@@ -39,11 +41,13 @@ public:
     bool sharedCheck = false;               // store 1 holds a save: CONTINUE is enabled
     bool keypressOn = false;
     rt::Ptr<MenuScreen> setupClip;          // the settings screen while it is open
-    rt::Ptr<rt::Clip> intro;                // the story intro while it plays
+    rt::Ptr<introAnim> intro;               // the story intro while it plays
     rt::Ptr<MissionScene> lot;              // the tutorial the intro ends in
     std::shared_ptr<rt::Timer> langTimer;   // the single refresh after a language pick
+    TitlePanels panels{*this};              // credits, news, more games, merchandise, socials, leaves
 
 private:
+    friend class TitlePanels;  // a panel takes the back key and gives it back
     void landed();
     void checkShared();
     void clicked(rt::Event& e);

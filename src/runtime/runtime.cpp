@@ -10,6 +10,7 @@
 #include "runtime/display/stage.hpp"
 #include "runtime/events/input.hpp"
 #include "runtime/lookup_misses.hpp"
+#include "runtime/net/download.hpp"
 #include "runtime/time/tween.hpp"
 
 namespace rt {
@@ -28,6 +29,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts) {
     gCurrent = this;
     tweens_ = std::make_unique<TweenManager>();
     input_ = std::make_unique<InputRouter>();
+    transfers_ = std::make_unique<net::Transfers>();
     sched_.setTimeHook([this](double t) { tweens_->sampleAll(t); });
     stage_ = rt::make<Stage>();
     stage_->onStage_ = true;
@@ -37,6 +39,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts) {
 Runtime::~Runtime() {
     // Tear the tree down while this runtime is still current, so removal
     // handlers and destructors can reach it.
+    transfers_->cancelAll();
     input_->reset();
     tweens_->clear();
     frameListeners_.clear();
@@ -113,6 +116,7 @@ void Runtime::advanceTree(Node& n) {
 void Runtime::tick() {
     ++tick_;
     inTick_ = true;
+    transfers_->deliver();
     // (1) timelines
     advanceTree(*stage_);
     // (2) per-frame listeners, a snapshot in registration order

@@ -20,6 +20,9 @@ class Node;
 class Stage;
 class InputRouter;
 class TweenManager;
+namespace net {
+class Transfers;
+}
 
 struct RuntimeOptions {
     uint64_t seed = 0;          // 0: seeded from the wall clock
@@ -49,6 +52,8 @@ public:
     Scheduler& scheduler() { return sched_; }
     TweenManager& tweens() { return *tweens_; }
     InputRouter& input() { return *input_; }
+    // Downloads: delivered at the start of each tick, cancelled when the runtime goes.
+    net::Transfers& transfers() { return *transfers_; }
     Random& random() { return random_; }
     Log& log() { return log_; }
 
@@ -56,7 +61,7 @@ public:
     uint64_t tickCount() const { return tick_; }
     bool inTick() const { return inTick_; }
 
-    // Runs one frame tick now: (1) every playing clip on stage advances one
+    // Runs one frame tick now: finished downloads are delivered, then (1) every playing clip on stage advances one
     // frame, (2) per-frame listeners in registration order, (3) the draw hook.
     void tick();
 
@@ -112,6 +117,7 @@ private:
     Scheduler sched_;
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<net::Transfers> transfers_;
     Ptr<Stage> stage_;
     double fps_ = 48;
     double nextTick_ = 0;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/mission_registry.hpp"
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 #include "state/global_state.hpp"
 
 namespace {

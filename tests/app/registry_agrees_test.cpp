@@ -12,7 +12,7 @@
 
 #include "frontend/mission_registry.hpp"
 #include "missions/briefing_machine.hpp"
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 #include "shell/panel_factory.hpp"
 #include "shell/scene_factory.hpp"
 #include "state/global_state.hpp"

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "missions/shot_model.hpp"
+#include "play/hand_weapon_screen.hpp"
 #include "play/pistol_screen.hpp"
+#include "shell/shot_model.hpp"
 #include "play/sniper_screen.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/briefing_panel.hpp"
@@ -41,6 +42,11 @@ public:
     rt::Ptr<ShotModel> scene() const {
         auto s = screen();
         return s && s->bg ? s->bg.as<ShotModel>() : nullptr;
+    }
+    // The play screen's scene, of whatever kind (a mini-game too).
+    rt::Ptr<MissionScene> bgScene() const {
+        auto s = screen();
+        return s ? s->bg : nullptr;
     }
     rt::Ptr<BriefingPanel> panel() const {
         auto host = game()->panel_screen;
@@ -76,7 +82,7 @@ public:
         h_.frames(1);
     }
     // A point of the scene on the stage.
-    rt::Point onStage(rt::Point scenePoint) const { return scene()->localToGlobal(scenePoint); }
+    rt::Point onStage(rt::Point scenePoint) const { return bgScene()->localToGlobal(scenePoint); }
 
     // Drags the aim pad until the reticle lies on the scene point
     // `target()` (re-read each frame) within `tolerance` stage units, then,
@@ -100,8 +106,8 @@ public:
             // from where it went down times the sensitivity. The finger goes
             // where that sum is the place the view must reach.
             auto& s = *screen();
-            const double dx = (scene()->x() + ex - s.bgX) / s.sen * s.invertXnum;
-            const double dy = (scene()->y() + ey - s.bgY) / s.sen * s.invertYnum;
+            const double dx = (bgScene()->x() + ex - s.bgX) / s.sen * s.invertXnum;
+            const double dy = (bgScene()->y() + ey - s.bgY) / s.sen * s.invertYnum;
             h_.touchMove(kPadFinger, padStart_.x - clampOffset(dx), padStart_.y - clampOffset(dy));
             if (!s.touchActive) return false;  // the finger slid off the pad
             tick();
@@ -133,6 +139,19 @@ public:
         for (int i = 0; i < maxFrames; ++i) {
             aimAt(target, 1.0, 1, false);
             if ((steady() || !waitForBreath) && ready() && onTarget(target(), 1.5)) return takeShot();
+            tick();
+        }
+        lift();
+        return false;
+    }
+
+    // Tracks a point that may move (re-read each frame) and fires as soon as
+    // the weapon is ready and the reticle lies within `tolerance` of it,
+    // breath held or not. False when `maxFrames` pass first.
+    bool shootMoving(const std::function<rt::Point()>& target, double tolerance, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames; ++i) {
+            aimAt(target, tolerance, 1, false);
+            if (ready() && onTarget(target(), tolerance)) return takeShot();
             tick();
         }
         lift();
@@ -228,10 +247,86 @@ public:
         h_.frames(1);
         return true;
     }
+    // Lifts the aiming finger from the pad (either hand-weapon screen).
     void pistolLift() {
         if (!handDown_) return;
         h_.touchEnd(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
         handDown_ = false;
+        handGain_ = {};
+    }
+
+    // --- the pistol and assault-rifle screens
+
+    rt::Ptr<HandWeaponScreen> hand() const {
+        if (game()->play_screen2) return game()->play_screen2.handle().as<HandWeaponScreen>();
+        if (game()->play_screen3) return game()->play_screen3.handle().as<HandWeaponScreen>();
+        return nullptr;
+    }
+    rt::Ptr<ShotModel> handScene() const {
+        auto s = hand();
+        return s && s->bg ? s->bg.as<ShotModel>() : nullptr;
+    }
+    // Where the held weapon's sights are on the stage: the shot point.
+    rt::Point sights() const { return {rt::kStageWidth / 2 + hand()->gun->x(), rt::kStageHeight / 2 + hand()->gun->y()}; }
+    // Raises the weapon with a finger on the pad and moves the finger until
+    // the sights lie on the scene point `target()` within `tolerance`; the
+    // finger stays down. The player first learns how far the sights move
+    // against the view for a move of the finger (each weapon and variant has
+    // its own), then closes in, letting the weapon settle between moves.
+    // False when `max` frames pass first.
+    bool aimHandAt(const std::function<rt::Point()>& target, double tolerance, int max) {
+        auto error = [&] {
+            const rt::Point want = handScene()->localToGlobal(target());
+            const rt::Point at = sights();
+            return rt::Point{want.x - at.x, want.y - at.y};
+        };
+        auto moveTo = [&](rt::Point off) {
+            handOffset_ = {std::clamp(off.x, -420.0, 420.0), std::clamp(off.y, -250.0, 250.0)};
+            h_.touchMove(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
+        };
+        int frames = 0;
+        auto settle = [&](int n) {
+            h_.frames(n);
+            frames += n;
+        };
+        if (!handDown_) {
+            handStart_ = h_.press("hud.touchPad", kPadFinger);
+            handOffset_ = {0, 0};
+            handDown_ = true;
+            settle(40);
+        }
+        if (handGain_.x == 0) {
+            const rt::Point e0 = error();
+            moveTo({handOffset_.x + 40, handOffset_.y + 40});
+            settle(60);
+            const rt::Point e1 = error();
+            handGain_ = {(e1.x - e0.x) / 40, (e1.y - e0.y) / 40};
+            for (double* g : {&handGain_.x, &handGain_.y})
+                if (std::abs(*g) < 1e-3) *g = -1;  // the weapon did not move: try as the sights follow the finger
+        }
+        while (frames < max) {
+            const rt::Point e = error();
+            if (hand()->action == "aiming" && std::abs(e.x) <= tolerance && std::abs(e.y) <= tolerance) return true;
+            moveTo({handOffset_.x - e.x / handGain_.x * 0.8, handOffset_.y - e.y / handGain_.y * 0.8});
+            settle(12);
+        }
+        return false;
+    }
+    // One touch of the fire button, the aiming finger kept down; a frame for
+    // the shot to land.
+    void fireHand() {
+        const rt::Point f = h_.press("hud.buttons.fire", kFireFinger);
+        h_.touchEnd(kFireFinger, f.x, f.y);
+        h_.frames(1);
+    }
+    // --- the side menu: home, through the leave countdown, to the hub
+    bool leaveByMenu() {
+        lift();
+        pistolLift();
+        h_.tap("hud.menuClip.touchOut");
+        h_.frames(20);
+        h_.tap("hud.menuClip.touchHome");
+        return waitFor([&] { return game()->level_select_screen != nullptr; }, 200);
     }
 
     // --- the end screen
@@ -321,6 +416,7 @@ private:
     rt::testing::Harness& h_;
     rt::Point padStart_{};
     rt::Point lastReticle_{};
+    rt::Point handGain_{};  // how the sights' error changes per unit of finger move
     double padRoom_ = 0;
     bool padDown_ = false;
     rt::Point handStart_{}, handOffset_{};

@@ -189,6 +189,30 @@ TEST_F(Hooks, SurfaceHolesTakeAnOpacity) {
     EXPECT_DOUBLE_EQ(holes[0]->scaleX(), 0.33);
 }
 
+// A surface's new clip tilted by a spread of the scene's own and placed just
+// above a named clip; the instant form's shot clip is the scene's.
+TEST_F(Hooks, SurfaceClipsTiltByTheirOwnSpreadAboveANamedClipAndInstantShotsUseTheScenesClip) {
+    shot::Settings s = testSettings({coverAt(0, 300)});
+    shot::Surface dust = shot::impact("field", "", false);
+    dust.tilt = 40;
+    dust.above = "cover";
+    s.surfaces = {dust};
+    s.kind = shot::Kind::Instant;
+    s.instantClip = "shotBullet";
+    make(s);
+    fire(*scene, 0, 450, 0);
+    EXPECT_EQ(scene->tracer->className(), "shotBullet");
+    h->frames(1);
+    for (int i = 0; i < 30; ++i) shoot(0, 450);
+    auto impacts = childrenOf("shotHitImpact");
+    ASSERT_EQ(impacts.size(), 31u);
+    for (auto& c : impacts) {
+        EXPECT_GE(c->rotation(), -40);
+        EXPECT_LE(c->rotation(), 40);
+    }
+    EXPECT_EQ(childIndex(impacts.front()), childIndex(scene->cover) + 1) << "just above the cover";
+}
+
 TEST_F(Hooks, TheSprayFrameRuleIsTheScenes) {
     // Two frames: floor(random * 2) gives 0 or 1, both showing frame 1;
     // 1 + floor(random * 2) gives 1 or 2.

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 #include "play/pistol_screen.hpp"
 
 namespace pistolrun {

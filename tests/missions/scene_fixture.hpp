@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/testing/harness.hpp"

@@ -1,5 +1,5 @@
 // tools/play_range, the test range in a window for playing by hand: it opens
-// each play screen under Xvfb and plays a script there.
+// each play screen in a private X server and plays a script there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "support/process.hpp"
+#include "support/xvfb.hpp"
 
 namespace {
 
@@ -17,14 +18,16 @@ TEST(PlayRangeTool, OpensEachScreenInAWindowAndPlaysAScript) {
     const process::Outcome usage = process::run(ORR_BINARY_DIR "/play_range --help");
     EXPECT_EQ(usage.code, 0);
     EXPECT_NE(usage.out.find("Usage: play_range"), std::string::npos) << usage.out;
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+    const xvfb::Server x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const fs::path dir = fs::temp_directory_path() / ("play_range_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "run.txt";
     auto playRange = [&](const std::string& screen) {
         // The display libraries keep a few allocations to the end of the
         // process, hence the leak check off.
-        return process::runWithin(180, "xvfb-run -a env ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + dir.string() +
+        return process::runWithin(180, x.env() + "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + dir.string() +
                             " " ORR_BINARY_DIR "/play_range " + screen + " --script " + script.string());
     };
     for (const char* screen : {"sniper", "pistol", "22", "rifle"}) {

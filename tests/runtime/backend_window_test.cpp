@@ -13,6 +13,7 @@
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "support/process.hpp"
+#include "support/xvfb.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
@@ -28,36 +29,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
 // The display libraries keep a few allocations to the end of the process
 // (outside this code), so the children run without the leak check.
 const char* const kChildEnv = "env ASAN_OPTIONS=detect_leaks=0 ";
 
 TEST(Window, RunsUnderXvfb) {
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     const fs::path dir = fs::temp_directory_path() / ("window_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path shot = dir / "shot.png";
-    // Saves and settings stay in the test's folder.
-    auto [code, out] = process::runWithin(180, "xvfb-run -a " + std::string(kChildEnv) + "XDG_DATA_HOME=" + dir.string() +
-                                    " XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR "/orrinvale --frames 5 --screenshot " +
-                                    shot.string());
-    EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("window: "), std::string::npos) << out;
+    {
+        const xvfb::Server x;
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        // Saves and settings stay in the test's folder.
+        auto [code, out] = process::runWithin(180, x.env() + std::string(kChildEnv) + "XDG_DATA_HOME=" + dir.string() +
+                                                       " XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR
+                                                       "/orrinvale --frames 5 --screenshot " + shot.string());
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("window: "), std::string::npos) << out;
+    }
     auto png = rt::loadPng(shot.string());
-    ASSERT_TRUE(png) << out;
+    ASSERT_TRUE(png);
     EXPECT_EQ(png->width(), 1136);
     EXPECT_EQ(png->height(), 640);
     fs::remove_all(dir);
 
     // The window's own behaviour, checked from inside: this program again,
-    // in a display of 1280 x 720 with no window manager (as xvfb-run starts
-    // it), running only the tests below, drawing each way.
+    // in a display of 1280 x 720 with no window manager, running only the
+    // tests below, drawing each way.
     for (const char* drawing : {"canvas", "renderer"}) {
+        const xvfb::Server x("1280x720x24");
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         const process::Outcome inner =
-            process::runWithin(180, "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" +
-                         drawing + " /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
+            process::runWithin(180, x.env() + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" + drawing + " /proc/" +
+                                        std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
         EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
         EXPECT_NE(inner.out.find("[  PASSED  ] 2 tests"), std::string::npos) << drawing << "\n" << inner.out;
     }

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "missions/chapter1/baydoor_gunman.hpp"
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 // The instant form and the values the three phases share.
 shot::Settings baydoorValues(int playerHealth, double splatScale);

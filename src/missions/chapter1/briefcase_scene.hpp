@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_briefcase : public ShotModel {
 public:

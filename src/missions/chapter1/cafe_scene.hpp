@@ -2,7 +2,7 @@
 // terrace behind its rail and glass wind screen; only the mark may die.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_cafe : public ShotModel {
 public:

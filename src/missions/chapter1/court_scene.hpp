@@ -2,7 +2,7 @@
 // he must die before he leaves the view or is scared off.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_court : public ShotModel {
 public:

@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_flash_fence : public ShotModel {
 public:

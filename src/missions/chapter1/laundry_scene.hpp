@@ -3,7 +3,7 @@
 // armoury lesson is pending every win shows the armoury hint.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_laundry : public ShotModel {
 public:

@@ -4,7 +4,7 @@
 // the distance lesson is due (tut3) the HUD explains the range first.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_tracks : public ShotModel {
 public:

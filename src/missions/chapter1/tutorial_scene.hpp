@@ -5,7 +5,7 @@
 // statistics.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_lot : public ShotModel {
 public:

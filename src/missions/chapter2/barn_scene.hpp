@@ -5,7 +5,7 @@
 // On the first play the distance lesson holds the guard until its OK.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_barn : public ShotModel {
 public:

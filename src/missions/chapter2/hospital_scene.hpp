@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_hospital : public ShotModel {
 public:

@@ -3,7 +3,7 @@
 // goes to the attempt that kills the man at the window second.
 #pragma once
 
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 class bg_safehouse : public ShotModel {
 public:

@@ -72,9 +72,10 @@ void vibrate(int ms);  // no vibration on this platform: does nothing
 // --- settings: "key = value" lines in $XDG_CONFIG_HOME/orrinvale/settings.ini
 // (~/.config/orrinvale/settings.ini without it), or the file set with
 // setSettingsFile; lines starting with '#' are comments, and an empty value
-// counts as not set. The addresses have built-in defaults (see
-// docs/settings.example.ini); secrets such as the advertising key
-// `ad_app_key` have none and are never logged.
+// counts as not set. The addresses the game opens have built-in defaults
+// (see docs/settings.example.ini); the download addresses, the download
+// certificate file `download_ca_file` and secrets such as the advertising
+// key `ad_app_key` have none, and secrets are never logged.
 std::string setting(const std::string& key, const std::string& fallback = "");
 // An empty path reads no file (built-in defaults only). Read at the next
 // setting() call.

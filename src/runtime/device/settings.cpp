@@ -16,22 +16,20 @@ namespace rt::device {
 
 namespace {
 
-// Neutral placeholder addresses; a settings file replaces them.
+// Neutral placeholder addresses; a settings file replaces them. The
+// addresses the game downloads from (the title screen's pictures) have no
+// default, so nothing is fetched unless the player sets one.
 const std::pair<const char*, const char*> kDefaults[] = {
     {"rating_url", "https://redirect.example.org/redirect/vantorel_redirect.php"},
     {"walkthrough_url", "https://developer.example.com/vantorel_watchWalkthrough"},
     {"developer_url", "https://developer.example.com/"},
     {"publisher_url", "https://publisher.example.org/en/"},
-    {"more_games_image_url", "https://developer.example.com/img/vantorel_moregames_android.jpg"},
     {"more_games_a_url", "https://developer.example.com/vantorel_android_moreGames_A"},
     {"more_games_b_url", "https://developer.example.com/vantorel_android_moreGames_B"},
     {"more_games_c_url", "https://developer.example.com/vantorel_android_moreGames_C"},
-    {"publisher_games_image_url",
-     "https://redirect.example.org/redirect/vantorel/vantorel_android_redirect_moregames.jpg"},
     {"publisher_games_a_url", "https://redirect.example.org/redirect/vantorel/vantorel_android_redirect_moregames_a.php"},
     {"publisher_games_b_url", "https://redirect.example.org/redirect/vantorel/vantorel_android_redirect_moregames_b.php"},
     {"publisher_games_c_url", "https://redirect.example.org/redirect/vantorel/vantorel_android_redirect_moregames_c.php"},
-    {"news_image_url", "https://developer.example.com/img/vantorel_news.jpg"},
     {"news_url", "https://developer.example.com/vantorel_news_android.php"},
     {"merchandise_url", "https://redirect.example.org/redirect/vantorel_merch.html"},
     {"social_microblog_url", "https://microblog.example.com/developer"},

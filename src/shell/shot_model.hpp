@@ -109,6 +109,18 @@ struct Blood {
         b.splat = Splat::None;
         return b;
     }
+    // The placed spray and the placed splat, the splat unturned, each showing
+    // one of its seven drawings: floor(random x 7), a draw of 0 showing frame 1.
+    static Blood placedOfSeven() {
+        Blood b;
+        b.sprayFrames = 7;
+        b.sprayFromZero = true;
+        b.splat = Splat::Placed;
+        b.splatTurned = false;
+        b.splatFrames = 7;
+        b.splatFromZero = true;
+        return b;
+    }
 };
 
 // A library clip the scene places when it is built.
@@ -180,6 +192,10 @@ inline Placement clip(std::string symbol, std::string field, double x, double y,
     return p;
 }
 
+// The briefing panel registered under `className`, built by the panel
+// factory; empty (continue goes to the hub) while this build has none.
+std::function<rt::Ptr<BriefingPanel>(the_game*)> panelIfBuilt(const std::string& className);
+
 // What a shot on a zone of the scenery shows. A shot lands on every zone
 // of the list it touches, in the list's order, whatever it hit besides.
 struct Surface {
@@ -190,9 +206,11 @@ struct Surface {
     std::string impact;        // a new clip at the point: "shotHitImpact", "glassHitImpact"; empty: none
     double scale = 0;          // the impact's (and dust's) scale; 0: the scene's impactScale
     bool mirrored = false;     // flipped across (scale -s, s)
-    bool turned = false;       // the impact turned to a random whole angle 0..359
+    bool turned = false;       // the impact turned to a random whole angle 0..359 ...
+    double tilt = 0;           // ... or tilted by -tilt + random * 2 * tilt degrees (0: not)
     double alpha = 1;          // the impact's opacity
-    std::string below;         // the impact goes just below this field or child; empty: on top
+    std::string below;         // the impact goes just below this field or child ...
+    std::string above;         // ... or just above this one (when `below` is empty); both empty: on top
     std::string dust;          // a new clip on top at the same scale and flip: "fx_glassDust"
     std::string placed;        // a placed clip moved to the point and played from frame 1
     Turn placedTurn = Turn::None;
@@ -313,6 +331,7 @@ struct Settings : Hit {
     double distActual = 1;          // range in units of 100 m
     double wind = 0;                // sideways drift per flight step
     double bulletScale = 2;         // the bullet's scale at the shot; 0: the clip's own
+    std::string instantClip = "shotHitClip";  // the clip an instant shot places
     double trailOpacity = 0;        // the bullet trail's opacity; 0: no trail
 
     // --- sound
@@ -415,6 +434,8 @@ public:
     void playHitSound();
 
     const shot::Settings& settings() const { return s_; }
+    // The bullet trail, once the scene is on the stage (null without one).
+    BulletTrail* trail() const { return trail_.get(); }
 
     std::vector<rt::Ptr<rt::Clip>> targetArray;  // the figures in their fixed order
     rt::Ptr<rt::Clip> cover;                     // the foreground cover
@@ -567,10 +588,16 @@ protected:
     // `n` moved to the display index `ref` holds now.
     void moveToIndexOf(const rt::Ptr<rt::Node>& n, const rt::Ptr<rt::Node>& ref);
 
+    // The point lies on target `index` as its hit settings test it: on its
+    // shape (and the shape condition, off the shape mask) and on its body.
+    bool onTarget(size_t index, const rt::Point& p) const;
     // The stage point of a shot clip.
     rt::Point stagePoint(const rt::Node& shotClip) const;
     // A stage point on the shape of a zone, child or path ("car1.gap") of the scene.
     bool onZone(const std::string& zone, const rt::Point& p) const;
+    // What a landing at stage point `p` shows on a surface, whether or not
+    // the point lies on its zone (a scene's own hit effects).
+    void showSurface(const shot::Surface& sf, const rt::Point& p);
 
     shot::Settings s_;
 
@@ -583,6 +610,7 @@ private:
     void fadeAmbience();
     void flyShots();
     void land(const Shot& shot);
+    bool onShape(const rt::Clip& target, const shot::Hit& h, const rt::Point& p) const;
     bool bodyHit(const rt::Clip& target, const shot::Hit& h, const rt::Point& p) const;
     // The body of target `target` when it shows `whileFrame` and its body `frame`.
     rt::Ptr<rt::Clip> bodyAt(int target, int whileFrame, int frame) const;
@@ -594,7 +622,7 @@ private:
     void leavePlayScreen();
     void endStarted();
     rt::Ptr<rt::Node> ref(const std::string& name) const;
-    void insertAt(const rt::Ptr<rt::Node>& n, const std::string& below);
+    void insertAt(const rt::Ptr<rt::Node>& n, const std::string& below, const std::string& above = "");
     bool cutsFrame() const { return s_.verdicts == shot::Verdicts::FirstEndsUpdate; }
 
     std::map<std::string, rt::Ptr<rt::Clip>> fields_;

@@ -1,4 +1,4 @@
-#include "missions/shot_model.hpp"
+#include "shell/shot_model.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "shell/briefing_panel.hpp"
 #include "shell/bullet_trail.hpp"
 #include "shell/explosion.hpp"
+#include "shell/panel_factory.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
@@ -38,6 +39,11 @@ int drawFrame(int frames, bool fromZero) {
 bool frameClockAbove(double guard) { return guard < 0 || rt::frameRate() > guard; }
 
 }  // namespace
+
+std::function<rt::Ptr<BriefingPanel>(the_game*)> shot::panelIfBuilt(const std::string& className) {
+    if (!panels::table().knows(className)) return nullptr;
+    return [className](the_game* g) { return panels::table().make(className, g); };
+}
 
 int shot::Power::value() const {
     if (pistolScreenOnly && globalVar::gametype != 2) return other;
@@ -136,13 +142,10 @@ void ShotModel::place(const shot::Placement& p) {
     c->setPosition(p.x, p.y);
     c->setScale(p.scale);
     if (p.flip) c->setScaleX(-p.scale);
-    if (p.index >= 0) {
+    if (p.index >= 0)
         placeAt(c, p.index);
-    } else if (rt::Ptr<rt::Node> over = p.below.empty() ? ref(p.above) : nullptr) {
-        insertAbove(c, over);
-    } else {
-        insertAt(c, p.below);
-    }
+    else
+        insertAt(c, p.below, p.above);
     fields_[p.field] = c;
     switch (p.role) {
         case shot::Placement::Role::Target:
@@ -165,10 +168,11 @@ rt::Ptr<rt::Node> ShotModel::ref(const std::string& name) const {
     return getChildByName(name);
 }
 
-void ShotModel::insertAt(const rt::Ptr<rt::Node>& n, const std::string& below) {
-    rt::Ptr<rt::Node> r = ref(below);
-    if (r)
+void ShotModel::insertAt(const rt::Ptr<rt::Node>& n, const std::string& below, const std::string& above) {
+    if (rt::Ptr<rt::Node> r = ref(below))
         insertBelow(n, r);
+    else if (rt::Ptr<rt::Node> over = below.empty() ? ref(above) : nullptr)
+        insertAbove(n, over);
     else
         addChild(n);
 }
@@ -288,7 +292,7 @@ void ShotModel::bulletPlace() {
         if (s_.bulletScale > 0) shot.clip->setScale(s_.bulletScale);
         shot.dist = distNumber * distActual;
     } else {
-        shot.clip = rt::Clip::make("shotHitClip");
+        shot.clip = rt::Clip::make(s_.instantClip);
         shot.clip->setPosition(tracerX, tracerY);
     }
     addChild(shot.clip);
@@ -360,12 +364,21 @@ bool ShotModel::bodyHit(const rt::Clip& t, const shot::Hit& h, const rt::Point& 
     return !onZone(h.bodyMask, p);
 }
 
+bool ShotModel::onShape(const rt::Clip& t, const shot::Hit& h, const rt::Point& p) const {
+    return (!h.shapeIf || h.shapeIf(t)) && t.hitTestPoint(p.x, p.y, true) && !onZone(h.shapeMask, p);
+}
+
+bool ShotModel::onTarget(size_t index, const rt::Point& p) const {
+    if (index >= targetArray.size() || !targetArray[index]) return false;
+    const shot::Hit& h = index < hits_.size() ? hits_[index] : static_cast<const shot::Hit&>(s_);
+    return onShape(*targetArray[index], h, p) && bodyHit(*targetArray[index], h, p);
+}
+
 void ShotModel::landOn(size_t index, const rt::Point& p) {
     rt::Ptr<rt::Clip> t = targetArray[index];
     if (!t) return;
     const shot::Hit& h = hitOf(index);
-    const bool onShape =
-        (!h.shapeIf || h.shapeIf(*t)) && t->hitTestPoint(p.x, p.y, true) && !onZone(h.shapeMask, p);
+    const bool onShape = this->onShape(*t, h, p);
     if (!onShape || !bodyHit(*t, h, p)) {
         const bool alarmed = h.panic == shot::Panic::AnyMiss || onShape;
         if (alarmed && !isDead(*t) && (!h.warmupGuard || tracerY < kWarmupLine)) showPanic(index, *t);
@@ -513,7 +526,6 @@ void ShotModel::bleed(size_t index, const rt::Point& p) {
 }
 
 void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
-    const rt::Point at = globalToLocal(p);
     for (const shot::Surface& sf : s_.surfaces) {
         bool hit;
         if (sf.byBounds) {
@@ -522,32 +534,39 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
         } else {
             hit = onZone(sf.zone, p);
         }
-        if (!hit) continue;
-        const double sc = sf.scale > 0 ? sf.scale : impactScale;
-        if (!sf.impact.empty()) {
-            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.impact);
-            c->setPosition(at.x, at.y);
-            c->setScaleX(sf.mirrored ? -sc : sc);
-            c->setScaleY(sc);
-            if (sf.turned) c->setRotation(rt::randomInt(360));
-            if (sf.alpha < 1) c->setAlpha(sf.alpha);
-            insertAt(c, sf.below);
-        }
-        if (!sf.dust.empty()) {
-            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
-            c->setPosition(at.x, at.y);
-            c->setScaleX(sf.mirrored ? -sc : sc);
-            c->setScaleY(sc);
-            addChild(c);
-        }
-        if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
-            c->setPosition(at.x, at.y);
-            if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
-            if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
-            c->playFrom(1);
-        }
-        if (sf.sound) impactSound1.play();
+        if (hit) showSurface(sf, p);
     }
+}
+
+void ShotModel::showSurface(const shot::Surface& sf, const rt::Point& p) {
+    const rt::Point at = globalToLocal(p);
+    const double sc = sf.scale > 0 ? sf.scale : impactScale;
+    if (!sf.impact.empty()) {
+        rt::Ptr<rt::Clip> c = rt::Clip::make(sf.impact);
+        c->setPosition(at.x, at.y);
+        c->setScaleX(sf.mirrored ? -sc : sc);
+        c->setScaleY(sc);
+        if (sf.turned)
+            c->setRotation(rt::randomInt(360));
+        else if (sf.tilt > 0)
+            c->setRotation(-sf.tilt + rt::random() * 2 * sf.tilt);
+        if (sf.alpha < 1) c->setAlpha(sf.alpha);
+        insertAt(c, sf.below, sf.above);
+    }
+    if (!sf.dust.empty()) {
+        rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
+        c->setPosition(at.x, at.y);
+        c->setScaleX(sf.mirrored ? -sc : sc);
+        c->setScaleY(sc);
+        addChild(c);
+    }
+    if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
+        c->setPosition(at.x, at.y);
+        if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
+        if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
+        c->playFrom(1);
+    }
+    if (sf.sound) impactSound1.play();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,42 @@
+#include "practice/bet_scene.hpp"
+
+#include "runtime/core.hpp"
+#include "shell/play_screen.hpp"
+#include "state/credit.hpp"
+#include "state/global_state.hpp"
+
+namespace practice {
+
+BetScene::BetScene(the_game* main, const std::string& symbol, const std::string& key)
+    : MissionScene(main, symbol), bet(globalVar::bet), betWin(globalVar::betWin), scoreBeat(globalVar::scoreBeat),
+      info_(miniGame(key)) {
+    if (!info_) throw rt::Error("no mini-game has the key " + key);
+}
+
+bool BetScene::retryAllowed() const { return globalVar::money >= bet; }
+
+bool BetScene::takeStake() {
+    if (staked_) return true;
+    if (!credit::spend(bet)) return false;
+    staked_ = true;
+    return true;
+}
+
+Outcome BetScene::showResult(double result) { return showResultPage(*this, *info_, result, bet, betWin); }
+
+PlayScreen* BetScene::skipWarmUpShot() {
+    auto* screen = dynamic_cast<PlayScreen*>(parentRaw());
+    if (!screen) return nullptr;
+    if (screen->hud)
+        if (auto load = screen->hud->find<rt::Clip>("loadScreen")) load->playFrom(120);
+    screen->action = "aiming";
+    return screen;
+}
+
+rt::Ptr<rt::Clip> BetScene::part(const char* name) const { return find<rt::Clip>(name); }
+
+void BetScene::setHudText(const char* name, const std::string& text) const {
+    if (auto t = find<rt::TextField>(std::string("hud.") + name)) t->setText(text);
+}
+
+}  // namespace practice
