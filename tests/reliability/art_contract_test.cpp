@@ -37,6 +37,8 @@ struct Use {
 };
 
 // Each first string argument of the calls `pattern` matches, with its file.
+// The patterns take whole literals only: a name composed at run time
+// ("bomb" + n) is the run-time record's to check.
 std::vector<Use> literals(const std::regex& pattern) {
     std::vector<Use> out;
     for (auto& e : fs::recursive_directory_iterator(kSourceDir / "src")) {
@@ -73,23 +75,23 @@ protected:
 
 TEST_F(ArtContract, EveryNameWrittenInTheCodesLookupsExists) {
     const auto& lib = rt::SymbolLibrary::instance();
-    for (const Use& u : literals(std::regex(R"re((?:Clip::make|Clip::makeNode|bindClass)\(\s*"([^"]+)")re")))
+    for (const Use& u : literals(std::regex(R"re((?:Clip::make|Clip::makeNode|bindClass)\(\s*"([^"]+)"\s*[,)])re")))
         EXPECT_TRUE(lib.find(u.name)) << u.file << ": no symbol '" << u.name << "'";
     for (const std::string& s : rt::boundClasses())
         EXPECT_TRUE(lib.find(s)) << "the class bound to '" << s << "' has no symbol";
 
     const auto allLabels = labels();
-    for (const Use& u : literals(std::regex(R"re((?:showFrame|playFrom|frameOf)\(\s*"([^"]+)")re")))
+    for (const Use& u : literals(std::regex(R"re((?:showFrame|playFrom|frameOf)\(\s*"([^"]+)"\s*\))re")))
         EXPECT_TRUE(allLabels.count(u.name)) << u.file << ": no symbol has the label '" << u.name << "'";
 
     const auto names = childNames();
-    for (const Use& u : literals(std::regex(R"re(\bat(?:<[\w:]+>)?\(\s*"([^"]+)")re"))) {
+    for (const Use& u : literals(std::regex(R"re(\bat(?:<[\w:]+>)?\(\s*"([^"]+)"\s*\))re"))) {
         std::istringstream parts(u.name);
         for (std::string part; std::getline(parts, part, '.');)
             EXPECT_TRUE(names.count(part)) << u.file << ": no child is named '" << part << "' (in '" << u.name << "')";
     }
 
-    for (const Use& u : literals(std::regex(R"re(\b(?:Sound|sound|playSound)\(\s*"([^"]+)")re")))
+    for (const Use& u : literals(std::regex(R"re(\b(?:Sound|sound|playSound)\(\s*"([^"]+)"\s*[,)])re")))
         EXPECT_TRUE(!rt::soundFile(u.name).empty() || rt::synth::familyOf(u.name) != rt::synth::Family::Generic)
             << u.file << ": the sound '" << u.name << "' has neither a file in assets/sounds nor a family";
 }

@@ -20,8 +20,9 @@ namespace {
 
 // --- starts
 
-// The state of a save in which the first `won` story rows are won (each
-// row's next lock cleared, its medals earned), the tutorial behind it. -1:
+// A save in which the first `won` story rows are won (each row's next lock
+// cleared, its medals earned, the tutorial pages of those rows seen), the
+// story intro behind it, written to the stores as the game writes it. -1:
 // no save at all (a new game).
 void progress(int won) {
     if (won < 0) return;
@@ -35,9 +36,38 @@ void progress(int won) {
         globalVar::bonusAcc[r.listNum] = 1;
         ++globalVar::won;
         ++globalVar::wins;
+        // The rows whose briefing or scene shows a tutorial page.
+        if (r.name == "court") globalVar::tut1 = false;
+        if (r.name == "laundry") globalVar::tut2 = false;
+        if (r.name == "tracks") globalVar::tut3 = false;
+        if (r.name == "barn") globalVar::tut4 = false;
     }
-    if (won > 0) globalVar::tut1 = globalVar::tut2 = globalVar::tut3 = globalVar::tut4 = false;
     globalVar::money = 200 + 300 * won;
+    globalVar::saveShared();
+}
+
+// The points of progress of this build: a new game, after the tutorial,
+// then each chapter's opening and middle while the row played there has its
+// briefing panel (so the points follow the missions as they are built), and
+// every row won.
+std::vector<std::pair<std::string, int>> pointsOfProgress() {
+    std::vector<std::pair<std::string, int>> out = {{"new game", -1}, {"after the tutorial", 0}};
+    const auto& rows = MissionRegistry::rows();
+    const int n = static_cast<int>(rows.size());
+    for (int chapter = 1;; ++chapter) {
+        int first = 0, count = 0;
+        for (int i = 0; i < n; ++i)
+            if (rows[i].chapter == chapter) {
+                if (count++ == 0) first = i;
+            }
+        if (count == 0) break;
+        const std::string c = "chapter " + std::to_string(chapter);
+        const std::pair<std::string, int> opening = {c + " opening", first}, middle = {"mid-" + c, first + count / 2};
+        for (const auto& point : {opening, middle})
+            if (point.second > 0 && panels::table().knows(rows[point.second].panelClass())) out.push_back(point);
+    }
+    out.push_back({"every row won", n});
+    return out;
 }
 
 // The game type a scene is played with: its row's, else the sniper's.
@@ -62,15 +92,10 @@ std::string sceneAfter(const std::string& panel) {
 std::vector<Start> starts() {
     std::vector<Start> out;
     const int rows = static_cast<int>(MissionRegistry::rows().size());
-    // Points of progress: a new game, after the tutorial, then every quarter
-    // of the story (mid-chapter 1 and later points as the rows grow).
-    const std::vector<std::pair<std::string, int>> points = {
-        {"new game", -1}, {"after the tutorial", 0}, {"a quarter won", rows / 4},
-        {"half won", rows / 2}, {"three quarters won", 3 * rows / 4}, {"every row won", rows}};
-    for (const auto& [name, won] : points)
+    for (const auto& [name, won] : pointsOfProgress())
         out.push_back({"title, " + name, [won = won] { progress(won); },
                        [](testsupport::GameFixture& f) { f.start(1); }});
-    out.push_back({"hub, half won", [rows] { progress(rows / 2); },
+    out.push_back({"hub, every row won", [rows] { progress(rows); },
                    [](testsupport::GameFixture& f) { f.startToHub(); }});
     for (const std::string& panel : panels::table().names()) {
         out.push_back({"panel " + panel, [rows] { progress(rows); },
@@ -142,8 +167,10 @@ public:
             }
             case 5: s << "back\n"; break;
             case 6: s << "deactivate\nwait " << between(100, 20000) << "\nactivate\n"; break;
-            case 7:  // the clock jumps ahead while the game is away
-                s << "deactivate\nwait " << between(600000, 7200000) << "\nactivate\n";
+            case 7:  // the game asleep in the background while the clock jumps ahead
+                     // (up to two days), or the player sets it back (up to a day)
+                s << "deactivate\nclock " << (pick({4, 1}) == 0 ? between(60000, 172800000) : -between(1000, 86400000))
+                  << "\nactivate\n";
                 break;
             default: s << "wait " << (coin() ? between(20, 300) : between(300, 4000)) << '\n'; break;
         }

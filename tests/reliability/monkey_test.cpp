@@ -10,9 +10,14 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "monkey.hpp"
+#include "runtime/display/clip.hpp"
+#include "runtime/runtime.hpp"
+#include "state/global_state.hpp"
+#include "support/state_invariants.hpp"
 
 namespace {
 
@@ -66,6 +71,60 @@ TEST_P(Monkey, KeepsEveryInvariant) {
     std::printf("monkey: '%s': %ld events, reached:%s\n", start.name.c_str(), total, seen.c_str());
     RecordProperty("events", std::to_string(total));
     RecordProperty("screens", seen);
+}
+
+// The checks catch each kind of fault, planted as the start opens: the
+// episode stops at once, naming it.
+class MonkeyChecks : public testsupport::GameFixture {};
+
+TEST_F(MonkeyChecks, StopAtEachKindOfFault) {
+    struct Case {
+        const char* fault;  // the start of the fault reported
+        std::function<void()> plant;
+    };
+    const std::vector<Case> cases = {
+        {"state: money = -1", [] { globalVar::money = -1; }},
+        {"state: bonusHead = 34 entries", [] { globalVar::bonusHead.pop_back(); }},
+        {"state: trophyArray = an entry 2", [] { globalVar::trophyArray[45] = 2; }},
+        {"lock set again: lock_court", [] { globalVar::lock_court = true; }},
+        {"logged: ERROR: planted", [] { rt::log("ERROR: planted"); }},
+        {"art miss: no symbol 'no_such_symbol'",
+         [] {
+             try {
+                 rt::Clip::make("no_such_symbol");
+             } catch (const std::exception&) {
+             }
+         }},
+    };
+    const monkey::Start base = monkey::starts().at(2);  // a save with some rows won
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        monkey::Start planted = base;
+        planted.open = [&](testsupport::GameFixture& f) {
+            base.open(f);
+            c.plant();
+        };
+        const monkey::Result r = monkey::run(*this, planted, 1, 20);
+        EXPECT_EQ(r.fault.rfind(c.fault, 0), 0u) << r.fault;
+        EXPECT_EQ(r.events, 0);
+        EXPECT_EQ(r.script.back(), "# fault: " + r.fault);
+    }
+    // NEW GAME sets every lock at once: no fault.
+    monkey::Start reset = base;
+    reset.open = [&](testsupport::GameFixture& f) {
+        base.open(f);
+        for (const auto& [name, on] : testsupport::locks()) globalVar::flag(name) = true;
+    };
+    EXPECT_EQ(monkey::run(*this, reset, 1, 5).fault, "");
+}
+
+// A seed replays exactly: the same script, the same screens.
+TEST_F(MonkeyChecks, ReplayASeedExactly) {
+    const monkey::Start start = monkey::starts().at(1);
+    const monkey::Result a = monkey::run(*this, start, 5, 120), b = monkey::run(*this, start, 5, 120);
+    EXPECT_EQ(a.script, b.script);
+    EXPECT_EQ(a.screens, b.screens);
+    EXPECT_EQ(monkey::run(*this, start, 6, 120).script == a.script, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, Monkey, ::testing::ValuesIn(startNames()),
