@@ -196,14 +196,15 @@ private:
 
     // A point on a random visible control that takes the tap there (named,
     // with a touch listener on it or on a parent); a random point when none
-    // does.
+    // does. The coarse grids of the tap point find a control that is not
+    // mostly covered, at a hundredth of the picks of the finest.
     rt::Point control(std::string& name) {
         std::vector<rt::Ptr<rt::Node>> found;
         collect(h_.stage(), 0, false, found);
         std::shuffle(found.begin(), found.end(), rng_);
-        for (size_t i = 0; i < found.size() && i < 6; ++i) {
+        for (size_t i = 0; i < found.size() && i < 12; ++i) {
             try {
-                const rt::Point p = rt::testing::tapPointOn(found[i]);
+                const rt::Point p = rt::testing::tapPointOn(found[i], 5);
                 name = found[i]->name();
                 return p;
             } catch (const rt::testing::TapFailure&) {
