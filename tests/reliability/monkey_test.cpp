@@ -1,6 +1,6 @@
 // The monkey's soak: one test per start (tests/reliability/monkey.hpp), each
 // a bounded run in CI. Longer runs set the environment:
-//   MONKEY_EVENTS      events per episode (default 250)
+//   MONKEY_EVENTS      events per episode (default 500)
 //   MONKEY_SEEDS       episodes per start, seeds counted up (default 1)
 //   MONKEY_FIRST_SEED  the first seed (default 1)
 // A failing episode names its start and seed, prints its script (also
@@ -45,7 +45,7 @@ TEST_P(Monkey, KeepsEveryInvariant) {
     for (auto& s : monkey::starts())
         if (s.name == GetParam()) start = s;
     ASSERT_TRUE(start.open) << "no start '" << GetParam() << "' in this build";
-    const long events = env("MONKEY_EVENTS", 250), seeds = env("MONKEY_SEEDS", 1), first = env("MONKEY_FIRST_SEED", 1);
+    const long events = env("MONKEY_EVENTS", 500), seeds = env("MONKEY_SEEDS", 1), first = env("MONKEY_FIRST_SEED", 1);
     const std::string dir = std::string(ORR_BINARY_DIR) + "/monkey";
     std::filesystem::create_directories(dir);
     std::set<std::string> screens;
