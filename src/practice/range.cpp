@@ -3,10 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "shell/explosion.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/screen_manager.hpp"
 #include "state/global_state.hpp"
 
 namespace practice {
@@ -42,9 +40,7 @@ RangeValues handRange(const std::string& name) {
     v.closeUpFactor = 4;
     v.holeInRange = true;
     v.explosionDy = 20;
-    v.ricochetX = 0.4;
-    v.ricochetSpread = 0.8;
-    v.ricochetY = 1;
+    v.ricochet = Ricochet{0.4, 0.8, 1};
     return v;
 }
 
@@ -212,7 +208,7 @@ shot::Settings rangeSettings(const RangeValues& v) {
 }
 
 PracticeRange::PracticeRange(the_game* main, RangeValues values)
-    : ShotModel(main, values.name, rangeSettings(values)), v_(std::move(values)) {
+    : PracticeScene(main, values.name, rangeSettings(values)), v_(std::move(values)) {
     for (auto& t : targetArray) t->set("moved", true);
     img2 = field("img2");
     if (img2) img2->setAlpha(0);
@@ -236,24 +232,13 @@ void PracticeRange::landOn(size_t index, const rt::Point& p) {
     if (index > plates) hitDrum(*t, at);
 }
 
-void PracticeRange::effect(const std::string& symbol, const rt::Point& at, double rotation, double sx, double sy) {
-    rt::Ptr<rt::Clip> c = rt::Clip::make(symbol);
-    c->setPosition(at.x, at.y);
-    c->setRotation(rotation);
-    c->setScaleX(sx);
-    c->setScaleY(sy);
-    addChild(c);
-    c->playFrom(1);
-}
-
 void PracticeRange::hitPlate(rt::Clip& plate, const rt::Point& at) {
     hideCloseUp();
     const int f = plate.currentFrame();
     if (!v_.restartFromRestOnly || f == 1 || f > kSwingEnd) plate.playFrom(2);
-    effect("fx_sparker", at, -70 + rt::random() * 140, v_.plateSparkScale, v_.plateSparkScale);
-    if (rt::randomInt(3) == 0 && tracer)
-        effect("ric_clip", {tracer->x(), tracer->y()}, -120 + rt::random() * 100,
-               v_.ricochetX + rt::random() * v_.ricochetSpread, v_.ricochetY);
+    // The ricochet flies from the most recently fired bullet.
+    const rt::Point from = tracer ? rt::Point{tracer->x(), tracer->y()} : at;
+    plateSparks(at, v_.plateSparkScale, from, v_.ricochet);
 }
 
 void PracticeRange::hitPaper(const rt::Point& at) {
@@ -280,13 +265,7 @@ void PracticeRange::hitDrum(rt::Clip& drum, const rt::Point& at) {
         return;
     }
     hideCloseUp();
-    rt::Sound("boom").play();
-    if (rt::Ptr<rt::Clip> f = hud("flasher")) f->playFrom(2);
-    const double y = drum.y() + v_.explosionDy;
-    explode(v_.explosionAtDrumX ? drum.x() : at.x, y, v_.explosionScale, y, "cover");
-    if (main_class) main_class->setPosition(538 + rt::random() * 60, v_.joltY);
-    ambTransform.volume = 0;
-    if (ambChannel) ambChannel->setSoundTransform(ambTransform);
+    blast(v_.explosionAtDrumX ? drum.x() : at.x, drum.y() + v_.explosionDy, v_.explosionScale, v_.joltY);
     drum.setVisible(false);
 }
 

@@ -1,0 +1,30 @@
+#include "practice/bet_scene.hpp"
+
+#include "runtime/core.hpp"
+#include "state/credit.hpp"
+#include "state/global_state.hpp"
+
+namespace practice {
+
+BetStake::BetStake(const std::string& key)
+    : bet(globalVar::bet), betWin(globalVar::betWin), scoreBeat(globalVar::scoreBeat), info_(miniGame(key)) {
+    if (!info_) throw rt::Error("no mini-game has the key " + key);
+}
+
+bool BetStake::stakeCovered() const { return globalVar::money >= bet; }
+
+bool BetStake::takeStake() {
+    if (staked_) return true;
+    if (!credit::spend(bet)) return false;
+    staked_ = true;
+    return true;
+}
+
+Outcome BetStake::showResult(MissionScene& game, double result) {
+    return showResultPage(game, *info_, result, bet, betWin);
+}
+
+BetScene::BetScene(the_game* main, const std::string& symbol, const std::string& key)
+    : MissionScene(main, symbol), BetStake(key) {}
+
+}  // namespace practice
