@@ -242,19 +242,7 @@ void level_selection::toggleMusic() {
     }
 }
 
-void level_selection::toggleSound() {
-    auto icon = part("img_sound");
-    if (globalVar::soundsOn) {
-        globalVar::soundsOn = false;
-        rt::SoundMixer::setVolume(0);
-        if (icon) icon->showFrame(2);
-    } else {
-        globalVar::soundsOn = true;
-        rt::SoundMixer::setVolume(1);
-        sound("ui_tap");
-        if (icon) icon->showFrame(1);
-    }
-}
+void level_selection::toggleSound() { toggleSounds(part("img_sound")); }
 
 // ---------------------------------------------------------------------------
 // the ranges page

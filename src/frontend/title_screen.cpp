@@ -6,7 +6,6 @@
 #include "runtime/store/store.hpp"
 #include "shell/intro_animation.hpp"
 #include "shell/mission_scene.hpp"
-#include "shell/scene_factory.hpp"
 #include "shell/screen_factory.hpp"
 #include "shell/screen_manager.hpp"
 #include "state/global_state.hpp"
@@ -23,20 +22,6 @@ const char* const kLangTap = "splash.languageTapped";
 const char* const kLangLoad = "splash.langLoaded";
 const char* const kIntroKey = "splash.introKeypress";
 const char* const kIntroFrame = "splash.introUpdate";
-
-// The intro's caption windows: frames strictly between `after` and `before`
-// write `field` from intro[index].
-struct Caption {
-    int after, before;
-    const char* field;
-    int index;
-};
-const Caption kCaptions[] = {
-    {688, 698, "txt_1", 2},
-    {1161, 1171, "txt_1", 4},
-    {2511, 2521, "txt_1", 6},
-};
-constexpr int kTitleCardBefore = 10;
 
 void sound(const char* name) { rt::Sound(name).play(); }
 
@@ -296,21 +281,9 @@ void splash::toggleMusic() {
     }
 }
 
-void splash::toggleSound() {
-    auto icon = clip("img_sound");
-    if (globalVar::soundsOn) {
-        globalVar::soundsOn = false;
-        rt::SoundMixer::setVolume(0);
-        if (icon) icon->showFrame(2);
-    } else {
-        globalVar::soundsOn = true;
-        rt::SoundMixer::setVolume(1);
-        sound("ui_tap");
-        if (icon) icon->showFrame(1);
-    }
-}
+void splash::toggleSound() { toggleSounds(clip("img_sound")); }
 
-// The settings screen `setup`, once a later build registers it.
+// The settings screen `setup`; it gives the back key back when it closes.
 void splash::openSettings() {
     if (!screens::table().knows("setup")) {
         rt::log("SPLASH - > SETTINGS: no settings screen in this build");
@@ -319,6 +292,7 @@ void splash::openSettings() {
     sound("ui_forward");
     setupClip = screens::table().make("setup", main_class).as<MenuScreen>();
     if (!setupClip) return;
+    setupClip->setName("setup");
     setupClip->setPosition(0, 0);
     keyRemover();
     addChild(setupClip);
@@ -335,7 +309,7 @@ void splash::showIntro() {
 }
 
 void splash::startIntro() {
-    intro = rt::Clip::make("introAnim");
+    intro = rt::Clip::make("introAnim").as<introAnim>();
     intro->setName("intro");
     addChild(intro);
     intro->addEventListener(rt::Ev::EnterFrame, kIntroFrame, [this](rt::Event&) { introUpdate(); });
@@ -353,16 +327,8 @@ void splash::introKeypress(rt::Event& e) {
 
 void splash::introUpdate() {
     if (!intro) return;
-    const int f = intro->currentFrame();
-    const auto& texts = main_class->myXML;
-    if (f < kTitleCardBefore) {
-        if (auto t = intro->find<rt::TextField>("txt_0.line1")) t->setText(texts.text("intro", 0));
-        if (auto t = intro->find<rt::TextField>("txt_0.line2")) t->setText(texts.text("intro", 1));
-    }
-    for (const Caption& c : kCaptions)
-        if (f > c.after && f < c.before)
-            if (auto t = intro->find<rt::TextField>(c.field)) t->setText(texts.text("intro", c.index));
-    if (f >= introAnim::kLastFrame) endIntro();
+    intro->showCaptions(main_class->myXML);
+    if (intro->ended()) endIntro();
 }
 
 void splash::endIntro() {
@@ -370,10 +336,7 @@ void splash::endIntro() {
     intro->removeEventListener(rt::Ev::EnterFrame, kIntroFrame);
     removeChild(intro);
     intro.reset();
-    if (globalVar::lock_lot && scenes::knows("bg_lot")) {
-        globalVar::missionArray.clear();
-        lot = scenes::make("bg_lot", main_class);
-        globalVar::missionArray = {lot};
+    if (globalVar::lock_lot && (lot = introAnim::tutorialInSlot(main_class))) {
         rt::Ptr<rt::Node> hold = self();  // the transition removes the title screen
         remover();
         main_class->play_the_game();

@@ -20,6 +20,7 @@
 
 class the_game;
 class MissionScene;
+class introAnim;
 
 class splash : public MenuScreen {
 public:
@@ -40,7 +41,7 @@ public:
     bool sharedCheck = false;               // store 1 holds a save: CONTINUE is enabled
     bool keypressOn = false;
     rt::Ptr<MenuScreen> setupClip;          // the settings screen while it is open
-    rt::Ptr<rt::Clip> intro;                // the story intro while it plays
+    rt::Ptr<introAnim> intro;               // the story intro while it plays
     rt::Ptr<MissionScene> lot;              // the tutorial the intro ends in
     std::shared_ptr<rt::Timer> langTimer;   // the single refresh after a language pick
     TitlePanels panels{*this};              // credits, news, more games, merchandise, socials, leaves

@@ -332,6 +332,12 @@ void EndScreen::control(const std::string& name) {
     if (name == "cont") {
         call(hooks_.continueMission);
     } else if (name == "retry") {
+        if (scene_ && !scene_->retryAllowed()) {
+            // A mini-game's stake the credit no longer covers: no new game.
+            play("ui_message");
+            openCreditPage();
+            return;
+        }
         globalVar::saveShared();
         call(hooks_.restartMission);
     } else if (name == "mainMenu") {

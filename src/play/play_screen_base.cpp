@@ -401,19 +401,17 @@ void PlayScreenBase::foldStatistics() {
     const bool carried = bg && bg->carryAdded;
     const int shots = std::max(0, globalVar::mshots - (carried ? globalVar::baydoorShots : 0));
     const int hits = std::max(0, globalVar::mhits - (carried ? globalVar::baydoorHits : 0));
-    switch (traits_.weapon) {
-        case Weapon::Sniper:
-            globalVar::add(globalVar::sniperShots, shots);
-            globalVar::add(globalVar::sniperHits, hits);
-            break;
-        case Weapon::Pistol:
-            globalVar::add(globalVar::pistolShots, shots);
-            globalVar::add(globalVar::pistolHits, hits);
-            break;
-        case Weapon::AssaultRifle:
-            globalVar::add(globalVar::arShots, shots);
-            globalVar::add(globalVar::arHits, hits);
-            break;
+    // The controls test counts its attempt but keeps it out of the totals.
+    const bool counted = !bg || bg->countsInTotals;
+    if (counted && traits_.weapon == Weapon::Sniper) {
+        globalVar::add(globalVar::sniperShots, shots);
+        globalVar::add(globalVar::sniperHits, hits);
+    } else if (counted && traits_.weapon == Weapon::Pistol) {
+        globalVar::add(globalVar::pistolShots, shots);
+        globalVar::add(globalVar::pistolHits, hits);
+    } else if (counted && traits_.weapon == Weapon::AssaultRifle) {
+        globalVar::add(globalVar::arShots, shots);
+        globalVar::add(globalVar::arHits, hits);
     }
     globalVar::mshots = 0;
     globalVar::mhits = 0;

@@ -496,6 +496,10 @@ void the_game_itself::onDeath() {
     PlayScreenBase::onDeath();
 }
 
+void the_game_itself::stopScope() {
+    if (scopeClip) scopeClip->endCode();
+}
+
 void the_game_itself::onPause() { setBreathing(false); }
 void the_game_itself::onResume() { setBreathing(true); }
 void the_game_itself::beforeLeaving() { endSlowMotion(); }

@@ -22,6 +22,8 @@ public:
     explicit the_game_itself(the_game* main);
     ~the_game_itself() override;
 
+    void stopScope() override;
+
     static constexpr int kSlowMoHold = 25;       // frames the fire button is held
     static constexpr double kTouchTickMs = 100;  // the aim anchor's resampling
     static constexpr int kLoadingEnd = 175;      // the loading screen's last frame

@@ -8,14 +8,19 @@
 // A game: class game_x : public practice::BetScene, built with
 // BetScene(main, "game_x", "x") (symbol, menu key), calls takeStake() where
 // its rules take it (construction, the stage entry or the first hit) and
-// showResult(result) when it ends. See docs/practice.md.
+// showResult(result) when it ends. A game on another kind of scene (the
+// pop-up trials on the shot model) carries the same as a BetStake beside its
+// scene base. See docs/practice.md.
 #pragma once
 
 #include <string>
 
 #include "practice/mini_games.hpp"
 #include "practice/result_page.hpp"
+#include "runtime/rt.hpp"
 #include "shell/mission_scene.hpp"
+
+class PlayScreen;
 
 namespace practice {
 
@@ -47,6 +52,9 @@ private:
     bool staked_ = false;
 };
 
+// A text of a game's own counter `hud` (a child of the scene `game`).
+void setHudText(const rt::Node& game, const char* name, const std::string& text);
+
 class BetScene : public MissionScene, public BetStake {
 public:
     BetScene(the_game* main, const std::string& symbol, const std::string& key);
@@ -56,6 +64,13 @@ public:
 protected:
     // The common result page with this game's result.
     Outcome showResult(double result) { return BetStake::showResult(*this, result); }
+    // A sniper game that skips the warm-up shot, on the stage: the play
+    // screen's loading screen sent to frame 120 and played, its fire control
+    // armed ("aiming"). The play screen, or nullptr off one.
+    PlayScreen* skipWarmUpShot();
+    // A child clip of the game, and a text of its own counter `hud`.
+    rt::Ptr<rt::Clip> part(const char* name) const;
+    void setHudText(const char* name, const std::string& text) const { practice::setHudText(*this, name, text); }
 };
 
 }  // namespace practice

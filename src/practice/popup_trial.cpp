@@ -34,36 +34,12 @@ PopUpTable table(std::vector<rt::Point> plates, std::optional<int> moved = {}, s
 }
 
 shot::Settings popUpSettings(const PopUpValues& v) {
-    shot::Settings s(shot::Preset::ChapterOne);
-    s.kind = shot::Kind::Instant;
-    s.instantClip = "shotBullet";
-    s.ambience = "ambience_field1";
+    shot::Settings s = practiceSettings("games/line", 7);
     s.ambienceFade = 0.01;
-    s.lifetimeCounts = false;
-    s.killPhoto = false;
-    s.headPath.clear();
-    s.blood = shot::Blood::none();
-    s.objectivePath = "games/line";
-    s.objectiveLine = 7;
-    s.enemyCount = 100;
-    s.bonusArray = 100;
-    s.hintNum = -1;
-
     shot::Placement cover = shot::cover("range100_c1", v.coverX, kCoverY, kCoverScale);
     if (v.coverMirrored) cover.flipped();
     s.placements.push_back(cover);
-
-    shot::Surface sparks;
-    sparks.zone = "sparker";
-    sparks.impact = "fx_sparker";
-    sparks.scale = 1;
-    sparks.tilt = 70;
-    shot::Surface dust;
-    dust.zone = "duster";
-    dust.impact = "fx_dustUp";
-    dust.scale = 1;
-    dust.tilt = 40;
-    s.surfaces = {sparks, dust};
+    s.surfaces = steelAndDust(1, 1);
     return s;
 }
 
@@ -123,10 +99,6 @@ PopUpTrial::PopUpTrial(the_game* main, PopUpValues values)
     hudTimer = sceneTimer(kEndDelayMs, [this] { endDelayDone(); }, shot::kNoGuard, 1);
 }
 
-void PopUpTrial::setText(const char* name, const std::string& text) const {
-    if (auto t = find<rt::TextField>(std::string("hud.") + name)) t->setText(text);
-}
-
 void PopUpTrial::onStage() {
     // The six plates, reused by every table, each just below the cover.
     for (int i = 0; i < kPlates; ++i) {
@@ -146,8 +118,8 @@ void PopUpTrial::onStage() {
         if (rt::Ptr<rt::Clip> load = hud("loadScreen")) load->playFrom(120);
         s->gamePlay = false;  // neither raised nor fired during the countdown
     }
-    setText("txt_time", "");
-    setText("txt_add", "");
+    setHudText(*this, "txt_time", "");
+    setHudText(*this, "txt_add", "");
     takeStake();
 }
 
@@ -183,8 +155,8 @@ void PopUpTrial::rules() {
     }
     if (scoreKeep) {
         score += kFrameMs;
-        setText("txt_time", timeText(score, TimeUnit::Milliseconds, v_.clockSeparator));
-        setText("txt_add", penaltyText());
+        setHudText(*this, "txt_time", timeText(score, TimeUnit::Milliseconds, v_.clockSeparator));
+        setHudText(*this, "txt_add", penaltyText());
         if (hitNum == 0) setPhase();
     }
     if (hitNum == kEnd && scoreKeep) {

@@ -45,7 +45,7 @@ struct PopUpValues {
     double coverX = 0;         // the cover `range100_c1` at (coverX, -49), scale 0.75
     bool coverMirrored = false;
     std::string clockSeparator = ":";  // between the live clock's minutes and seconds
-    bool logScore = false;     // "SCORE : " and the clock in the debug log at the end
+    bool logScore = false;     // "SCORE :" and the clock in the debug log at the end
     std::vector<PopUpTable> tables;
 };
 
@@ -95,7 +95,6 @@ private:
     void setPhase();
     void platesStep();
     void endDelayDone();
-    void setText(const char* name, const std::string& text) const;
 
     PopUpValues v_;
     bool clockRan_ = false;

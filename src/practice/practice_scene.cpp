@@ -5,6 +5,39 @@
 
 namespace practice {
 
+shot::Settings practiceSettings(const std::string& objectivePath, int objectiveLine) {
+    shot::Settings s(shot::Preset::ChapterOne);
+    s.kind = shot::Kind::Instant;
+    s.instantClip = "shotBullet";
+    s.ambience = "ambience_field1";
+    // A practice scene counts the attempt only; the play screen folds it into
+    // its weapon's totals when the player leaves.
+    s.lifetimeCounts = false;
+    s.killPhoto = false;
+    s.headPath.clear();
+    s.blood = shot::Blood::none();
+    s.objectivePath = objectivePath;
+    s.objectiveLine = objectiveLine;
+    s.enemyCount = 100;
+    s.bonusArray = 100;
+    s.hintNum = -1;
+    return s;
+}
+
+std::vector<shot::Surface> steelAndDust(double sparkScale, double dustScale) {
+    shot::Surface sparks;
+    sparks.zone = "sparker";
+    sparks.impact = "fx_sparker";
+    sparks.scale = sparkScale;
+    sparks.tilt = 70;
+    shot::Surface dust;
+    dust.zone = "duster";
+    dust.impact = "fx_dustUp";
+    dust.scale = dustScale;
+    dust.tilt = 40;
+    return {sparks, dust};
+}
+
 void PracticeScene::effect(const std::string& symbol, const rt::Point& at, double rotation, double sx, double sy) {
     rt::Ptr<rt::Clip> c = rt::Clip::make(symbol);
     c->setPosition(at.x, at.y);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/rt.hpp"
 #include "shell/shot_model.hpp"
@@ -15,6 +16,15 @@ namespace practice {
 struct Ricochet {
     double base = 0.4, spread = 0.8, y = 1;
 };
+
+// The shot model's settings every practice scene starts from: instant
+// `shotBullet` shots, the field ambience, no lifetime counts, no blood, kill
+// photo or head zone, 100 enemies (none to count down), no hint; the
+// objective `objectivePath`[objectiveLine].
+shot::Settings practiceSettings(const std::string& objectivePath, int objectiveLine);
+// Sparks (`fx_sparker`, turned -70..70) on the backdrop's `sparker` zone and
+// dust (`fx_dustUp`, turned -40..40) on its `duster` zone.
+std::vector<shot::Surface> steelAndDust(double sparkScale, double dustScale);
 
 class PracticeScene : public ShotModel {
 public:

@@ -161,25 +161,12 @@ RangeValues rangeValues(const std::string& name) {
 }
 
 shot::Settings rangeSettings(const RangeValues& v) {
-    shot::Settings s(shot::Preset::ChapterOne);
+    shot::Settings s = practiceSettings("range", 0);
     s.kind = v.kind;
     s.distActual = v.kind == shot::Kind::Flying ? v.distActual : 0;
     s.wind = v.drawnWind ? drawWind() : 0;
-    s.instantClip = "shotBullet";
     s.trailOpacity = v.trailOpacity;
-    s.ambience = "ambience_field1";
     s.ambienceAt = 0;
-    // A range counts the attempt only; the play screen folds it into its
-    // weapon's totals when the player leaves.
-    s.lifetimeCounts = false;
-    s.killPhoto = false;
-    s.headPath.clear();
-    s.blood = shot::Blood::none();
-    s.objectivePath = "range";
-    s.objectiveLine = 0;
-    s.enemyCount = 100;
-    s.bonusArray = 100;
-    s.hintNum = -1;
 
     shot::Placement cover = shot::cover(v.cover, v.coverX, v.coverY, v.coverScale, v.coverOnTop ? "" : "hud");
     if (v.coverMirrored) cover.flipped();
@@ -192,18 +179,8 @@ shot::Settings rangeSettings(const RangeValues& v) {
     if (v.closeUp) s.placements.push_back(shot::clip("range_t2", "img2", v.closeUpX, v.closeUpY));
     s.placements.push_back(shot::target("range_t2", "paper", v.paperX, v.paperY, v.paperScale, "cover"));
 
-    shot::Surface sparks;
-    sparks.zone = "sparker";
-    sparks.impact = "fx_sparker";
-    sparks.scale = v.sparkerScale;
-    sparks.tilt = 70;
-    shot::Surface dust;
-    dust.zone = "duster";
-    dust.impact = "fx_dustUp";
-    dust.scale = v.dustScale;
-    dust.tilt = 40;
-    if (v.dustOverCover) dust.above = "cover";
-    s.surfaces = {sparks, dust};
+    s.surfaces = steelAndDust(v.sparkerScale, v.dustScale);
+    if (v.dustOverCover) s.surfaces[1].above = "cover";
     return s;
 }
 

@@ -7,6 +7,12 @@
 
 #include "runtime/rt.hpp"
 
+class the_game;
+class MissionScene;
+namespace game {
+class Localisation;
+}
+
 class introAnim : public rt::Clip {
 public:
     static constexpr int kSkipTo = 2730;
@@ -16,6 +22,16 @@ public:
 
     // The tap on `skip`: plays on from frame 2730 and stops listening.
     void skipped();
+    // Writes the captions of the frame the clip stands on, read from the
+    // texts now (a file that finishes loading meanwhile is picked up): the
+    // title card below frame 10, then intro[2], [4] and [6] in their windows.
+    void showCaptions(const game::Localisation& texts);
+    // The clip has reached its end frame.
+    bool ended() const { return currentFrame() >= kLastFrame; }
+    // The tutorial the intro ends in while it is pending: a new `bg_lot` as
+    // the only element of the hand-over slot (empty, and logged, when this
+    // build holds no tutorial). The host then opens the sniper screen.
+    static rt::Ptr<MissionScene> tutorialInSlot(the_game* main);
 
 private:
     bool listening_ = false;

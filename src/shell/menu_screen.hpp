@@ -22,4 +22,9 @@ public:
     virtual void addKeypress() {}
     // A child screen that closed stays, emptied, with its opener.
     virtual bool closed() const { return false; }
+
+protected:
+    // The sound switch every menu has: turns the game's sound off or on,
+    // saves nothing, and shows it on the switch's icon (frame 1 on, 2 off).
+    static void toggleSounds(const rt::Ptr<rt::Clip>& icon);
 };

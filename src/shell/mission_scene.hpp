@@ -50,6 +50,10 @@ public:
     // into its weapon totals (the carried ones reached them at their hand-over)
     bool carryAdded = false;
 
+    // --- false: the attempt's shots and hits never reach the weapon's
+    // lifetime totals when the play screen closes (the controls test)
+    bool countsInTotals = true;
+
     // --- scenes that place explosions: live explosions, oldest first
     std::vector<rt::Ptr<bomb_clip>> bombArray;
 
@@ -63,4 +67,8 @@ public:
     virtual void nextMission() {}
     // A shooter target's shot reached the player (scenes with return fire).
     virtual void hitFunction() {}
+    // Whether the end screen's retry may build a fresh copy: a mini-game
+    // played for a bet needs the credit to cover the stake again. When it
+    // does not, the end screen opens the overlay's credit page instead.
+    virtual bool retryAllowed() const { return true; }
 };

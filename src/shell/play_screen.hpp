@@ -44,4 +44,8 @@ public:
     virtual void addKeypress() = 0;
     // Pays the end screen's bonus video (sniper screen only).
     virtual void rewardBonus() {}
+    // The sniper screen: the scope's endCode (its breathing sway and its
+    // per-frame update stop), as the sniper mini-games' result page asks.
+    // The other screens have no scope.
+    virtual void stopScope() {}
 };

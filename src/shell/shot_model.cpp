@@ -8,6 +8,7 @@
 #include "shell/briefing_panel.hpp"
 #include "shell/bullet_trail.hpp"
 #include "shell/explosion.hpp"
+#include "shell/panel_factory.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
@@ -38,6 +39,11 @@ int drawFrame(int frames, bool fromZero) {
 bool frameClockAbove(double guard) { return guard < 0 || rt::frameRate() > guard; }
 
 }  // namespace
+
+std::function<rt::Ptr<BriefingPanel>(the_game*)> shot::panelIfBuilt(const std::string& className) {
+    if (!panels::table().knows(className)) return nullptr;
+    return [className](the_game* g) { return panels::table().make(className, g); };
+}
 
 int shot::Power::value() const {
     if (pistolScreenOnly && globalVar::gametype != 2) return other;
@@ -520,7 +526,6 @@ void ShotModel::bleed(size_t index, const rt::Point& p) {
 }
 
 void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
-    const rt::Point at = globalToLocal(p);
     for (const shot::Surface& sf : s_.surfaces) {
         bool hit;
         if (sf.byBounds) {
@@ -529,35 +534,39 @@ void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {
         } else {
             hit = onZone(sf.zone, p);
         }
-        if (!hit) continue;
-        const double sc = sf.scale > 0 ? sf.scale : impactScale;
-        if (!sf.impact.empty()) {
-            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.impact);
-            c->setPosition(at.x, at.y);
-            c->setScaleX(sf.mirrored ? -sc : sc);
-            c->setScaleY(sc);
-            if (sf.turned)
-                c->setRotation(rt::randomInt(360));
-            else if (sf.tilt > 0)
-                c->setRotation(-sf.tilt + rt::random() * 2 * sf.tilt);
-            if (sf.alpha < 1) c->setAlpha(sf.alpha);
-            insertAt(c, sf.below, sf.above);
-        }
-        if (!sf.dust.empty()) {
-            rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
-            c->setPosition(at.x, at.y);
-            c->setScaleX(sf.mirrored ? -sc : sc);
-            c->setScaleY(sc);
-            addChild(c);
-        }
-        if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
-            c->setPosition(at.x, at.y);
-            if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
-            if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
-            c->playFrom(1);
-        }
-        if (sf.sound) impactSound1.play();
+        if (hit) showSurface(sf, p);
     }
+}
+
+void ShotModel::showSurface(const shot::Surface& sf, const rt::Point& p) {
+    const rt::Point at = globalToLocal(p);
+    const double sc = sf.scale > 0 ? sf.scale : impactScale;
+    if (!sf.impact.empty()) {
+        rt::Ptr<rt::Clip> c = rt::Clip::make(sf.impact);
+        c->setPosition(at.x, at.y);
+        c->setScaleX(sf.mirrored ? -sc : sc);
+        c->setScaleY(sc);
+        if (sf.turned)
+            c->setRotation(rt::randomInt(360));
+        else if (sf.tilt > 0)
+            c->setRotation(-sf.tilt + rt::random() * 2 * sf.tilt);
+        if (sf.alpha < 1) c->setAlpha(sf.alpha);
+        insertAt(c, sf.below, sf.above);
+    }
+    if (!sf.dust.empty()) {
+        rt::Ptr<rt::Clip> c = rt::Clip::make(sf.dust);
+        c->setPosition(at.x, at.y);
+        c->setScaleX(sf.mirrored ? -sc : sc);
+        c->setScaleY(sc);
+        addChild(c);
+    }
+    if (rt::Ptr<rt::Clip> c = field(sf.placed)) {
+        c->setPosition(at.x, at.y);
+        if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
+        if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
+        c->playFrom(1);
+    }
+    if (sf.sound) impactSound1.play();
 }
 
 // ---------------------------------------------------------------------------

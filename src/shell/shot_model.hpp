@@ -109,6 +109,18 @@ struct Blood {
         b.splat = Splat::None;
         return b;
     }
+    // The placed spray and the placed splat, the splat unturned, each showing
+    // one of its seven drawings: floor(random x 7), a draw of 0 showing frame 1.
+    static Blood placedOfSeven() {
+        Blood b;
+        b.sprayFrames = 7;
+        b.sprayFromZero = true;
+        b.splat = Splat::Placed;
+        b.splatTurned = false;
+        b.splatFrames = 7;
+        b.splatFromZero = true;
+        return b;
+    }
 };
 
 // A library clip the scene places when it is built.
@@ -179,6 +191,10 @@ inline Placement clip(std::string symbol, std::string field, double x, double y,
     p.role = Placement::Role::Clip;
     return p;
 }
+
+// The briefing panel registered under `className`, built by the panel
+// factory; empty (continue goes to the hub) while this build has none.
+std::function<rt::Ptr<BriefingPanel>(the_game*)> panelIfBuilt(const std::string& className);
 
 // What a shot on a zone of the scenery shows. A shot lands on every zone
 // of the list it touches, in the list's order, whatever it hit besides.
@@ -579,6 +595,9 @@ protected:
     rt::Point stagePoint(const rt::Node& shotClip) const;
     // A stage point on the shape of a zone, child or path ("car1.gap") of the scene.
     bool onZone(const std::string& zone, const rt::Point& p) const;
+    // What a landing at stage point `p` shows on a surface, whether or not
+    // the point lies on its zone (a scene's own hit effects).
+    void showSurface(const shot::Surface& sf, const rt::Point& p);
 
     shot::Settings s_;
 

@@ -10,6 +10,7 @@
 #include "runtime/store/store.hpp"
 #include "state/global_state_table.hpp"
 #include "state/held_loadout.hpp"
+#include "state/settings.hpp"
 #include "texts/localisation.hpp"
 
 using rt::store::Store;
@@ -163,6 +164,13 @@ void fitLists() {
     }
 }
 
+// A list as the debug log shows it: "0,1,0".
+std::string joined(const std::vector<int>& l) {
+    std::string out;
+    for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + std::to_string(l[i]);
+    return out;
+}
+
 // An earned medal moves from a sniper list to a weapon's list.
 void moveMedal(std::vector<int>& from, std::vector<int>& to, size_t i) {
     if (from[i] != 1) return;
@@ -253,6 +261,7 @@ void globalVar::load() {
     for (const Field& f : fields())
         if (f.inStore2()) readField(f, saved2 ? s2.get() : nullptr);
     updateOldSave();
+    settings::check();
     // The fixed sight only with the two rifles that force it.
     if (scopeSelect == 11 && gunSelect != 5 && gunSelect != 17) scopeSelect = 1;
 }
@@ -308,23 +317,32 @@ void globalVar::newGame() {
 
 void globalVar::updateOldSave() {
     ensureLoaded();
-    if (bonusHead.size() < 34) {
-        for (auto* l : {&bonusHead, &bonusAcc})
-            if (l->size() < 25) l->resize(25, 0);  // so that both insert positions exist
+    // Only a save of the earlier layout: 27 mission rows, 41 trophies. Lists
+    // of any other length are only brought to their lengths.
+    if (bonusHead.size() == 27 && bonusAcc.size() == 27 && trophyArray.size() == 41) {
+        // The doorman brawl at row 20 and the highway at row 26, then the six
+        // flashback rows at the end.
         bonusHead.insert(bonusHead.begin() + 20, 1);
         bonusAcc.insert(bonusAcc.begin() + 20, 1);
         bonusHead.insert(bonusHead.begin() + 26, 1);
         bonusAcc.insert(bonusAcc.begin() + 26, 0);
         for (auto* l : {&bonusHead, &bonusAcc}) l->insert(l->end(), 6, 0);
+        rt::log("TROPHY ARRAY FIRST: " + joined(trophyArray));
         trophyArray.insert(trophyArray.end(), 5, 0);
+        rt::log("TROPHY ARRAY SECOND: " + joined(trophyArray));
         fitLists();
-        for (size_t i : {4, 21, 24, 25}) {
-            moveMedal(bonusHead, bonusHead_2, i);
-            moveMedal(bonusAcc, bonusAcc_2, i);
-        }
-        for (size_t i : {13, 16}) {
-            moveMedal(bonusHead, bonusHead_3, i);
-            moveMedal(bonusAcc, bonusAcc_3, i);
+        // The rows played with the pistol or the assault rifle keep their
+        // medals in that weapon's lists.
+        struct Move {
+            size_t row;
+            std::vector<int>&head, &acc;
+        };
+        const Move moves[] = {{4, bonusHead_2, bonusAcc_2},  {13, bonusHead_3, bonusAcc_3},
+                              {16, bonusHead_3, bonusAcc_3}, {21, bonusHead_2, bonusAcc_2},
+                              {24, bonusHead_2, bonusAcc_2}, {25, bonusHead_2, bonusAcc_2}};
+        for (const Move& m : moves) {
+            moveMedal(bonusHead, m.head, m.row);
+            moveMedal(bonusAcc, m.acc, m.row);
         }
     }
     fitLists();

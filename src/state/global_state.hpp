@@ -66,9 +66,10 @@ struct globalVar {
     // totals, saves, resets the progress, empties both stores and saves
     // again, so that the stores hold the reset state.
     static void newGame();
-    // The title screen's update of an older save with fewer mission rows
-    // (bonusHead without entry 33); the load already runs it, before it
-    // brings the lists to their lengths.
+    // The title screen's update of a save of the earlier layout (medal lists
+    // of 27 mission rows, 41 trophies) to the 35 rows and 46 trophies; the
+    // load already runs it. Afterwards, whatever the save held, every medal
+    // list has 35 entries and the trophy list 46.
     static void updateOldSave();
     // The language code to use in a file name: `local` when it is one of
     // the eight codes, "en" for anything else ("na" included).

@@ -43,6 +43,11 @@ public:
         auto s = screen();
         return s && s->bg ? s->bg.as<ShotModel>() : nullptr;
     }
+    // The play screen's scene, of whatever kind (a mini-game too).
+    rt::Ptr<MissionScene> bgScene() const {
+        auto s = screen();
+        return s ? s->bg : nullptr;
+    }
     rt::Ptr<BriefingPanel> panel() const {
         auto host = game()->panel_screen;
         return host ? host->panel : nullptr;
@@ -77,7 +82,7 @@ public:
         h_.frames(1);
     }
     // A point of the scene on the stage.
-    rt::Point onStage(rt::Point scenePoint) const { return scene()->localToGlobal(scenePoint); }
+    rt::Point onStage(rt::Point scenePoint) const { return bgScene()->localToGlobal(scenePoint); }
 
     // Drags the aim pad until the reticle lies on the scene point
     // `target()` (re-read each frame) within `tolerance` stage units, then,
@@ -101,8 +106,8 @@ public:
             // from where it went down times the sensitivity. The finger goes
             // where that sum is the place the view must reach.
             auto& s = *screen();
-            const double dx = (scene()->x() + ex - s.bgX) / s.sen * s.invertXnum;
-            const double dy = (scene()->y() + ey - s.bgY) / s.sen * s.invertYnum;
+            const double dx = (bgScene()->x() + ex - s.bgX) / s.sen * s.invertXnum;
+            const double dy = (bgScene()->y() + ey - s.bgY) / s.sen * s.invertYnum;
             h_.touchMove(kPadFinger, padStart_.x - clampOffset(dx), padStart_.y - clampOffset(dy));
             if (!s.touchActive) return false;  // the finger slid off the pad
             tick();
@@ -134,6 +139,19 @@ public:
         for (int i = 0; i < maxFrames; ++i) {
             aimAt(target, 1.0, 1, false);
             if ((steady() || !waitForBreath) && ready() && onTarget(target(), 1.5)) return takeShot();
+            tick();
+        }
+        lift();
+        return false;
+    }
+
+    // Tracks a point that may move (re-read each frame) and fires as soon as
+    // the weapon is ready and the reticle lies within `tolerance` of it,
+    // breath held or not. False when `maxFrames` pass first.
+    bool shootMoving(const std::function<rt::Point()>& target, double tolerance, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames; ++i) {
+            aimAt(target, tolerance, 1, false);
+            if (ready() && onTarget(target(), tolerance)) return takeShot();
             tick();
         }
         lift();

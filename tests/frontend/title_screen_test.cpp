@@ -8,6 +8,7 @@
 #include "shell/intro_animation.hpp"
 #include "shell/mission_scene.hpp"
 #include "shell/screen_factory.hpp"
+#include "state/global_state_table.hpp"
 
 namespace {
 
@@ -131,6 +132,115 @@ TEST_F(Title, NewGameYesResetsTheProgressAndPlaysTheIntroIntoTheTutorial) {
     h->frames(introAnim::kLastFrame - introAnim::kSkipTo + 1);
     ASSERT_TRUE(main()->play_screen);
     EXPECT_EQ(globalVar::missionArray[0]->className(), "bg_lot");
+}
+
+// YES empties both stores and writes the reset state to them at once: the
+// progress from before is gone from disk, what a new game keeps is there.
+TEST_F(Title, NewGameLeavesOnlyTheResetStateInBothStores) {
+    writeSave();
+    globalVar::lock_court = false;
+    globalVar::lock_flash_fence = false;
+    globalVar::won = 3;
+    globalVar::bonusHead[2] = 1;
+    globalVar::bonusAcc_2[4] = 1;
+    globalVar::score_ducks = 50;
+    globalVar::shots = 10;
+    globalVar::k_shots = 5;
+    globalVar::pistol = 2;
+    globalVar::m4 = 3;
+    globalVar::hudAlpha = 3;
+    globalVar::money = 750;
+    globalVar::gun5h = true;
+    globalVar::trophyArray[2] = 1;
+    globalVar::senSniper = 14;
+    globalVar::saveShared();
+    auto s1 = rt::store::Store::open(state::kStore1);
+    s1->set("stale", true);
+    ASSERT_TRUE(s1->flush());
+    startToTitle();
+    h->frames(1);
+    h->tap("newGame");
+    h->tap("touchYes");
+    // The stores as the next run reads them.
+    rt::store::setDataDir(h->dataDir());
+    auto one = rt::store::Store::open(state::kStore1), two = rt::store::Store::open(state::kStore2);
+    EXPECT_EQ(one->getAs<bool>("gameSaved"), true);
+    EXPECT_EQ(two->getAs<bool>("gameSaved"), true);
+    EXPECT_FALSE(one->get("stale")) << "every key went with the emptying";
+    EXPECT_EQ(one->getAs<bool>("lock_court"), true);
+    EXPECT_EQ(one->getAs<bool>("lock_lot"), true);
+    EXPECT_EQ(two->getAs<bool>("lock_flash_fence"), true);
+    EXPECT_EQ(one->getAs<int64_t>("won"), 0);
+    EXPECT_EQ(one->getAs<std::vector<int64_t>>("bonusHead"), std::vector<int64_t>(35, 0));
+    EXPECT_EQ(two->getAs<std::vector<int64_t>>("bonusAcc_2"), std::vector<int64_t>(35, 0));
+    EXPECT_EQ(one->getAs<int64_t>("score_ducks"), 0);
+    EXPECT_EQ(one->getAs<int64_t>("shots"), 0);
+    EXPECT_EQ(one->getAs<int64_t>("k_shots"), 15);
+    EXPECT_EQ(one->getAs<int64_t>("pistol"), 1);
+    EXPECT_EQ(one->getAs<int64_t>("m4"), 1);
+    EXPECT_EQ(one->getAs<double>("hudAlpha"), 10.0);
+    // What a new game keeps.
+    EXPECT_EQ(one->getAs<int64_t>("money"), 750);
+    EXPECT_EQ(one->getAs<bool>("gun5h"), true);
+    EXPECT_EQ(one->getAs<std::vector<int64_t>>("trophyArray").value().at(2), 1);
+    EXPECT_EQ(one->getAs<double>("senSniper"), 14.0);
+}
+
+// A save of the earlier layout (27 mission rows, 41 trophies, no store 2):
+// once the title screen has shown, the lists have 35 and 46 entries with
+// the medals at their new rows, and the mission list opens the flashback
+// rows that the story progress has reached.
+TEST_F(Title, ASaveOfTheEarlierLayoutIsShownWithTheMedalsAtTheirNewRows) {
+    auto s1 = rt::store::Store::open(state::kStore1);
+    std::vector<int64_t> medals(27, 0);
+    for (size_t i : {3, 4, 13, 23}) medals[i] = 1;  // cafe .. briefcase; baydoor; trailer; parkade
+    s1->set("gameSaved", true);
+    s1->set("bonusHead", medals);
+    s1->set("bonusAcc", medals);
+    s1->set("trophyArray", std::vector<int64_t>(41, 1));
+    for (const char* lock : {"lock_lot", "lock_court", "lock_laundry", "lock_briefcase", "lock_baydoor", "lock_tracks",
+                             "lock_hospital", "lock_safehouse", "lock_barn", "lock_apartment", "lock_captain",
+                             "lock_cabin"})
+        s1->set(lock, false);
+    ASSERT_TRUE(s1->flush());
+    globalVar::load();
+    startToTitle();
+    h->frames(1);
+    ASSERT_TRUE(title());
+    EXPECT_FALSE(title()->intro);
+    std::vector<int> head(35, 0), acc(35, 0), pistol(35, 0), rifle(35, 0);
+    head[3] = acc[3] = 1;
+    head[20] = acc[20] = 1;  // the brawl
+    head[26] = 1;            // the highway
+    pistol[4] = pistol[24] = 1;
+    rifle[13] = 1;
+    EXPECT_EQ(globalVar::bonusHead, head);
+    EXPECT_EQ(globalVar::bonusAcc, acc);
+    EXPECT_EQ(globalVar::bonusHead_2, pistol);
+    EXPECT_EQ(globalVar::bonusAcc_2, pistol);
+    EXPECT_EQ(globalVar::bonusHead_3, rifle);
+    EXPECT_EQ(globalVar::bonusAcc_3, rifle);
+    EXPECT_EQ(globalVar::trophyArray.size(), 46u);
+    EXPECT_EQ(globalVar::trophyArray[40], 1);
+    EXPECT_EQ(globalVar::trophyArray[41], 0);
+    // Without store 2 the six flashback rows load locked ...
+    for (const char* lock : {"lock_flash_fence", "lock_flash_range", "lock_flash_factory", "lock_flash_school",
+                             "lock_flash_railway", "lock_flash_warehouse"})
+        EXPECT_TRUE(globalVar::flag(lock)) << lock;
+    // ... and the mission list opens those the story has passed.
+    h->tap("continueGame");
+    h->frames(1);
+    ASSERT_TRUE(openList());
+    EXPECT_FALSE(globalVar::lock_flash_fence);
+    EXPECT_FALSE(globalVar::lock_flash_range);
+    EXPECT_FALSE(globalVar::lock_flash_school);
+    EXPECT_TRUE(globalVar::lock_flash_factory);
+    EXPECT_TRUE(globalVar::lock_flash_railway);
+    EXPECT_TRUE(globalVar::lock_flash_warehouse);
+    // The title screen shown again changes nothing.
+    const auto before = globalVar::bonusHead;
+    globalVar::updateOldSave();
+    EXPECT_EQ(globalVar::bonusHead, before);
 }
 
 TEST_F(Title, TheBackKeyNeverLeavesAndEveryTapDropsTheView) {

@@ -99,7 +99,7 @@ TEST_F(Gallery, EverySlotShowsItsTitleDescriptionLabelAndProgress) {
         if (c.stats == captions) {
             EXPECT_EQ(info("stats"), "");
             EXPECT_EQ(progFrame(), TrophyGallery::kCaptionsFrame);
-            EXPECT_EQ(textOf("display.prog.stats"), "A SHOT WAS MISSED");
+            EXPECT_EQ(textOf("display.prog.stats"), "OUT OF REACH IN THIS GAME");
             EXPECT_EQ(textOf("display.prog.stats2"), texts.text("trophy3", 1));
         } else {
             EXPECT_EQ(info("stats"), c.stats);

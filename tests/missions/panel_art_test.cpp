@@ -10,9 +10,13 @@
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
+#include "missions/chapter2/apartment_briefing.hpp"
 #include "missions/chapter2/barn_briefing.hpp"
 #include "missions/chapter2/hospital_briefing.hpp"
 #include "missions/chapter2/safehouse_briefing.hpp"
+#include "missions/chapter3/captain_briefing.hpp"
+#include "missions/chapter3/factory_briefing.hpp"
+#include "missions/chapter3/range_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 
@@ -45,6 +49,10 @@ const std::vector<PanelArt>& panels() {
         {"bg_hospital_panel", maker<bg_hospital_panel>(), 31, {9}, 0, {}},
         {"bg_safehouse_panel", maker<bg_safehouse_panel>(), 19, {}, 0, {}},
         {"bg_barn_panel", maker<bg_barn_panel>(), 17, {}, 0, {}},
+        {"bg_captain_panel", maker<bg_captain_panel>(), 17, {}, 0, {}},
+        {"bg_apartment_panel", maker<bg_apartment_panel>(), 18, {}, 0, {}},
+        {"bg_flash_range_panel", maker<bg_flash_range_panel>(), 25, {17}, 0, {}},
+        {"bg_flash_factory_panel", maker<bg_flash_factory_panel>(), 13, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
@@ -157,6 +165,9 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_hospital_panel", {20, 21, 22, 29, 30}},
         {"bg_safehouse_panel", {15, 16, 17, 18}},
         {"bg_barn_panel", {15, 16}},
+        {"bg_captain_panel", {15, 16}},
+        {"bg_apartment_panel", {13, 14, 15, 16, 17}},
+        {"bg_flash_factory_panel", {12}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

@@ -1,9 +1,11 @@
 // The chapter-2 briefings: the hospital's two-step exit over the chapter
 // card, its music by page and its every-tap gate; the safehouse's and the
-// barn's jumps to the card and page-one gates.
+// barn's, the apartment's and the captain's jumps to the card and page-one gates.
+#include "missions/chapter2/apartment_briefing.hpp"
 #include "missions/chapter2/barn_briefing.hpp"
 #include "missions/chapter2/hospital_briefing.hpp"
 #include "missions/chapter2/safehouse_briefing.hpp"
+#include "missions/chapter3/captain_briefing.hpp"
 #include "panel_fixture.hpp"
 
 using namespace paneltest;
@@ -65,20 +67,10 @@ TEST_F(Chapter2PanelTest, HospitalMusicBackOnPlaysThePagesTrackAndRewindStartsTr
 
 TEST_F(Chapter2PanelTest, HospitalPagesWaitForTheFaderOnEveryPage) {
     auto p = show<bg_hospital_panel>();
-    for (int page : {1, 10, 18, 21, 28}) {  // page 1 and the fader replay pages
-        SCOPED_TRACE(page);
-        p->showFrame(page);
-        p->setText();
-        faderTo(p, 50);
-        tapPage();
-        EXPECT_EQ(p->currentFrame(), page) << "not at fader frame 50";
-        faderTo(p, 51);
-        tapPage();
-        EXPECT_EQ(p->currentFrame(), page + 1);
-    }
+    expectEveryTapGate(p, {1, 10, 18, 21, 28});  // page 1 and the fader replay pages
 }
 
-TEST_F(Chapter2PanelTest, SafehouseAndBarnExitToTheSummaryAndGateOnlyPageOne) {
+TEST_F(Chapter2PanelTest, SafehouseBarnApartmentAndCaptainExitToTheSummaryAndGateOnlyPageOne) {
     struct Case {
         std::function<rt::Ptr<briefing::BriefingMachine>()> make;
         int card, row;
@@ -88,6 +80,8 @@ TEST_F(Chapter2PanelTest, SafehouseAndBarnExitToTheSummaryAndGateOnlyPageOne) {
     const Case cases[] = {
         {[&] { return rt::Ptr<briefing::BriefingMachine>(show<bg_safehouse_panel>()); }, 19, 7, true, "bg_safehouse"},
         {[&] { return rt::Ptr<briefing::BriefingMachine>(show<bg_barn_panel>()); }, 17, 8, false, "bg_barn"},
+        {[&] { return rt::Ptr<briefing::BriefingMachine>(show<bg_captain_panel>()); }, 17, 10, false, "bg_captain"},
+        {[&] { return rt::Ptr<briefing::BriefingMachine>(show<bg_apartment_panel>()); }, 18, 11, true, "bg_apartment"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

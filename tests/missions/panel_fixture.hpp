@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -115,6 +116,21 @@ protected:
         for (int i = 0; i < 200 && p->at<rt::Clip>("fader")->currentFrame() < frame; ++i) h->frames(1);
     }
 
+    // The every-tap gate on pages that replay the fader: a tap turns the
+    // page only once the fader is past frame 50.
+    void expectEveryTapGate(const rt::Ptr<briefing::BriefingMachine>& p, std::initializer_list<int> pages) {
+        for (int page : pages) {
+            SCOPED_TRACE(page);
+            p->showFrame(page);
+            p->setText();
+            faderTo(p, 50);
+            tapPage();
+            EXPECT_EQ(p->currentFrame(), page) << "not at fader frame 50";
+            faderTo(p, 51);
+            tapPage();
+            EXPECT_EQ(p->currentFrame(), page + 1);
+        }
+    }
     // A tap on the page below the line where taps turn pages, clear of the
     // controls, the card's buttons and the overlay's.
     void tapPage() { h->tap(150, 470); }

@@ -4,6 +4,7 @@
 // did with its scratch list meanwhile, while no save ever holds the .22.
 #include "pistol_run_fixture.hpp"
 
+#include "armoury_stand_in.hpp"
 #include "missions/chapter1/fence_briefing.hpp"
 #include "missions/chapter1/fence_scene.hpp"
 #include "state/held_loadout.hpp"
@@ -14,15 +15,7 @@ class FenceRun : public pistolrun::PistolRun {
 protected:
     void SetUp() override {
         PistolRun::SetUp();
-        // The armoury as the end screen opens it: its scratch list set to
-        // [1], then its scope memory written into the first element.
-        PlayScreenBase::setArmouryMaker([](the_game*) {
-            globalVar::gunSaver = {1};
-            globalVar::gunSaver[0] = 5;
-            auto a = rt::make<rt::Node>();
-            a->setName("armouryStandIn");
-            return a;
-        });
+        testsupport::useScribblingArmoury();
     }
     void TearDown() override {
         PlayScreenBase::setArmouryMaker(nullptr);

@@ -135,7 +135,7 @@ TEST_F(PopUps, ACleanRunBeatsTheClockAndPaysOnTheResultPage) {
         EXPECT_TRUE(hand()->gamePlay);
         EXPECT_EQ(g->phase, 2);
         EXPECT_EQ(g->hitNum, 1);
-        const auto& first = practice::popUpValues(t.scene).tables[0].plates[0];
+        const rt::Point first = practice::popUpValues(t.scene).tables[0].plates[0];
         EXPECT_EQ(g->plate(0)->x(), first.x);
         EXPECT_EQ(g->plate(0)->y(), first.y);
         h->frames(4);

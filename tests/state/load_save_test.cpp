@@ -184,6 +184,9 @@ TEST_F(StateTest, StoredValuesAreCheckedAndBadOnesTakeTheNewGameValue) {
         {kStore1, "senSniper", Stored(3.0), 10.0},
         {kStore1, "senSniper", Stored(23.0), 10.0},
         {kStore1, "senSniper", Stored(22.0), 22.0},
+        // The stepped settings hold whole tenths: a fraction could step out of range.
+        {kStore1, "hudAlpha", Stored(4.5), 10.0},
+        {kStore1, "senPistol", Stored(9.5), 10.0},
         {kStore1, "senM4", Stored(2.0), 10.0},
         {kStore1, "senM4", Stored(4.0), 4.0},
         {kStore1, "senPistol", Stored(inf), 10.0},
@@ -234,60 +237,86 @@ TEST_F(StateTest, StoredValuesAreCheckedAndBadOnesTakeTheNewGameValue) {
     }
 }
 
-// An older save has fewer mission rows: the update inserts the new rows'
-// entries, pads the lists and moves some sniper medals to the weapon lists.
-TEST_F(StateTest, AnOlderSaveIsUpdatedWhenItLoadsAndAtTheTitleScreen) {
+// A save of the earlier layout (27 mission rows, 41 trophies, no store 2):
+// the update inserts the brawl's and the highway's entries, appends the six
+// flashback rows and five trophies, and moves the medals of the rows played
+// with the pistol or the assault rifle to those weapons' lists. Lists of
+// other lengths are only brought to 35 and 46.
+TEST_F(StateTest, ASaveOfTheEarlierLayoutIsUpdatedWhenItLoadsAndAtTheTitleScreen) {
     auto listWithOnes = [](size_t n, std::set<size_t> ones) {
         std::vector<int> l(n, 0);
         for (size_t i : ones) l[i] = 1;
         return l;
     };
-    struct Case {
-        size_t rows;
-        std::set<size_t> oldOnes, head, acc;
-    };
-    // Old entries at 20 and up move one place for the entry inserted at 20;
-    // from 26 (new numbering) one more for the entry inserted there (1 in
-    // bonusHead, 0 in bonusAcc). Then 4, 21, 24, 25 move to the pistol lists
-    // and 13, 16 to the assault-rifle lists.
-    const std::vector<Case> cases = {
-        {29, {4, 13, 16, 19, 20, 23, 24, 28}, {19, 20, 26, 30}, {19, 20, 30}},
-        {30, {4, 13, 16, 19, 20, 23, 24, 28, 29}, {19, 20, 26, 30, 31}, {19, 20, 30, 31}},
-    };
+    // Old rows 20 to 26: subway, cellphone, field, parkade, skybar, driveway,
+    // marshland; now rows 21 to 25, 27 and 28.
+    const auto old = listWithOnes(27, {4, 13, 16, 19, 20, 23, 24, 25, 26});
     const auto pistol = listWithOnes(35, {4, 21, 24, 25}), rifle = listWithOnes(35, {13, 16});
+    const std::string oldTrophies = "1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1";
+    std::vector<int> trophies41(41, 0);
+    for (size_t i = 0; i < 41; i += 2) trophies41[i] = 1;
     for (bool atLoad : {true, false}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(c.rows) + (atLoad ? " rows, at the load" : " rows, at the title screen"));
+        SCOPED_TRACE(atLoad ? "at the load" : "at the title screen");
+        if (atLoad) {
+            auto s1 = onDisk(kStore1);
+            s1->set("gameSaved", true);
+            s1->set("bonusHead", std::vector<int64_t>(old.begin(), old.end()));
+            s1->set("bonusAcc", std::vector<int64_t>(old.begin(), old.end()));
+            s1->set("trophyArray", std::vector<int64_t>(trophies41.begin(), trophies41.end()));
+            ASSERT_TRUE(s1->flush());
+            restart();
+            EXPECT_TRUE(globalVar::loadedWithoutStore2);
+            // No store 2: the six flashback rows stay locked until the
+            // mission list opens them from the story progress.
+            for (const char* lock : {"lock_flash_fence", "lock_flash_range", "lock_flash_factory", "lock_flash_school",
+                                     "lock_flash_railway", "lock_flash_warehouse"})
+                EXPECT_TRUE(globalVar::flag(lock)) << lock;
+        } else {
             globalVar::resetForTests();
-            const auto old = listWithOnes(c.rows, c.oldOnes);
-            if (atLoad) {
-                auto s1 = onDisk(kStore1);
-                s1->set("gameSaved", true);
-                s1->set("bonusHead", std::vector<int64_t>(old.begin(), old.end()));
-                s1->set("bonusAcc", std::vector<int64_t>(old.begin(), old.end()));
-                s1->set("trophyArray", std::vector<int64_t>(41, 1));
-                ASSERT_TRUE(s1->flush());
-                restart();
-            } else {
-                globalVar::bonusHead = globalVar::bonusAcc = old;
-                globalVar::trophyArray = std::vector<int>(41, 1);
-                globalVar::updateOldSave();
-            }
-            EXPECT_EQ(show(globalVar::bonusHead), show(listWithOnes(35, c.head)));
-            EXPECT_EQ(show(globalVar::bonusAcc), show(listWithOnes(35, c.acc)));
-            EXPECT_EQ(globalVar::bonusHead_2, pistol);
-            EXPECT_EQ(globalVar::bonusAcc_2, pistol);
-            EXPECT_EQ(globalVar::bonusHead_3, rifle);
-            EXPECT_EQ(globalVar::bonusAcc_3, rifle);
-            EXPECT_EQ(globalVar::bonusHead_4, std::vector<int>(35, 0));
-            std::vector<int> trophies(46, 1);
-            std::fill(trophies.begin() + 41, trophies.end(), 0);
-            EXPECT_EQ(globalVar::trophyArray, trophies);
-            // An up-to-date save is left alone.
-            const auto before = snapshot();
+            globalVar::bonusHead = globalVar::bonusAcc = old;
+            globalVar::trophyArray = trophies41;
             globalVar::updateOldSave();
-            EXPECT_TRUE(snapshot() == before);
         }
+        EXPECT_EQ(show(globalVar::bonusHead), show(listWithOnes(35, {19, 20, 26, 27, 28})));
+        EXPECT_EQ(show(globalVar::bonusAcc), show(listWithOnes(35, {19, 20, 27, 28})));
+        EXPECT_EQ(globalVar::bonusHead_2, pistol);
+        EXPECT_EQ(globalVar::bonusAcc_2, pistol);
+        EXPECT_EQ(globalVar::bonusHead_3, rifle);
+        EXPECT_EQ(globalVar::bonusAcc_3, rifle);
+        EXPECT_EQ(globalVar::bonusHead_4, std::vector<int>(35, 0));
+        EXPECT_EQ(globalVar::bonusAcc_4, std::vector<int>(35, 0));
+        auto trophies46 = trophies41;
+        trophies46.resize(46, 0);
+        EXPECT_EQ(globalVar::trophyArray, trophies46);
+        EXPECT_TRUE(h.logged("TROPHY ARRAY FIRST: " + oldTrophies));
+        EXPECT_TRUE(h.logged("TROPHY ARRAY SECOND: " + oldTrophies + ",0,0,0,0,0"));
+        // The updated save is left alone: the title screen may show any
+        // number of times.
+        const auto before = snapshot();
+        globalVar::updateOldSave();
+        EXPECT_TRUE(snapshot() == before);
+    }
+
+    // Other lengths are not the earlier layout: nothing is inserted or moved.
+    struct Other {
+        size_t rows, trophies;
+    };
+    for (const Other& o : {Other{29, 41}, Other{27, 46}, Other{20, 41}, Other{40, 50}}) {
+        SCOPED_TRACE(std::to_string(o.rows) + " rows, " + std::to_string(o.trophies) + " trophies");
+        globalVar::resetForTests();
+        const auto ones = listWithOnes(o.rows, {4, 13, 19});
+        globalVar::bonusHead = globalVar::bonusAcc = ones;
+        globalVar::trophyArray = std::vector<int>(o.trophies, 1);
+        globalVar::updateOldSave();
+        auto fitted = ones;
+        fitted.resize(35, 0);
+        EXPECT_EQ(globalVar::bonusHead, fitted);
+        EXPECT_EQ(globalVar::bonusAcc, fitted);
+        EXPECT_EQ(globalVar::bonusHead_2, std::vector<int>(35, 0));
+        EXPECT_EQ(globalVar::bonusHead_3, std::vector<int>(35, 0));
+        auto trophies = std::vector<int>(std::min<size_t>(o.trophies, 46), 1);
+        trophies.resize(46, 0);
+        EXPECT_EQ(globalVar::trophyArray, trophies);
     }
 }
 

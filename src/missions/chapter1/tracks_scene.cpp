@@ -1,6 +1,5 @@
 #include "missions/chapter1/tracks_scene.hpp"
 
-#include "shell/panel_factory.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
@@ -38,9 +37,7 @@ shot::Settings bg_tracks::values() {
     s.credit = 310;
     s.nextLock = "lock_hospital";
     // Chapter 2's first briefing, once it is there; until then the hub.
-    s.nextPanel = [](the_game* g) -> rt::Ptr<BriefingPanel> {
-        return panels::table().knows(kNextPanel) ? panels::table().make(kNextPanel, g) : nullptr;
-    };
+    s.nextPanel = shot::panelIfBuilt(kNextPanel);
     s.objectiveLine = 6;
     s.bonusArray = 5;
     s.hintNum = 6;

@@ -1,6 +1,5 @@
 #include "missions/chapter2/barn_scene.hpp"
 
-#include "shell/panel_factory.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
 #include "state/global_state.hpp"
@@ -43,18 +42,10 @@ shot::Settings bg_barn::values() {
     ground.placed = "dust";
     ground.placedTurn = shot::Surface::Turn::Full;
     s.surfaces = {ground};
-    s.blood.sprayFrames = 7;
-    s.blood.sprayFromZero = true;
-    s.blood.splat = shot::Blood::Splat::Placed;
-    s.blood.splatTurned = false;
-    s.blood.splatFrames = 7;
-    s.blood.splatFromZero = true;
+    s.blood = shot::Blood::placedOfSeven();
     s.credit = 450;
     s.nextLock = "lock_apartment";
-    // The apartment's briefing, through the factory (it lives beside this
-    // mission); the hub while there is none.
-    if (panels::table().knows("bg_apartment_panel"))
-        s.nextPanel = [](the_game* g) { return panels::table().make("bg_apartment_panel", g); };
+    s.nextPanel = shot::panelIfBuilt("bg_apartment_panel");  // it lives beside the apartment mission
     s.objectiveLine = 9;
     s.bonusArray = 8;
     s.hintNum = 9;

@@ -582,4 +582,10 @@ void ensureLoaded() {
 
 bool loaded() { return gLoaded; }
 
+void unload() {
+    SymbolLibrary::instance().clear();
+    sharedTemplates().clear();
+    gLoaded = false;
+}
+
 }  // namespace rt::art

@@ -34,6 +34,9 @@ void loadString(const std::string& json, const std::string& fileName);
 // of the build that it lacks.
 void ensureLoaded();
 bool loaded();
+// Drops every symbol and shared template, as before the first load (the
+// fuzzer loads each input into an empty library).
+void unload();
 
 // Faults across symbols: instances naming symbols that neither exist nor
 // are bound to a class, symbols that contain themselves (directly or
