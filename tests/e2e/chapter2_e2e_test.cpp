@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +32,7 @@
 #include "missions/chapter3/factory_scene.hpp"
 #include "missions/chapter3/range_briefing.hpp"
 #include "missions/chapter3/range_scene.hpp"
+#include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/store/store.hpp"
 #include "shell/panel_factory.hpp"
@@ -40,6 +43,7 @@
 namespace {
 
 using e2e::chestOf;
+using e2e::kShowInWindow;
 using e2e::Player;
 
 class ChapterTwo : public testsupport::GameFixture {
@@ -47,6 +51,15 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         rt::device::scriptPermission(true);
+        // Inside the X server of StoryWindow: the frames shown in a real
+        // window as they run (every eighth one, six a second: the run stays short).
+        if (std::getenv(kShowInWindow)) {
+            window_ = std::make_unique<rt::Window>(h->runtime(), rt::WindowOptions{});
+            window_->open();
+            h->setAfterFrame([this] {
+                if (++frames_ % 8 == 0) window_->show();
+            });
+        }
         start(the_game::kIntroLastFrame + 2);
         p = std::make_unique<Player>(*h);
     }
@@ -75,6 +88,12 @@ protected:
     }
     void TearDown() override {
         p.reset();
+        if (window_) {
+            h->setAfterFrame(nullptr);
+            EXPECT_GT(window_->drawCount(), static_cast<uint64_t>(frames_ / 16)) << "the frames were not shown";
+            std::cout << "shown in the window: " << window_->drawCount() << " of " << frames_ << " frames\n";
+            window_.reset();
+        }
         GameFixture::TearDown();
     }
     void expectWinPage() {
@@ -204,6 +223,8 @@ protected:
     }
     std::unique_ptr<Player> p;
     int64_t saveMark_ = 0;
+    std::unique_ptr<rt::Window> window_;
+    int frames_ = 0;
 };
 
 TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {

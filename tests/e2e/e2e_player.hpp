@@ -25,6 +25,10 @@
 
 namespace e2e {
 
+// Set in the environment of a run that shows its frames in a real window
+// (the story run, started under Xvfb by StoryWindow).
+inline constexpr const char* kShowInWindow = "ORR_E2E_WINDOW";
+
 // A point of a person figure (its chest), in its scene's coordinates.
 inline rt::Point chestOf(const rt::Ptr<rt::Clip>& fig) {
     auto scene = fig->parent();
