@@ -7,22 +7,30 @@
 
 namespace practice {
 
-BetScene::BetScene(the_game* main, const std::string& symbol, const std::string& key)
-    : MissionScene(main, symbol), bet(globalVar::bet), betWin(globalVar::betWin), scoreBeat(globalVar::scoreBeat),
-      info_(miniGame(key)) {
+BetStake::BetStake(const std::string& key)
+    : bet(globalVar::bet), betWin(globalVar::betWin), scoreBeat(globalVar::scoreBeat), info_(miniGame(key)) {
     if (!info_) throw rt::Error("no mini-game has the key " + key);
 }
 
-bool BetScene::retryAllowed() const { return globalVar::money >= bet; }
+bool BetStake::stakeCovered() const { return globalVar::money >= bet; }
 
-bool BetScene::takeStake() {
+bool BetStake::takeStake() {
     if (staked_) return true;
     if (!credit::spend(bet)) return false;
     staked_ = true;
     return true;
 }
 
-Outcome BetScene::showResult(double result) { return showResultPage(*this, *info_, result, bet, betWin); }
+Outcome BetStake::showResult(MissionScene& game, double result) {
+    return showResultPage(game, *info_, result, bet, betWin);
+}
+
+void setHudText(const rt::Node& game, const char* name, const std::string& text) {
+    if (auto t = game.find<rt::TextField>(std::string("hud.") + name)) t->setText(text);
+}
+
+BetScene::BetScene(the_game* main, const std::string& symbol, const std::string& key)
+    : MissionScene(main, symbol), BetStake(key) {}
 
 PlayScreen* BetScene::skipWarmUpShot() {
     auto* screen = dynamic_cast<PlayScreen*>(parentRaw());
@@ -34,9 +42,5 @@ PlayScreen* BetScene::skipWarmUpShot() {
 }
 
 rt::Ptr<rt::Clip> BetScene::part(const char* name) const { return find<rt::Clip>(name); }
-
-void BetScene::setHudText(const char* name, const std::string& text) const {
-    if (auto t = find<rt::TextField>(std::string("hud.") + name)) t->setText(text);
-}
 
 }  // namespace practice

@@ -3,10 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "shell/explosion.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
-#include "shell/screen_manager.hpp"
 #include "state/global_state.hpp"
 
 namespace practice {
@@ -42,9 +40,7 @@ RangeValues handRange(const std::string& name) {
     v.closeUpFactor = 4;
     v.holeInRange = true;
     v.explosionDy = 20;
-    v.ricochetX = 0.4;
-    v.ricochetSpread = 0.8;
-    v.ricochetY = 1;
+    v.ricochet = Ricochet{0.4, 0.8, 1};
     return v;
 }
 
@@ -165,25 +161,12 @@ RangeValues rangeValues(const std::string& name) {
 }
 
 shot::Settings rangeSettings(const RangeValues& v) {
-    shot::Settings s(shot::Preset::ChapterOne);
+    shot::Settings s = practiceSettings("range", 0);
     s.kind = v.kind;
     s.distActual = v.kind == shot::Kind::Flying ? v.distActual : 0;
     s.wind = v.drawnWind ? drawWind() : 0;
-    s.instantClip = "shotBullet";
     s.trailOpacity = v.trailOpacity;
-    s.ambience = "ambience_field1";
     s.ambienceAt = 0;
-    // A range counts the attempt only; the play screen folds it into its
-    // weapon's totals when the player leaves.
-    s.lifetimeCounts = false;
-    s.killPhoto = false;
-    s.headPath.clear();
-    s.blood = shot::Blood::none();
-    s.objectivePath = "range";
-    s.objectiveLine = 0;
-    s.enemyCount = 100;
-    s.bonusArray = 100;
-    s.hintNum = -1;
 
     shot::Placement cover = shot::cover(v.cover, v.coverX, v.coverY, v.coverScale, v.coverOnTop ? "" : "hud");
     if (v.coverMirrored) cover.flipped();
@@ -196,23 +179,13 @@ shot::Settings rangeSettings(const RangeValues& v) {
     if (v.closeUp) s.placements.push_back(shot::clip("range_t2", "img2", v.closeUpX, v.closeUpY));
     s.placements.push_back(shot::target("range_t2", "paper", v.paperX, v.paperY, v.paperScale, "cover"));
 
-    shot::Surface sparks;
-    sparks.zone = "sparker";
-    sparks.impact = "fx_sparker";
-    sparks.scale = v.sparkerScale;
-    sparks.tilt = 70;
-    shot::Surface dust;
-    dust.zone = "duster";
-    dust.impact = "fx_dustUp";
-    dust.scale = v.dustScale;
-    dust.tilt = 40;
-    if (v.dustOverCover) dust.above = "cover";
-    s.surfaces = {sparks, dust};
+    s.surfaces = steelAndDust(v.sparkerScale, v.dustScale);
+    if (v.dustOverCover) s.surfaces[1].above = "cover";
     return s;
 }
 
 PracticeRange::PracticeRange(the_game* main, RangeValues values)
-    : ShotModel(main, values.name, rangeSettings(values)), v_(std::move(values)) {
+    : PracticeScene(main, values.name, rangeSettings(values)), v_(std::move(values)) {
     for (auto& t : targetArray) t->set("moved", true);
     img2 = field("img2");
     if (img2) img2->setAlpha(0);
@@ -236,24 +209,13 @@ void PracticeRange::landOn(size_t index, const rt::Point& p) {
     if (index > plates) hitDrum(*t, at);
 }
 
-void PracticeRange::effect(const std::string& symbol, const rt::Point& at, double rotation, double sx, double sy) {
-    rt::Ptr<rt::Clip> c = rt::Clip::make(symbol);
-    c->setPosition(at.x, at.y);
-    c->setRotation(rotation);
-    c->setScaleX(sx);
-    c->setScaleY(sy);
-    addChild(c);
-    c->playFrom(1);
-}
-
 void PracticeRange::hitPlate(rt::Clip& plate, const rt::Point& at) {
     hideCloseUp();
     const int f = plate.currentFrame();
     if (!v_.restartFromRestOnly || f == 1 || f > kSwingEnd) plate.playFrom(2);
-    effect("fx_sparker", at, -70 + rt::random() * 140, v_.plateSparkScale, v_.plateSparkScale);
-    if (rt::randomInt(3) == 0 && tracer)
-        effect("ric_clip", {tracer->x(), tracer->y()}, -120 + rt::random() * 100,
-               v_.ricochetX + rt::random() * v_.ricochetSpread, v_.ricochetY);
+    // The ricochet flies from the most recently fired bullet.
+    const rt::Point from = tracer ? rt::Point{tracer->x(), tracer->y()} : at;
+    plateSparks(at, v_.plateSparkScale, from, v_.ricochet);
 }
 
 void PracticeRange::hitPaper(const rt::Point& at) {
@@ -280,13 +242,7 @@ void PracticeRange::hitDrum(rt::Clip& drum, const rt::Point& at) {
         return;
     }
     hideCloseUp();
-    rt::Sound("boom").play();
-    if (rt::Ptr<rt::Clip> f = hud("flasher")) f->playFrom(2);
-    const double y = drum.y() + v_.explosionDy;
-    explode(v_.explosionAtDrumX ? drum.x() : at.x, y, v_.explosionScale, y, "cover");
-    if (main_class) main_class->setPosition(538 + rt::random() * 60, v_.joltY);
-    ambTransform.volume = 0;
-    if (ambChannel) ambChannel->setSoundTransform(ambTransform);
+    blast(v_.explosionAtDrumX ? drum.x() : at.x, drum.y() + v_.explosionDy, v_.explosionScale, v_.joltY);
     drum.setVisible(false);
 }
 

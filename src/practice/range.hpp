@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "runtime/rt.hpp"
-#include "shell/shot_model.hpp"
+#include "practice/practice_scene.hpp"
 
 namespace practice {
 
@@ -63,7 +63,7 @@ struct RangeValues {
     double sparkerScale = 1;        // sparks in the `sparker` zone
     double dustScale = 1;           // dust in the `duster` zone
     bool dustOverCover = false;     // the dust just above the cover, else on top
-    double ricochetX = 0.1, ricochetSpread = 0.5, ricochetY = 0.5;  // x: base + random * spread
+    Ricochet ricochet{0.1, 0.5, 0.5};
 
     bool boardFollows = false;      // the board (and the close-up) follow the sniper view
     bool closeUpFollows = false;
@@ -75,7 +75,7 @@ RangeValues rangeValues(const std::string& name);
 // The shot model's settings of a range.
 shot::Settings rangeSettings(const RangeValues& v);
 
-class PracticeRange : public ShotModel {
+class PracticeRange : public PracticeScene {
 public:
     // A struck plate's swing ends after this frame (the two hand-weapon ranges).
     static constexpr int kSwingEnd = 130;
@@ -105,7 +105,6 @@ private:
     void hitPaper(const rt::Point& at);
     void hitDrum(rt::Clip& drum, const rt::Point& at);
     void hideCloseUp();
-    void effect(const std::string& symbol, const rt::Point& at, double rotation, double sx, double sy);
     void follow(rt::Node& n, double dx, double dy, double z) const;
 
     RangeValues v_;
