@@ -129,8 +129,7 @@ protected:
     // Shoots a figure that walks between `from` and `to` (or stands), led
     // for the flight, and waits for the bullet to land.
     bool killWalking(const rt::Ptr<rt::Clip>& fig, double from, double to,
-                     const std::function<bool(rt::Point)>& clearShot = [](rt::Point) { return true; },
-                     bool waitForBreath = false) {
+                     const std::function<bool(rt::Point)>& clearShot = [](rt::Point) { return true; }) {
         auto s = p->scene();
         auto where = [&] { return aimFor(chestOf(fig)); };
         const int steps = static_cast<int>(std::ceil(s->distNumber * s->distActual));
@@ -142,25 +141,24 @@ protected:
         std::vector<double> spots;
         for (double x = from; x <= to; x += 12) spots.push_back(x);
         if (speed < 0) std::reverse(spots.begin(), spots.end());
-        return p->shootWalker(where, speed, steps, clearShot, spots, waitForBreath) &&
+        return p->shootWalker(where, speed, steps, clearShot, spots) &&
                p->waitFor([&] { return ShotModel::isDead(*fig); }, 120);
     }
-    // A walker of the factory, a small figure: at rest while his rest
-    // outlasts the aim and the flight, else led on his walk, the breath held.
-    bool killSoldierWalker(const rt::Ptr<bg_flash_factory>& f, const rt::Ptr<rt::Clip>& fig, double from, double to) {
+    // A walker of the factory, a small figure, shot at rest on a held
+    // breath: a rest outlasts a breath (437 frames, 200 of them still) from
+    // its start. A rest too short for one is waited out when `waitOut`, else
+    // tried all the same (he must not turn back).
+    bool killAtRest(const rt::Ptr<bg_flash_factory>& f, const rt::Ptr<rt::Clip>& fig, bool waitOut) {
         const int steps = static_cast<int>(std::ceil(f->distNumber * f->distActual));
-        for (int tries = 0; tries < 3; ++tries) {
+        auto resting = [&] {
             const int at = fig->currentFrame();
-            const bool walking = at == bg_flash_factory::kWalkLeft || at == bg_flash_factory::kWalkRight;
-            // Past the last spot of his walk: he rests at its end first.
-            const bool walkedOut = at == bg_flash_factory::kWalkRight ? fig->x() > to - 20 : fig->x() < from + 20;
-            if (walking && !walkedOut) return killWalking(fig, from, to, [](rt::Point) { return true; }, true);
-            const int rest = bg_flash_factory::idleEnd - ShotModel::bodyFrame(*fig) - steps - 5;
-            if (!walking && rest > 60 && p->shootAt([&] { return aimFor(chestOf(fig)); }, rest))
-                return p->waitFor([&] { return ShotModel::isDead(*fig); }, 80);
-            p->waitFor([&] { return fig->currentFrame() != at; }, 600);
-        }
-        return false;
+            return at == bg_flash_factory::kIdleLeft || at == bg_flash_factory::kIdleRight;
+        };
+        auto restLeft = [&] { return bg_flash_factory::idleEnd - ShotModel::bodyFrame(*fig) - steps - 5; };
+        if (resting() && restLeft() < 300 && waitOut) p->waitFor([&] { return !resting(); }, 600);
+        if (!p->waitFor(resting, 1500)) return false;
+        return p->shootAt([&] { return aimFor(chestOf(fig)); }, restLeft()) &&
+               p->waitFor([&] { return ShotModel::isDead(*fig); }, 80);
     }
     // The captain on his walk, the bullet clear of the sentry behind the sandbags.
     bool shootCaptain(const rt::Ptr<bg_captain>& town) {
@@ -177,7 +175,10 @@ protected:
         int gun, scope;
         bool item1, item2, item3, item4;
     };
-    static constexpr Loadout kOwn{7, 2, false, true, false, false};
+    static constexpr Loadout kOwn{7, 6, false, true, false, false};
+    // Scope 6 goes to 3.5: the player zooms in that far for the factory's
+    // small figures only, elsewhere to 2.
+    static constexpr double kOwnZoom = 2;
     static constexpr Loadout kLent{8, 5, true, false, false, true};
     // Marks the state so that the next save shows on disk: a statistic only
     // the statistics screen reads.
@@ -234,9 +235,9 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
         mission.emplace(__FILE__, __LINE__, name);
     };
     // The player's own loadout, bought on the way (a rifle of small spread,
-    // a second scope, the suppressor), which the range test's loan must never
-    // replace in the stores.
-    globalVar::gun7h = globalVar::scope2h = globalVar::item2h = true;
+    // a scope of high zoom, the suppressor), which the range test's loan must
+    // never replace in the stores.
+    globalVar::gun7h = globalVar::scope6h = globalVar::item2h = true;
     globalVar::gunSelect = kOwn.gun;
     globalVar::scopeSelect = kOwn.scope;
     globalVar::item2o = true;
@@ -257,7 +258,7 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     expectOwnSaved("the tracks' launch");
     auto tracks = p->scene().cast<bg_tracks>();
     ASSERT_TRUE(tracks);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
     ASSERT_TRUE(p->waitFor([&] { return tracks->targets3->currentFrame() == bg_tracks::kWalkLeft; }, 800));
     kill(tracks->targets1);
     kill(tracks->targets2);
@@ -276,7 +277,7 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     expectOwnSaved("the hospital's launch");
     auto ward = p->scene().cast<bg_hospital>();
     ASSERT_TRUE(ward);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
     markSave();
     kill(ward->targets1);
     EXPECT_EQ(ward->targets2->currentFrame(), 1) << "the nurse saw nothing";
@@ -294,7 +295,7 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     expectOwnSaved("the safehouse's launch");
     auto house = p->scene().cast<bg_safehouse>();
     ASSERT_TRUE(house);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
     markSave();
     for (auto& man : {house->targets1, house->targets2, house->targets3}) kill(man);
     expectWinPage();
@@ -315,7 +316,7 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     h->tap("hud.tutorial.btn_ok");
     h->frames(1);
     EXPECT_FALSE(globalVar::tut4);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
     markSave();
     kill(barn->targets2);  // the loft first: he panics at a body
     kill(barn->targets1);  // the guard, resting at the cart
@@ -334,7 +335,7 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     expectOwnSaved("the apartment's launch");
     auto flat = p->scene().cast<bg_apartment>();
     ASSERT_TRUE(flat);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
     for (auto& man : {flat->targets1, flat->targets2, flat->targets3, flat->targets4}) kill(man);
     markSave();
     auto& gunman = *flat->targets5;
@@ -349,13 +350,17 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     };
     for (int death = 1; death <= 6 && !flat->win; ++death) {
         SCOPED_TRACE("gunman death " + std::to_string(death));
-        ASSERT_TRUE(p->waitFor([&] {
-            p->aimAt(onGunman, 1.0, 1, false);
-            return exposed() || flat->death;
-        }, 800));
-        ASSERT_FALSE(flat->death) << "the player fell, " << flat->hitCount << " hit points left";
-        ASSERT_TRUE(p->shootMoving(onGunman, 1.5, 200));
-        ASSERT_TRUE(p->waitFor([&] { return ShotModel::isDead(gunman); }, 30));
+        // He stands in his fire loop for a moment at a time: a shot then, or
+        // the next time he stands.
+        for (int tries = 0; tries < 6 && !ShotModel::isDead(gunman); ++tries) {
+            ASSERT_TRUE(p->waitFor([&] {
+                p->aimAt(onGunman, 1.0, 1, false);
+                return exposed() || flat->death;
+            }, 800));
+            ASSERT_FALSE(flat->death) << "the player fell, " << flat->hitCount << " hit points left";
+            if (p->shootMoving(onGunman, 2.0, 120)) p->waitFor([&] { return ShotModel::isDead(gunman); }, 10);
+        }
+        ASSERT_TRUE(ShotModel::isDead(gunman));
         ASSERT_TRUE(p->waitFor([&] { return !ShotModel::isDead(gunman) || flat->win; }, 300));
     }
     expectWinPage();
@@ -429,14 +434,19 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     auto factory = p->scene().cast<bg_flash_factory>();
     ASSERT_TRUE(factory);
     p->zoomAll();
-    // The walker on the right walking away from the others, so he sees none of the first three kills.
-    ASSERT_TRUE(p->waitFor([&] { return factory->targets3->currentFrame() == bg_flash_factory::kWalkRight; }, 2000));
+    // The walker on the right from the start of his walk away from the
+    // others to the end of his rest there: he sees none of the first three
+    // kills, and the last is his, at that rest.
+    auto awayRight = [&] { return factory->targets3->currentFrame() == bg_flash_factory::kWalkRight; };
+    ASSERT_TRUE(p->waitFor([&] { return !awayRight(); }, 2000));
+    ASSERT_TRUE(p->waitFor(awayRight, 2000));
     markSave();
-    ASSERT_TRUE(killSoldierWalker(factory, factory->targets4, -165, -90));
+    ASSERT_TRUE(killAtRest(factory, factory->targets4, true));
     kill(factory->targets2);
     kill(factory->targets1);  // he panics at the body beside him: in time
-    EXPECT_EQ(factory->targets3->currentFrame(), bg_flash_factory::kWalkRight) << "he saw nothing";
-    ASSERT_TRUE(killSoldierWalker(factory, factory->targets3, 60, 230));
+    const int away = factory->targets3->currentFrame();
+    EXPECT_TRUE(away == bg_flash_factory::kWalkRight || away == bg_flash_factory::kIdleRight) << "he saw nothing: " << away;
+    ASSERT_TRUE(killAtRest(factory, factory->targets3, false));
     expectWinPage();
     expectOwnSaved("the factory's end screen");
     EXPECT_FALSE(globalVar::lock_captain);
@@ -450,7 +460,7 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     expectOwnSaved("the captain's launch");
     auto town = p->scene().cast<bg_captain>();
     ASSERT_TRUE(town);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
     markSave();
     ASSERT_TRUE(shootCaptain(town));
     expectWinPage();

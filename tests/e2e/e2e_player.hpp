@@ -129,8 +129,10 @@ public:
 
     void zoomIn() { h_.tap("hud.buttons.zoomer.zoomIn", kFireFinger); }
     // Zooms in up to the scope's highest.
-    void zoomAll() {
-        while (screen()->zoomNum < screen()->zoomMax) {
+    void zoomAll() { zoomTo(screen()->zoomMax); }
+    // Zooms in up to `zoom`, or the scope's highest below it.
+    void zoomTo(double zoom) {
+        while (screen()->zoomNum < std::min(zoom, screen()->zoomMax)) {
             zoomIn();
             h_.frames(2);
         }
@@ -175,12 +177,9 @@ public:
     // lands `steps` updates later, so he is led by speed x (steps - 1).
     // When the reticle is off the spot or `clearShot` refuses as he arrives, the
     // next spot ahead. The reticle need not be still: the shot goes where it
-    // is at the moment of firing; with `waitForBreath` it waits for a held
-    // breath too (a small figure, where the sway between the touch and the
-    // shot would miss), or takes the next spot.
+    // is at the moment of firing.
     bool shootWalker(const std::function<rt::Point()>& where, double speed, int steps,
-                     const std::function<bool(rt::Point)>& clearShot, std::vector<double> spots,
-                     bool waitForBreath = false) {
+                     const std::function<bool(rt::Point)>& clearShot, std::vector<double> spots) {
         const double dir = speed >= 0 ? 1 : -1;
         const double lead = speed * (steps - 1);
         for (double spotX : spots) {
@@ -192,9 +191,7 @@ public:
                 const rt::Point landing{where().x + lead, where().y};
                 const double gap = (spotX - landing.x) * dir;
                 if (gap < -std::abs(speed)) break;  // he has passed it
-                if (gap <= std::abs(speed) && ready() && (steady() || !waitForBreath) && onTarget(spot(), 1.5) &&
-                    clearShot(landing))
-                    return takeShot();
+                if (gap <= std::abs(speed) && ready() && onTarget(spot(), 1.5) && clearShot(landing)) return takeShot();
                 tick();
             }
         }
