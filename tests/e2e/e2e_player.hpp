@@ -281,15 +281,6 @@ public:
     // its own), then closes in, letting the weapon settle between moves.
     // False when `max` frames pass first.
     bool aimHandAt(const std::function<rt::Point()>& target, double tolerance, int max) {
-        auto error = [&] {
-            const rt::Point want = handScene()->localToGlobal(target());
-            const rt::Point at = sights();
-            return rt::Point{want.x - at.x, want.y - at.y};
-        };
-        auto moveTo = [&](rt::Point off) {
-            handOffset_ = {std::clamp(off.x, -420.0, 420.0), std::clamp(off.y, -250.0, 250.0)};
-            h_.touchMove(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
-        };
         int frames = 0;
         auto settle = [&](int n) {
             h_.frames(n);
@@ -302,19 +293,38 @@ public:
             settle(40);
         }
         if (handGain_.x == 0) {
-            const rt::Point e0 = error();
-            moveTo({handOffset_.x + 40, handOffset_.y + 40});
+            const rt::Point e0 = handError(target);
+            moveHandFinger({handOffset_.x + 40, handOffset_.y + 40});
             settle(60);
-            const rt::Point e1 = error();
+            const rt::Point e1 = handError(target);
             handGain_ = {(e1.x - e0.x) / 40, (e1.y - e0.y) / 40};
             for (double* g : {&handGain_.x, &handGain_.y})
                 if (std::abs(*g) < 1e-3) *g = -1;  // the weapon did not move: try as the sights follow the finger
         }
         while (frames < max) {
-            const rt::Point e = error();
+            const rt::Point e = handError(target);
             if (hand()->action == "aiming" && std::abs(e.x) <= tolerance && std::abs(e.y) <= tolerance) return true;
-            moveTo({handOffset_.x - e.x / handGain_.x * 0.8, handOffset_.y - e.y / handGain_.y * 0.8});
+            correctHand(e);
             settle(12);
+        }
+        return false;
+    }
+    // After aimHandAt: holds the sights on the scene point `spot()` against
+    // the weapon's drift (a correction every 12 frames) and fires as soon as
+    // the weapon is ready, `when()` holds and the sights lie within
+    // `tolerance` of the scene point `mark()` (a target that moves into a
+    // spot held ahead of it, or the spot itself). False when `max` frames
+    // pass first.
+    bool holdHandAndFire(const std::function<rt::Point()>& spot, const std::function<rt::Point()>& mark,
+                         double tolerance, const std::function<bool()>& when, int max) {
+        for (int i = 0; i < max; ++i) {
+            const rt::Point e = handError(mark);
+            if (hand()->action == "aiming" && when() && std::abs(e.x) <= tolerance && std::abs(e.y) <= tolerance) {
+                fireHand();
+                return true;
+            }
+            if (i % 12 == 11) correctHand(handError(spot));
+            h_.frames(1);
         }
         return false;
     }
@@ -381,6 +391,20 @@ private:
         fire();
         lift();
         return true;
+    }
+    // How far the sights lie from the scene point `target()`, on the stage.
+    rt::Point handError(const std::function<rt::Point()>& target) const {
+        const rt::Point want = handScene()->localToGlobal(target());
+        const rt::Point at = sights();
+        return {want.x - at.x, want.y - at.y};
+    }
+    void moveHandFinger(rt::Point off) {
+        handOffset_ = {std::clamp(off.x, -420.0, 420.0), std::clamp(off.y, -250.0, 250.0)};
+        h_.touchMove(kPadFinger, handStart_.x + handOffset_.x, handStart_.y + handOffset_.y);
+    }
+    // The finger moved to take most of the error `e` out.
+    void correctHand(rt::Point e) {
+        moveHandFinger({handOffset_.x - e.x / handGain_.x * 0.8, handOffset_.y - e.y / handGain_.y * 0.8});
     }
     double clampOffset(double v) const { return std::max(-padRoom_, std::min(padRoom_, v)); }
     // Where the finger goes down: the middle of the widest square of the

@@ -1,19 +1,23 @@
-// The end-to-end run of the sniper mini-games for a bet, as a player plays
-// them from the hub: the games control, a game's page and its start; the
-// shots aimed through the scope with the aim pad and fired with the fire
-// button. The classic time trial is won, then lost on a retry; the
-// killhouse's bet is won in play and then lost by leaving early. The credit
-// and the bests are read back from the saved store.
+// The end-to-end run of the mini-games for a bet, as a player plays them
+// from the hub: the games control, a game's page and its start; the shots
+// aimed with the aim pad (through the scope on the sniper screen) and fired
+// with the fire button. The classic time trial is won, then lost on a retry;
+// the killhouse's bet is won in play and then lost by leaving early; each
+// pop-up time trial is won with every plate shot as it stands, then lost with
+// the plates left to go down. The credit and the bests are read back from the
+// saved store.
 #include "practice/practice_fixture.hpp"
 
 #include <memory>
 
 #include "e2e_player.hpp"
 #include "practice/killhouse_game.hpp"
+#include "practice/popup_trial.hpp"
 
 namespace {
 
 using e2e::Player;
+using practice::PopUpTrial;
 
 class GamesE2E : public practicetest::PracticeTest {
 protected:
@@ -41,24 +45,56 @@ protected:
             ASSERT_TRUE(g->targetArray[i].dead) << "target " << i;
         }
     }
-    // Kills the killhouse's cut-outs until `kills`, each as it comes; its
-    // chest led by its drift over the bullet's flight.
+    // Where a drifting cut-out's chest will be `steps` updates on: it moves
+    // one unit a frame on each axis and turns half a degree a frame (the
+    // turns at the room's edges left out: a shot spoilt by one is shot again).
+    static rt::Point chestAhead(const game_killhouse::Cutout& c, int steps) {
+        rt::Clip& k = *c.clip;
+        const double x = k.x(), y = k.y(), r = k.rotation();
+        k.setX(x + (c.right ? steps : -steps));
+        k.setY(y + (c.up ? -steps : steps));
+        k.setRotation(r - 0.5 * steps);
+        const rt::Point chest = e2e::chestOf(c.clip);
+        k.setX(x);
+        k.setY(y);
+        k.setRotation(r);
+        return chest;
+    }
+    // Shoots a drifting cut-out as a player does: the reticle laid on a
+    // point of its path ahead of it and held there, the shot fired as its
+    // chest, led by the bullet's flight (the bullet lands in the flight's
+    // last update, before that update's drift), comes onto the reticle.
+    // False when it never came.
+    bool ambush(const game_killhouse& g, const game_killhouse::Cutout& c) {
+        const int flight = static_cast<int>(g.distNumber * g.distActual);
+        const rt::Point spot = chestAhead(c, flight - 1 + 90);
+        auto at = [&] { return spot; };
+        if (p->aimAt(at, 1.0, 400, false)) {
+            for (int i = 0; i < 150; ++i) {
+                p->aimAt(at, 1.0, 1, false);
+                const rt::Point r = g.globalToLocal(p->reticle());
+                const rt::Point landing = chestAhead(c, flight - 1);
+                if (p->screen()->action == "aiming" && std::abs(r.x - landing.x) <= 3 &&
+                    std::abs(r.y - landing.y) <= 3) {
+                    p->fire();
+                    p->lift();
+                    return true;
+                }
+                p->tick();
+            }
+        }
+        p->lift();
+        return false;
+    }
+    // Kills the killhouse's cut-outs until `kills`, each as it comes.
     void killUpTo(int kills) {
         auto g = killhouse();
         while (g->kills < kills) {
             ASSERT_TRUE(p->waitFor([&] { return g->targetArray[static_cast<size_t>(g->removeNum)].alive(); }, 400));
             auto& c = g->targetArray[static_cast<size_t>(g->removeNum)];
             const int before = g->kills;
-            for (int tries = 0; tries < 8 && g->kills == before; ++tries) {
-                const int lead = static_cast<int>(g->distNumber * g->distActual);
-                ASSERT_TRUE(p->shootMoving(
-                    [&] {
-                        const rt::Point chest = e2e::chestOf(c.clip);
-                        return rt::Point{chest.x + (c.right ? lead : -lead), chest.y + (c.up ? -lead : lead)};
-                    },
-                    2));
-                h->frames(lead + 2);
-            }
+            for (int tries = 0; tries < 8 && g->kills == before; ++tries)
+                if (ambush(*g, c)) h->frames(static_cast<int>(g->distNumber * g->distActual) + 2);
             ASSERT_EQ(g->kills, before + 1);
         }
     }
@@ -68,6 +104,69 @@ protected:
         h->tap("hud.menuClip.touchHome");
         h->frames(100);
         ASSERT_TRUE(main()->level_select_screen);
+    }
+    rt::Ptr<PopUpTrial> popUp() const {
+        auto s = p->handScene();
+        return s ? s.as<PopUpTrial>() : nullptr;
+    }
+    std::string handEnderText(const char* name) const {
+        return p->hand()->hud->at<rt::Clip>("ender")->at<rt::TextField>(name)->text();
+    }
+    bool handEnderShows() const {
+        auto s = p->hand();
+        return s && s->hud->at<rt::Clip>("ender")->visible();
+    }
+    // Where a standing plate's face is: its centre as the plate's art draws
+    // it at a standing frame, from the plate's foot, in the plate's units.
+    static rt::Point standingFaceOffset() {
+        auto plate = rt::Clip::make("game_t1");
+        plate->showFrame(PopUpTrial::kStandFrom + 10);
+        const rt::Rect b = plate->at("main")->getBounds(plate.get());
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    // Where a plate of the current table will be `frames` updates on: a
+    // table from 8 on slides its plates one unit a frame toward `moved` and
+    // raises them half a unit a frame up to `movedY`.
+    static rt::Point platePath(const PopUpTrial& g, const rt::Clip& plate, int frames) {
+        rt::Point at{plate.x(), plate.y()};
+        if (g.phase < 9) return at;
+        for (int i = 0; i < frames; ++i) {
+            if (g.moved != 0 && at.x != g.moved) at.x += at.x < g.moved ? 1 : -1;
+            if (g.movedY != 0 && at.y > g.movedY) at.y -= 0.5;
+        }
+        return at;
+    }
+    // Plays a pop-up trial to its end: the plates of each table aimed at
+    // while they come up and shot once they stand, the one that goes down
+    // first (the last of the table) first. A plate that slides or rises is
+    // waited for where it will be: the sights laid on a point of its path
+    // ahead of it, the shot fired as it comes into them.
+    void playClean(const rt::Ptr<PopUpTrial>& g) {
+        const rt::Point face = standingFaceOffset();
+        for (int guard = 0; guard < 20 && g->hitNum != PopUpTrial::kEnd; ++guard) {
+            const int phase = g->phase;
+            for (int k = static_cast<int>(g->xArray.size()) - 1; k >= 0 && g->phase == phase; --k) {
+                auto plate = g->plate(k);
+                auto faceAt = [&](int ahead) {
+                    const rt::Point foot = platePath(*g, *plate, ahead);
+                    return rt::Point{foot.x + face.x * plate->scaleX(), foot.y + face.y * plate->scaleY()};
+                };
+                auto standing = [&] {
+                    const int f = plate->currentFrame();
+                    return f >= PopUpTrial::kStandFrom && f <= PopUpTrial::kStandTo;
+                };
+                auto done = [&] { return g->phase != phase || plate->currentFrame() >= PopUpTrial::kStruck; };
+                for (int tries = 0; tries < 4 && !done(); ++tries) {
+                    const rt::Point spot = faceAt(120);
+                    auto held = [&] { return spot; };
+                    auto mark = [&] { return faceAt(0); };
+                    if (!p->aimHandAt(held, 5.0, 300) || done()) continue;
+                    if (!p->holdHandAndFire(held, mark, 5.0, standing, 240)) continue;
+                    h->frames(6);  // the weapon's cycle
+                }
+            }
+            p->waitFor([&] { return g->phase != phase || g->hitNum == PopUpTrial::kEnd; }, 400);
+        }
     }
     std::unique_ptr<Player> p;
 };
@@ -114,10 +213,7 @@ TEST_F(GamesE2E, ClassicIsWonForABetThenLostOnARetry) {
     EXPECT_EQ(saved<int64_t>("money"), 105);
 }
 
-// Off until the player's aim leads a drifting cut-out over the bullet's
-// flight well enough: its first shot already misses (the killhouse's own
-// tests cover the bet).
-TEST_F(GamesE2E, DISABLED_KillhouseBetIsWonInPlayThenLostByLeavingEarly) {
+TEST_F(GamesE2E, KillhouseBetIsWonInPlayThenLostByLeavingEarly) {
     startGame("killhouse", 100);
     ASSERT_TRUE(killhouse());
     EXPECT_EQ(globalVar::money, 90);
@@ -143,6 +239,58 @@ TEST_F(GamesE2E, DISABLED_KillhouseBetIsWonInPlayThenLostByLeavingEarly) {
     leaveBySideMenu();
     EXPECT_EQ(saved<int64_t>("money"), 100);
     EXPECT_EQ(saved<int64_t>("score_killhouse"), 15);
+}
+
+TEST_F(GamesE2E, EachPopUpTrialIsWonForABetThenLost) {
+    struct Row {
+        const char* key;
+        const char* scene;
+        int win;
+    };
+    const Row rows[] = {{"cans", "game_cans", 35}, {"timedM4", "game_timedM4", 35}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.scene);
+        restart();
+        globalVar::ensureLoaded();
+        globalVar::pistol = 2;  // the steadier pistol and assault rifle
+        globalVar::m4 = 3;
+        const std::string best = std::string("score_") + row.key;
+
+        // A win: the plates shot as they stand (a plate missed costs a second).
+        startGame(row.key, 100);
+        auto g = popUp();
+        ASSERT_TRUE(g);
+        ASSERT_EQ(g->className(), row.scene);
+        EXPECT_EQ(globalVar::money, 90);
+        ASSERT_TRUE(p->waitFor([&] { return g->scoreKeep; }, 400)) << "the countdown never ended";
+        playClean(g);
+        ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 400));
+        p->pistolLift();
+        EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET") << handEnderText("totalscore");
+        EXPECT_EQ(handEnderText("totalscore"), practice::timeText(g->score, practice::TimeUnit::Milliseconds));
+        EXPECT_EQ(globalVar::money, 90 + row.win);
+        const auto won = static_cast<int64_t>(std::floor(g->score));
+        EXPECT_EQ(saved<int64_t>(best), won);
+        EXPECT_EQ(saved<int64_t>("money"), 90 + row.win);
+        p->tapEnd("mainMenu");
+        ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+
+        // A loss: the plates left to stand and go down; the best stays.
+        openAgain();
+        tapMenu(std::string(row.key) + "Go");
+        tapMenu(std::string("deploy_") + row.key);
+        auto lost = popUp();
+        ASSERT_TRUE(lost);
+        ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 6000)) << "the trial never ended";
+        EXPECT_EQ(lost->targetMissed, 23);
+        EXPECT_EQ(handEnderText("txt_bet"), "LOST YOUR BET");
+        EXPECT_EQ(handEnderText("txt_minus"), "-10");
+        EXPECT_EQ(globalVar::money, 80 + row.win);
+        EXPECT_EQ(saved<int64_t>(best), won);
+        EXPECT_EQ(saved<int64_t>("money"), 80 + row.win);
+        p->tapEnd("mainMenu");
+        ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+    }
 }
 
 }  // namespace
