@@ -1,14 +1,20 @@
-// The end-to-end script of chapter 2 and the flashbacks of chapter 3, from
-// the mission list after the tracks: the hospital, the safehouse and the
-// barn with its distance lesson, each won through the scope as a player
-// would (the drop and the wind allowed for), each continue opening the next
-// briefing in story order. After each mission: the locks, the trophies and
-// what the save store holds. The captain, the third flashback, is played
-// from the mission list.
+// The end-to-end script of chapter 2 and the opening flashbacks of chapter
+// 3, in story order from the tracks, chapter 1's last mission: the
+// hospital, the safehouse, the barn with its distance lesson, the apartment
+// and its gunman, the range test on the army's lent loadout, the factory and
+// the captain, each won through the scope as a player would (the drop, the
+// wind and a walker's pace allowed for), each continue opening the next
+// briefing. At every save point on the way the stores, read again from disk
+// as the next run reads them, hold the player's own loadout, also while the
+// range test lends its own. Then each of the seven from the mission list.
 #include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,16 +22,28 @@
 
 #include "e2e_player.hpp"
 #include "missions/briefing_machine.hpp"
+#include "frontend/mission_registry.hpp"
+#include "missions/chapter1/tracks_scene.hpp"
+#include "missions/chapter2/apartment_scene.hpp"
 #include "missions/chapter2/barn_scene.hpp"
 #include "missions/chapter2/hospital_scene.hpp"
 #include "missions/chapter2/safehouse_scene.hpp"
 #include "missions/chapter3/captain_scene.hpp"
+#include "missions/chapter3/factory_scene.hpp"
+#include "missions/chapter3/range_briefing.hpp"
+#include "missions/chapter3/range_scene.hpp"
+#include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
+#include "runtime/store/store.hpp"
+#include "shell/panel_factory.hpp"
 #include "state/global_state.hpp"
+#include "state/global_state_table.hpp"
+#include "state/held_loadout.hpp"
 
 namespace {
 
 using e2e::chestOf;
+using e2e::kShowInWindow;
 using e2e::Player;
 
 class ChapterTwo : public testsupport::GameFixture {
@@ -33,11 +51,21 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         rt::device::scriptPermission(true);
+        // Inside the X server of StoryWindow: the frames shown in a real
+        // window as they run (every eighth one, six a second: the run stays short).
+        if (std::getenv(kShowInWindow)) {
+            window_ = std::make_unique<rt::Window>(h->runtime(), rt::WindowOptions{});
+            window_->open();
+            h->setAfterFrame([this] {
+                if (++frames_ % 8 == 0) window_->show();
+            });
+        }
         start(the_game::kIntroLastFrame + 2);
         p = std::make_unique<Player>(*h);
     }
     // The mission list with every row open up to the one `locks` ends on.
-    void openList(std::initializer_list<const char*> locks) {
+    void openList(std::initializer_list<const char*> locks) { openListOf(std::vector<const char*>(locks)); }
+    void openListOf(const std::vector<const char*>& locks) {
         for (const char* l : locks) globalVar::flag(l) = false;
         globalVar::saveShared();
         p->game()->select_the_level();
@@ -60,6 +88,12 @@ protected:
     }
     void TearDown() override {
         p.reset();
+        if (window_) {
+            h->setAfterFrame(nullptr);
+            EXPECT_GT(window_->drawCount(), static_cast<uint64_t>(frames_ / 16)) << "the frames were not shown";
+            std::cout << "shown in the window: " << window_->drawCount() << " of " << frames_ << " frames\n";
+            window_.reset();
+        }
         GameFixture::TearDown();
     }
     void expectWinPage() {
@@ -92,34 +126,163 @@ protected:
         ASSERT_TRUE(p->shootAt([&] { return aimFor(chestOf(fig)); })) << fig->name();
         ASSERT_TRUE(p->waitFor([&] { return ShotModel::isDead(*fig); }, 80)) << fig->name();
     }
+    // Shoots a figure that walks between `from` and `to` (or stands), led
+    // for the flight, and waits for the bullet to land.
+    bool killWalking(const rt::Ptr<rt::Clip>& fig, double from, double to,
+                     const std::function<bool(rt::Point)>& clearShot = [](rt::Point) { return true; }) {
+        auto s = p->scene();
+        auto where = [&] { return aimFor(chestOf(fig)); };
+        const int steps = static_cast<int>(std::ceil(s->distNumber * s->distActual));
+        const double speed = p->speedOf(where);
+        if (std::abs(speed) < 0.01) {
+            kill(fig);
+            return ShotModel::isDead(*fig);
+        }
+        std::vector<double> spots;
+        for (double x = from; x <= to; x += 12) spots.push_back(x);
+        if (speed < 0) std::reverse(spots.begin(), spots.end());
+        return p->shootWalker(where, speed, steps, clearShot, spots) &&
+               p->waitFor([&] { return ShotModel::isDead(*fig); }, 120);
+    }
+    // A walker of the factory, a small figure, shot at rest on a held
+    // breath: a rest outlasts a breath (437 frames, 200 of them still) from
+    // its start. A rest too short for one is waited out when `waitOut`, else
+    // tried all the same (he must not turn back).
+    bool killAtRest(const rt::Ptr<bg_flash_factory>& f, const rt::Ptr<rt::Clip>& fig, bool waitOut) {
+        const int steps = static_cast<int>(std::ceil(f->distNumber * f->distActual));
+        auto resting = [&] {
+            const int at = fig->currentFrame();
+            return at == bg_flash_factory::kIdleLeft || at == bg_flash_factory::kIdleRight;
+        };
+        auto restLeft = [&] { return bg_flash_factory::idleEnd - ShotModel::bodyFrame(*fig) - steps - 5; };
+        if (resting() && restLeft() < 300 && waitOut) p->waitFor([&] { return !resting(); }, 600);
+        if (!p->waitFor(resting, 1500)) return false;
+        return p->shootAt([&] { return aimFor(chestOf(fig)); }, restLeft()) &&
+               p->waitFor([&] { return ShotModel::isDead(*fig); }, 80);
+    }
+    // The captain on his walk, the bullet clear of the sentry behind the sandbags.
+    bool shootCaptain(const rt::Ptr<bg_captain>& town) {
+        const int steps = static_cast<int>(std::ceil(town->distNumber * town->distActual));
+        auto clear = [&](rt::Point at) {
+            const double x = at.x + steps * town->wind;
+            return x < -160 || x > -50;
+        };
+        return killWalking(town->targets1, -250, 120, clear);
+    }
+
+    // --- the loadout and the saves
+    struct Loadout {
+        int gun, scope;
+        bool item1, item2, item3, item4;
+    };
+    static constexpr Loadout kOwn{7, 6, false, true, false, false};
+    // Scope 6 goes to 3.5: the player zooms in that far for the factory's
+    // small figures only, elsewhere to 2.
+    static constexpr double kOwnZoom = 2;
+    static constexpr Loadout kLent{8, 5, true, false, false, true};
+    // Marks the state so that the next save shows on disk: a statistic only
+    // the statistics screen reads.
+    void markSave() { globalVar::k_fails = ++saveMark_; }
+    // The stores as the next run reads them: saved since the mark, with the
+    // player's own loadout and never the armoury's scratch list.
+    void expectOwnSaved(const std::string& at) {
+        SCOPED_TRACE("saved at " + at);
+        rt::store::setDataDir(h->dataDir());
+        auto one = rt::store::Store::open(state::kStore1), two = rt::store::Store::open(state::kStore2);
+        EXPECT_EQ(one->getAs<int64_t>("k_fails"), saveMark_) << "no save here";
+        EXPECT_EQ(one->getAs<int64_t>("gunSelect"), kOwn.gun);
+        EXPECT_EQ(one->getAs<int64_t>("scopeSelect"), kOwn.scope);
+        EXPECT_EQ(one->getAs<bool>("item1o"), kOwn.item1);
+        EXPECT_EQ(one->getAs<bool>("item2o"), kOwn.item2);
+        EXPECT_EQ(one->getAs<bool>("item3o"), kOwn.item3);
+        EXPECT_EQ(one->getAs<bool>("item4o"), kOwn.item4);
+        EXPECT_FALSE(one->has("gunSaver") || two->has("gunSaver"));
+    }
+    static void expectLoadout(const Loadout& l) {
+        EXPECT_EQ(globalVar::gunSelect, l.gun);
+        EXPECT_EQ(globalVar::scopeSelect, l.scope);
+        EXPECT_EQ(globalVar::item1o, l.item1);
+        EXPECT_EQ(globalVar::item2o, l.item2);
+        EXPECT_EQ(globalVar::item3o, l.item3);
+        EXPECT_EQ(globalVar::item4o, l.item4);
+    }
+    // In play: the army's loadout lent, or the player's own back.
+    void expectLent(const std::string& at) {
+        SCOPED_TRACE("lent at " + at);
+        EXPECT_TRUE(loadout::held());
+        expectLoadout(kLent);
+    }
+    void expectOwn(const std::string& at) {
+        SCOPED_TRACE("own at " + at);
+        EXPECT_FALSE(loadout::held());
+        expectLoadout(kOwn);
+    }
+    // A value of store 2 as it is on disk now.
+    template <class T>
+    std::optional<T> saved2(const std::string& key) const {
+        return rt::store::Store::open(state::kStore2)->getAs<T>(key);
+    }
     std::unique_ptr<Player> p;
+    int64_t saveMark_ = 0;
+    std::unique_ptr<rt::Window> window_;
+    int frames_ = 0;
 };
 
-TEST_F(ChapterTwo, HospitalSafehouseAndBarnPlayInStoryOrder) {
+TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     std::optional<testing::ScopedTrace> mission;
     auto now = [&](const char* name) {
         mission.reset();
         mission.emplace(__FILE__, __LINE__, name);
     };
-
-    // Chapter 1 won: every row up to the hospital is open.
+    // The player's own loadout, bought on the way (a rifle of small spread,
+    // a scope of high zoom, the suppressor), which the range test's loan must
+    // never replace in the stores.
+    globalVar::gun7h = globalVar::scope6h = globalVar::item2h = true;
+    globalVar::gunSelect = kOwn.gun;
+    globalVar::scopeSelect = kOwn.scope;
+    globalVar::item2o = true;
+    globalVar::rated = true;     // no rating prompt on the way
+    globalVar::tut3 = false;     // the tracks' lesson was had
     openList({"lock_lot", "lock_court", "lock_laundry", "lock_briefcase", "lock_baydoor", "lock_flash_fence",
-              "lock_tracks", "lock_hospital"});
+              "lock_tracks"});
+
+    // ----- the tracks, chapter 1's last: two crewmen, then the guard at the far end of his walk
+    now("the tracks");
+    ASSERT_TRUE(openRow("tracks"));
+    h->tap("tracks_deploy");
+    h->frames(2);
+    ASSERT_TRUE(p->panel());
+    ASSERT_EQ(p->panel()->className(), "bg_tracks_panel");
+    markSave();
+    launch();
+    expectOwnSaved("the tracks' launch");
+    auto tracks = p->scene().cast<bg_tracks>();
+    ASSERT_TRUE(tracks);
+    p->zoomTo(kOwnZoom);
+    ASSERT_TRUE(p->waitFor([&] { return tracks->targets3->currentFrame() == bg_tracks::kWalkLeft; }, 800));
+    kill(tracks->targets1);
+    kill(tracks->targets2);
+    ASSERT_TRUE(p->waitFor([&] { return tracks->targets3->currentFrame() == bg_tracks::kWaitLeft; }, 1200));
+    markSave();
+    kill(tracks->targets3);
+    expectWinPage();
+    expectOwnSaved("the tracks' end screen");
+    EXPECT_FALSE(globalVar::lock_hospital);
 
     // ----- the hospital: the mark alone, the nurse never alarmed
     now("the hospital");
-    ASSERT_TRUE(openRow("hospital"));
-    h->tap("hospital_deploy");
-    h->frames(2);
-    ASSERT_TRUE(p->panel());
-    ASSERT_EQ(p->panel()->className(), "bg_hospital_panel");
+    ASSERT_EQ(p->continueToBriefing(), "bg_hospital_panel");
+    markSave();
     launch();
+    expectOwnSaved("the hospital's launch");
     auto ward = p->scene().cast<bg_hospital>();
     ASSERT_TRUE(ward);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
+    markSave();
     kill(ward->targets1);
     EXPECT_EQ(ward->targets2->currentFrame(), 1) << "the nurse saw nothing";
     expectWinPage();
+    expectOwnSaved("the hospital's end screen");
     EXPECT_EQ(globalVar::trophyArray[5], 1);
     EXPECT_FALSE(globalVar::lock_safehouse);
     EXPECT_EQ(saved<bool>("lock_safehouse"), false);
@@ -127,12 +290,16 @@ TEST_F(ChapterTwo, HospitalSafehouseAndBarnPlayInStoryOrder) {
     // ----- the safehouse: the window man second, for trophy 6
     now("the safehouse");
     ASSERT_EQ(p->continueToBriefing(), "bg_safehouse_panel");
+    markSave();
     launch();
+    expectOwnSaved("the safehouse's launch");
     auto house = p->scene().cast<bg_safehouse>();
     ASSERT_TRUE(house);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
+    markSave();
     for (auto& man : {house->targets1, house->targets2, house->targets3}) kill(man);
     expectWinPage();
+    expectOwnSaved("the safehouse's end screen");
     EXPECT_EQ(globalVar::trophyArray[6], 1);
     EXPECT_FALSE(globalVar::lock_barn);
     EXPECT_EQ(saved<bool>("lock_barn"), false);
@@ -140,21 +307,178 @@ TEST_F(ChapterTwo, HospitalSafehouseAndBarnPlayInStoryOrder) {
     // ----- the barn: the distance lesson, then the loft, the guard and the trough
     now("the barn");
     ASSERT_EQ(p->continueToBriefing(), "bg_barn_panel");
+    markSave();
     launch();
+    expectOwnSaved("the barn's launch");
     auto barn = p->scene().cast<bg_barn>();
     ASSERT_TRUE(barn);
     ASSERT_TRUE(globalVar::tut4);
     h->tap("hud.tutorial.btn_ok");
     h->frames(1);
     EXPECT_FALSE(globalVar::tut4);
-    p->zoomAll();
+    p->zoomTo(kOwnZoom);
+    markSave();
     kill(barn->targets2);  // the loft first: he panics at a body
     kill(barn->targets1);  // the guard, resting at the cart
     kill(barn->targets3);  // nobody left to see the trough
     expectWinPage();
+    expectOwnSaved("the barn's end screen");
     EXPECT_FALSE(globalVar::lock_apartment);
     EXPECT_EQ(saved<bool>("lock_apartment"), false);
     EXPECT_EQ(saved<bool>("tut4"), false);
+
+    // ----- the apartment: the four at the table quietly, then the gunman at each window he comes back to
+    now("the apartment");
+    ASSERT_EQ(p->continueToBriefing(), "bg_apartment_panel");
+    markSave();
+    launch();
+    expectOwnSaved("the apartment's launch");
+    auto flat = p->scene().cast<bg_apartment>();
+    ASSERT_TRUE(flat);
+    p->zoomTo(kOwnZoom);
+    for (auto& man : {flat->targets1, flat->targets2, flat->targets3, flat->targets4}) kill(man);
+    markSave();
+    auto& gunman = *flat->targets5;
+    // Just below his head, where the body takes the shot.
+    auto onGunman = [&] {
+        const rt::Rect r = ShotModel::body(gunman)->at("head")->getBounds(flat.get());
+        return aimFor({r.x + r.width / 2, r.y + r.height * 2});
+    };
+    auto exposed = [&] {
+        const int b = ShotModel::bodyFrame(gunman);
+        return !ShotModel::isDead(gunman) && b >= bg_baydoor2_t1::kFireLoop && b < 190;
+    };
+    for (int death = 1; death <= 6 && !flat->win; ++death) {
+        SCOPED_TRACE("gunman death " + std::to_string(death));
+        // He stands in his fire loop for a moment at a time: a shot then, or
+        // the next time he stands.
+        for (int tries = 0; tries < 6 && !ShotModel::isDead(gunman); ++tries) {
+            ASSERT_TRUE(p->waitFor([&] {
+                p->aimAt(onGunman, 1.0, 1, false);
+                return exposed() || flat->death;
+            }, 800));
+            ASSERT_FALSE(flat->death) << "the player fell, " << flat->hitCount << " hit points left";
+            if (p->shootMoving(onGunman, 2.0, 120)) p->waitFor([&] { return ShotModel::isDead(gunman); }, 10);
+        }
+        ASSERT_TRUE(ShotModel::isDead(gunman));
+        ASSERT_TRUE(p->waitFor([&] { return !ShotModel::isDead(gunman) || flat->win; }, 300));
+    }
+    expectWinPage();
+    expectOwnSaved("the apartment's end screen");
+    EXPECT_GT(flat->hitCount, 0);
+    EXPECT_FALSE(globalVar::lock_flash_range);
+    EXPECT_EQ(saved2<bool>("lock_flash_range"), false);
+
+    // ----- the range test: chapter 3 opens, the army's loadout lent
+    now("the range test");
+    ASSERT_EQ(p->continueToBriefing(), "bg_flash_range_panel");
+    expectLent("the range briefing");
+    while (p->panel()->currentFrame() < bg_flash_range_panel::kCard) p->tapPanel("exit");
+    h->frames(2);
+    markSave();
+    h->tap("btn_ok");  // the notice of the loan: the overlay's removal saves
+    h->frames(60);
+    expectOwnSaved("the notice closed");
+    expectLent("the notice closed");
+    markSave();
+    p->tapPanel("execute");
+    h->frames(1);
+    ASSERT_TRUE(p->throughLoading());
+    expectOwnSaved("the range test's launch");
+    expectLent("the range test's play");
+    auto range = p->scene().cast<bg_flash_range>();
+    ASSERT_TRUE(range);
+    p->zoomAll();
+    markSave();
+    auto plate = [&] {
+        const rt::Rect r = ShotModel::body(*range->targets1)->getBounds(range.get());
+        return aimFor({r.x + r.width / 2, r.y + r.height / 2});
+    };
+    for (int hit = 1; hit <= bg_flash_range::kHitsToWin; ++hit) {
+        SCOPED_TRACE("plate hit " + std::to_string(hit));
+        ASSERT_TRUE(p->waitFor([&] {
+            const int f = range->targets1->currentFrame();
+            p->aimAt(plate, 1.0, 1, false);
+            return f >= 20 && f < 200;
+        }, 400));
+        // A plate 32 units square: the shot as the reticle crosses its middle
+        // (within 4 units at zoom 3), breath held or not, before it drops.
+        const int up = bg_flash_range::kDownUnhit - range->targets1->currentFrame() - 30;
+        ASSERT_TRUE(p->shootMoving(plate, 12, up));
+        ASSERT_TRUE(p->waitFor([&] { return range->plateHits == hit || range->fail; }, 80));
+        ASSERT_FALSE(range->fail);
+    }
+    expectWinPage();
+    expectOwnSaved("the range test's end screen");
+    expectLent("the range test's end screen");
+    EXPECT_FALSE(globalVar::lock_flash_factory);
+    EXPECT_EQ(saved2<bool>("lock_flash_factory"), false);
+    // The armoury from the end screen, and closed again: its save, and the loan untouched by it.
+    h->tap("hud.ender.rifle");
+    h->frames(30);
+    ASSERT_TRUE(p->screen()->rifleClip);
+    markSave();
+    h->back();
+    h->frames(30);
+    expectOwnSaved("the armoury closed over the end screen");
+    expectLent("the armoury closed over the end screen");
+
+    // ----- the factory: continue gives the player's own loadout back
+    now("the factory");
+    ASSERT_EQ(p->continueToBriefing(), "bg_flash_factory_panel");
+    expectOwn("the range test's continue");
+    markSave();
+    launch();
+    expectOwnSaved("the factory's launch");
+    expectOwn("the factory's play");
+    auto factory = p->scene().cast<bg_flash_factory>();
+    ASSERT_TRUE(factory);
+    p->zoomAll();
+    // The walker on the right from the start of his walk away from the
+    // others to the end of his rest there: he sees none of the first three
+    // kills, and the last is his, at that rest.
+    auto awayRight = [&] { return factory->targets3->currentFrame() == bg_flash_factory::kWalkRight; };
+    ASSERT_TRUE(p->waitFor([&] { return !awayRight(); }, 2000));
+    ASSERT_TRUE(p->waitFor(awayRight, 2000));
+    markSave();
+    ASSERT_TRUE(killAtRest(factory, factory->targets4, true));
+    kill(factory->targets2);
+    kill(factory->targets1);  // he panics at the body beside him: in time
+    const int away = factory->targets3->currentFrame();
+    EXPECT_TRUE(away == bg_flash_factory::kWalkRight || away == bg_flash_factory::kIdleRight) << "he saw nothing: " << away;
+    ASSERT_TRUE(killAtRest(factory, factory->targets3, false));
+    expectWinPage();
+    expectOwnSaved("the factory's end screen");
+    EXPECT_FALSE(globalVar::lock_captain);
+    EXPECT_EQ(saved<bool>("lock_captain"), false);
+
+    // ----- the captain: led on his walk, clear of the sentry
+    now("the captain");
+    ASSERT_EQ(p->continueToBriefing(), "bg_captain_panel");
+    markSave();
+    launch();
+    expectOwnSaved("the captain's launch");
+    auto town = p->scene().cast<bg_captain>();
+    ASSERT_TRUE(town);
+    p->zoomTo(kOwnZoom);
+    markSave();
+    ASSERT_TRUE(shootCaptain(town));
+    expectWinPage();
+    expectOwnSaved("the captain's end screen");
+    EXPECT_FALSE(globalVar::lock_cabin);
+    EXPECT_EQ(saved<bool>("lock_cabin"), false);
+    // Continue: the cabin's briefing once this build has it; until then the hub, whose entry saves.
+    markSave();
+    const std::string next = p->continueToBriefing();
+    if (panels::table().knows("bg_cabin_panel")) {
+        EXPECT_EQ(next, "bg_cabin_panel");
+    } else {
+        EXPECT_EQ(next, "");
+        EXPECT_TRUE(p->game()->level_select_screen);
+        expectOwnSaved("the hub after the captain");
+    }
+    expectOwn("after the captain");
+    EXPECT_EQ(globalVar::won, 8);
     EXPECT_FALSE(h->logged("ERROR"));
 }
 
@@ -177,26 +501,61 @@ TEST_F(ChapterTwo, TheCaptainFromTheMissionList) {
     ASSERT_TRUE(town);
     ASSERT_EQ(town->money, 450);
     p->zoomAll();
-    auto captain = [&] { return aimFor(chestOf(town->targets1)); };
-    const int steps = static_cast<int>(std::ceil(town->distNumber * town->distActual));
-    // Clear of the sentry behind the sandbags.
-    auto clear = [&](rt::Point at) {
-        const double x = at.x + steps * town->wind;
-        return x < -160 || x > -50;
-    };
-    std::vector<double> spots;
-    for (double x = -250; x <= 120; x += 12) spots.push_back(x);
-    ASSERT_TRUE(p->shootWalker(captain, p->speedOf(captain), steps, clear, spots));
-    ASSERT_TRUE(p->waitFor([&] { return ShotModel::isDead(*town->targets1); }, 80));
+    ASSERT_TRUE(shootCaptain(town));
     expectWinPage();
     EXPECT_FALSE(globalVar::lock_cabin);
     EXPECT_EQ(saved<bool>("lock_cabin"), false);
     EXPECT_GE(globalVar::money, before + 450);
     EXPECT_EQ(saved<int64_t>("money"), globalVar::money);
-    // Continue: the cabin's briefing where this build has it, else the hub.
-    const std::string next = p->continueToBriefing();
-    EXPECT_TRUE(next == "bg_cabin_panel" || (next.empty() && p->game()->level_select_screen)) << next;
     EXPECT_FALSE(h->logged("ERROR"));
+}
+
+// Each mission of chapter 2 and of chapter 3's opening from the mission
+// list of a player who has won up to it: its row, its briefing (which sets
+// the scene's class), the mission card and the launch onto the sniper screen.
+TEST_F(ChapterTwo, EachMissionStartsFromTheMissionList) {
+    struct Case {
+        const char* key;
+        const char* panel;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"hospital", "bg_hospital_panel", "bg_hospital"},
+        {"safehouse", "bg_safehouse_panel", "bg_safehouse"},
+        {"barn", "bg_barn_panel", "bg_barn"},
+        {"apartment", "bg_apartment_panel", "bg_apartment"},
+        {"flash_range", "bg_flash_range_panel", "bg_flash_range"},
+        {"flash_factory", "bg_flash_factory_panel", "bg_flash_factory"},
+        {"captain", "bg_captain_panel", "bg_captain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (&c != &cases[0]) restart();
+        const MissionRow* row = MissionRegistry::byKey(c.key);
+        ASSERT_TRUE(row);
+        // Every mission before it in story order won: its own row open, the next one still locked.
+        std::vector<const char*> locks;
+        for (const MissionRow& r : MissionRegistry::rows())
+            if (r.lockNum < row->lockNum && !r.nextLock.empty()) locks.push_back(r.nextLock.c_str());
+        globalVar::tut4 = false;  // the barn's lesson had
+        openListOf(locks);
+        ASSERT_TRUE(openRow(row->control));
+        h->tap(row->deployControl());
+        h->frames(2);
+        ASSERT_TRUE(p->panel());
+        EXPECT_EQ(p->panel()->className(), c.panel);
+        EXPECT_EQ(globalVar::mission, c.scene);
+        EXPECT_EQ(globalVar::gametype, 1);
+        if (std::string(c.key) == "flash_range") {
+            while (p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
+            h->tap("btn_ok");
+        }
+        launch();
+        ASSERT_TRUE(p->scene());
+        EXPECT_EQ(p->scene()->className(), c.scene);
+        EXPECT_TRUE(globalVar::flag(row->nextLock)) << "not won yet";
+        EXPECT_FALSE(h->logged("ERROR"));
+    }
 }
 
 }  // namespace

@@ -25,6 +25,10 @@
 
 namespace e2e {
 
+// Set in the environment of a run that shows its frames in a real window
+// (the story run, started under Xvfb by StoryWindow).
+inline constexpr const char* kShowInWindow = "ORR_E2E_WINDOW";
+
 // A point of a person figure (its chest), in its scene's coordinates.
 inline rt::Point chestOf(const rt::Ptr<rt::Clip>& fig) {
     auto scene = fig->parent();
@@ -125,8 +129,10 @@ public:
 
     void zoomIn() { h_.tap("hud.buttons.zoomer.zoomIn", kFireFinger); }
     // Zooms in up to the scope's highest.
-    void zoomAll() {
-        while (screen()->zoomNum < screen()->zoomMax) {
+    void zoomAll() { zoomTo(screen()->zoomMax); }
+    // Zooms in up to `zoom`, or the scope's highest below it.
+    void zoomTo(double zoom) {
+        while (screen()->zoomNum < std::min(zoom, screen()->zoomMax)) {
             zoomIn();
             h_.frames(2);
         }

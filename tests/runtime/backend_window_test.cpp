@@ -127,7 +127,15 @@ TEST(WindowInside, DrawsTakesInputAndCaptures) {
     button->setX(1);
     w.frames(2);
     EXPECT_EQ(w.drawCount(), drawn + 1);
+    // show() draws a change at once and runs nothing (a test on virtual
+    // time shows its frames so); an unchanged stage not again.
     button->setX(0);
+    const uint64_t ticks = h.runtime().tickCount();
+    w.show();
+    EXPECT_EQ(w.drawCount(), drawn + 2);
+    w.show();
+    EXPECT_EQ(w.drawCount(), drawn + 2);
+    EXPECT_EQ(h.runtime().tickCount(), ticks);
 
     // A capture asked for is taken with the next draw, as `prepare` set the
     // tree, and the window goes on showing the tree as `restore` left it.

@@ -39,6 +39,7 @@ void Harness::frames(int n) {
         const double at = rt_->nextTickAt();
         if (!std::isfinite(at)) throw Error("harness: the frame clock is 0; no frame can run (move time with ms())");
         rt_->runUntil(at, 1);
+        if (afterFrame_) afterFrame_();
     }
 }
 

@@ -5,6 +5,7 @@
 // read back as a tree dump and a log.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     // Runs n frame ticks (time moves to each tick; due items are delivered
     // between them). Throws while the frame clock is 0.
     void frames(int n = 1);
+    // Called after each frame frames() runs (null: nothing), e.g. to show it.
+    void setAfterFrame(std::function<void()> f) { afterFrame_ = std::move(f); }
     // Moves time on by `ms`; ticks run at the frame clock's pace.
     void ms(double ms);
     double now() const { return rt_->now(); }
@@ -88,6 +91,7 @@ public:
 private:
     store::TempDataDir dataDir_;  // outlives the runtime
     std::unique_ptr<Runtime> rt_;
+    std::function<void()> afterFrame_;
 };
 
 // The lookups and the tap point of a harness, on the current runtime (usable

@@ -263,6 +263,13 @@ void Window::run() {
     }
 }
 
+void Window::show() {
+    if (closed_) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (needDraw_ || stageChanged()) draw();
+}
+
 void Window::draw() {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);

@@ -61,6 +61,11 @@ public:
     bool pass(double maxWaitMs = 250);
     // Passes until the window is closed.
     void run();
+    // Draws the stage as it is now when it changed since the last drawing;
+    // no time moves and the window's events are dropped (no input goes to
+    // the game): for a caller that runs the frames itself, as a test on
+    // virtual time that shows its frames.
+    void show();
     bool closed() const { return closed_; }
 
     void setFullScreen(bool on);
