@@ -4,16 +4,20 @@
 // the ranges page, a shot fired in each (the weapon raised on the hand-weapon
 // screens), a picture taken and home by the side menu. Every control is
 // tapped by name, so a screen that did not open stops the script; the saved
-// store shows the four stakes taken and the shots of each weapon.
+// store shows the four stakes taken and the shots of each weapon. The script
+// waits in frames (48 a second), not in milliseconds: a loaded machine runs
+// the window's frames late, and the countdowns and menus count frames.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "support/process.hpp"
@@ -51,65 +55,96 @@ void openEveryRange(const fs::path& file) {
 struct Item {
     const char* name;
     bool hand;    // on a hand-weapon screen: the weapon raised before the shot
-    int waitMs;   // from the start to the shot (a trial's countdown holds the weapon)
+    int frames;   // from the start to the shot (a trial's countdown holds the weapon)
 };
 
 // From the game's start control (or the range's) to the hub again.
 std::string playOne(const Item& it, const fs::path& dir) {
     std::ostringstream s;
-    s << "wait " << it.waitMs << "\n";
-    if (it.hand) s << "down 1 hud.touchPad\nwait 600\n";
-    s << "tap hud.buttons.fire\nwait 300\nscreenshot " << (dir / (std::string(it.name) + ".png")).string() << "\n";
+    s << "frames " << it.frames << "\n";
+    if (it.hand) s << "down 1 hud.touchPad\nframes 30\n";
+    s << "tap hud.buttons.fire\nframes 15\nscreenshot " << (dir / (std::string(it.name) + ".png")).string() << "\n";
     if (it.hand) s << "up 1\n";
-    s << "tap hud.menuClip.touchOut\nwait 500\ntap hud.menuClip.touchHome\nwait 2500\n";
+    s << "tap hud.menuClip.touchOut\nframes 24\ntap hud.menuClip.touchHome\nframes 120\n";
     return s.str();
 }
 
-TEST(WindowPlay, EveryRangeAndTheFourMiniGamesPlayFromTheHub) {
-    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-    const fs::path dir = fs::temp_directory_path() / ("window_play_" + std::to_string(::getpid()));
+// The saved values before and after a script that opens each item from
+// the hub (`open` gives the taps from the hub to the item's start), or an
+// empty `after` when the script could not run.
+struct WindowRun {
+    std::map<std::string, int64_t> before, after;
+};
+
+WindowRun playInWindow(const char* name, const std::vector<Item>& items,
+                       const std::function<std::string(const Item&)>& open) {
+    WindowRun w;
+    const fs::path dir = fs::temp_directory_path() / (std::string("window_") + name + "_" + std::to_string(::getpid()));
     const fs::path data = dir / "data", store = data / "stores.sqlite", script = dir / "run.txt";
     fs::remove_all(dir);
     fs::create_directories(data);
     fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "state" / "data" / "story_save_reference.sqlite",
                   store);
     openEveryRange(store);
-    const auto before = savedValues(store);
+    w.before = savedValues(store);
 
-    const Item games[] = {{"classic", false, 5000}, {"killhouse", false, 2000}, {"cans", true, 5000},
-                          {"timedM4", true, 5000}};
-    const Item ranges[] = {{"range1", false, 4500}, {"range2", false, 4500}, {"range3", false, 4500},
-                           {"rangePistol", true, 4500}, {"rangeM4", true, 4500}};
     std::ostringstream run;
-    run << "wait 5600\ntap continueGame\nwait 500\n";
-    for (const Item& g : games)
-        run << "tap games\nwait 500\ntap " << g.name << "Go\nwait 300\ntap deploy_" << g.name << "\n" << playOne(g, dir);
-    for (const Item& r : ranges) run << "tap range\nwait 300\ntap " << r.name << "\n" << playOne(r, dir);
+    run << "frames 270\ntap continueGame\nframes 24\n";
+    for (const Item& it : items) run << open(it) << playOne(it, dir);
     std::ofstream(script) << run.str();
-
     {
         const xvfb::Server x;
-        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        EXPECT_FALSE(x.display().empty()) << "Xvfb did not start";
+        if (x.display().empty()) return w;
         // The display libraries keep a few allocations to the end of the
         // process, hence the leak check off.
         const process::Outcome r = process::runWithin(
             240, x.env() + "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR
                  "/orrinvale --windowed --script " + script.string() + " --data-dir " + data.string());
-        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find("window: "), std::string::npos) << r.out;
+        if (r.code != 0) return w;
     }
-    auto pictured = [&](const Item& it) {
+    for (const Item& it : items) {
         auto png = rt::loadPng((dir / (std::string(it.name) + ".png")).string());
         EXPECT_TRUE(png && png->width() == 1136) << it.name;
-    };
-    for (const Item& g : games) pictured(g);
-    for (const Item& r : ranges) pictured(r);
-    const auto after = savedValues(store);
-    EXPECT_EQ(after.at("money"), before.at("money") - 4 * 10) << "the four tier-1 stakes";
-    EXPECT_GT(after.at("sniperShots"), before.at("sniperShots"));
-    EXPECT_GT(after.at("pistolShots"), before.at("pistolShots"));
-    EXPECT_GT(after.at("arShots"), before.at("arShots"));
+    }
+    w.after = savedValues(store);
     fs::remove_all(dir);
+    return w;
+}
+
+// The three weapons each fired at least once.
+void everyWeaponFired(const WindowRun& w) {
+    for (const char* weapon : {"sniperShots", "pistolShots", "arShots"})
+        EXPECT_GT(w.after.at(weapon), w.before.at(weapon)) << weapon;
+}
+
+TEST(WindowPlay, TheFourMiniGamesForABetFromTheHub) {
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    const std::vector<Item> games = {
+        {"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216}, {"timedM4", true, 216}};
+    const WindowRun w = playInWindow("games", games, [](const Item& g) {
+        return "tap games\nframes 24\ntap " + std::string(g.name) + "Go\nframes 15\ntap deploy_" + g.name + "\n";
+    });
+    ASSERT_FALSE(w.after.empty());
+    EXPECT_EQ(w.after.at("money"), w.before.at("money") - 4 * 10) << "the four tier-1 stakes";
+    everyWeaponFired(w);
+}
+
+TEST(WindowPlay, EveryRangeFromTheHub) {
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    const std::vector<Item> ranges = {{"range1", false, 216},
+                                      {"range2", false, 216},
+                                      {"range3", false, 216},
+                                      {"rangePistol", true, 216},
+                                      {"rangeM4", true, 216}};
+    const WindowRun w = playInWindow("ranges", ranges, [](const Item& r) {
+        return "tap range\nframes 15\ntap " + std::string(r.name) + "\n";
+    });
+    ASSERT_FALSE(w.after.empty());
+    EXPECT_EQ(w.after.at("money"), w.before.at("money")) << "a range costs nothing";
+    everyWeaponFired(w);
 }
 
 }  // namespace
