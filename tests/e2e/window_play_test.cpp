@@ -93,7 +93,9 @@ std::string playOne(const Item& it, const fs::path& dir) {
     if (it.hand) s << "down 1 hud.touchPad\nwait 600\n";
     s << "tap hud.buttons.fire\nwait 300\nscreenshot " << (dir / (std::string(it.name) + ".png")).string() << "\n";
     if (it.hand) s << "up 1\n";
-    s << "tap hud.menuClip.touchOut\nwait 500\ntap hud.menuClip.touchHome\nwait 2500\n";
+    // Home: the leave countdown runs 100 frames (2.1 s at full pace; a
+    // loaded machine drops frames, so it takes longer), then the hub.
+    s << "tap hud.menuClip.touchOut\nwait 500\ntap hud.menuClip.touchHome\nwait 4500\n";
     return s.str();
 }
 
