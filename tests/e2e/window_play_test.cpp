@@ -1,22 +1,25 @@
 // The practice content and the story played in the real window, in a
 // private X server: from the title screen's CONTINUE to the hub, each of the
-// four mini-games from the games menu for the tier-1 bet and each of the five
-// ranges from the ranges page; then chapter 2's hospital and chapter 3's
-// range test one after the other from the mission list, through their
-// briefings (the range test's notice of its lent rifle). A shot is fired in
-// each (the weapon raised on the hand-weapon screens), a picture taken and
-// home by the side menu. Every control is tapped by name, so a screen that
-// did not open stops the script; the saved store shows the four stakes taken,
-// the shots of each weapon and the player's own loadout back.
+// four mini-games from the games menu for the tier-1 bet, each of the five
+// ranges from the ranges page, and chapter 2's hospital then chapter 3's
+// range test from the mission list, a shot fired in each (the weapon raised
+// on the hand-weapon screens), a picture taken and home by the side menu.
+// Every control is tapped by name, so a screen that did not open stops the
+// script; the saved store shows the four stakes taken, the shots of each
+// weapon and the player's own loadout back after the range test. The script
+// waits in frames (48 a second), not in milliseconds: a loaded machine runs
+// the window's frames late, and the countdowns and menus count frames.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "support/process.hpp"
@@ -40,132 +43,143 @@ std::map<std::string, int64_t> savedValues(const fs::path& file) {
     return v;
 }
 
-// Lifts locks of the story save (in either store), e.g. the four range locks.
+// Lifts locks of the story save (in either store); `keys` is a quoted list.
 void lift(const fs::path& file, const std::string& keys) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db, ("UPDATE entries SET value = 0 WHERE key IN (" + keys + ")").c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
+// The story save's ranges open: the four range locks.
 const char* const kEveryRange = "'lock_hospital', 'lock_barn', 'lock_tracks', 'lock_suicide'";
-
-// The story save copied into the run's data folder; its file.
-fs::path storySave(const fs::path& data) {
-    fs::create_directories(data);
-    const fs::path store = data / "stores.sqlite";
-    fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "state" / "data" / "story_save_reference.sqlite",
-                  store);
-    return store;
-}
-
-// The program in the window with the script; false (the output reported) when it did not run through.
-bool playInWindow(const fs::path& dir, const fs::path& data, const std::string& script) {
-    const fs::path file = dir / "run.txt";
-    std::ofstream(file) << script;
-    const xvfb::Server x;
-    EXPECT_FALSE(x.display().empty()) << "Xvfb did not start";
-    if (x.display().empty()) return false;
-    // The display libraries keep a few allocations to the end of the
-    // process, hence the leak check off.
-    const process::Outcome r = process::runWithin(
-        240, x.env() + "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR
-             "/orrinvale --windowed --script " + file.string() + " --data-dir " + data.string());
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("window: "), std::string::npos) << r.out;
-    return r.code == 0;
-}
-
-void expectPictured(const fs::path& dir, const char* name) {
-    auto png = rt::loadPng((dir / (std::string(name) + ".png")).string());
-    EXPECT_TRUE(png && png->width() == 1136) << name;
-}
 
 struct Item {
     const char* name;
     bool hand;    // on a hand-weapon screen: the weapon raised before the shot
-    int waitMs;   // from the start to the shot (a trial's countdown holds the weapon)
+    int frames;   // from the start to the shot (a trial's countdown holds the weapon)
 };
 
 // From the game's start control (or the range's) to the hub again.
 std::string playOne(const Item& it, const fs::path& dir) {
     std::ostringstream s;
-    s << "wait " << it.waitMs << "\n";
-    if (it.hand) s << "down 1 hud.touchPad\nwait 600\n";
-    s << "tap hud.buttons.fire\nwait 300\nscreenshot " << (dir / (std::string(it.name) + ".png")).string() << "\n";
+    s << "frames " << it.frames << "\n";
+    if (it.hand) s << "down 1 hud.touchPad\nframes 30\n";
+    s << "tap hud.buttons.fire\nframes 15\nscreenshot " << (dir / (std::string(it.name) + ".png")).string() << "\n";
     if (it.hand) s << "up 1\n";
-    // Home: the leave countdown runs 100 frames (2.1 s at full pace; a
-    // loaded machine drops frames, so it takes longer), then the hub.
-    s << "tap hud.menuClip.touchOut\nwait 500\ntap hud.menuClip.touchHome\nwait 4500\n";
+    s << "tap hud.menuClip.touchOut\nframes 24\ntap hud.menuClip.touchHome\nframes 120\n";
     return s.str();
 }
 
-TEST(WindowPlay, EveryRangeAndTheFourMiniGamesPlayFromTheHub) {
-    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-    const fs::path dir = fs::temp_directory_path() / ("window_play_" + std::to_string(::getpid()));
-    const fs::path data = dir / "data";
-    fs::remove_all(dir);
-    const fs::path store = storySave(data);
-    lift(store, kEveryRange);
-    const auto before = savedValues(store);
+// The saved values before and after a script that opens each item from
+// the hub (`open` gives the taps from the hub to the item's start), or an
+// empty `after` when the script could not run.
+struct WindowRun {
+    std::map<std::string, int64_t> before, after;
+};
 
-    const Item games[] = {{"classic", false, 5000}, {"killhouse", false, 2000}, {"cans", true, 5000},
-                          {"timedM4", true, 5000}};
-    const Item ranges[] = {{"range1", false, 4500}, {"range2", false, 4500}, {"range3", false, 4500},
-                           {"rangePistol", true, 4500}, {"rangeM4", true, 4500}};
-    std::ostringstream run;
-    run << "wait 5600\ntap continueGame\nwait 500\n";
-    for (const Item& g : games)
-        run << "tap games\nwait 500\ntap " << g.name << "Go\nwait 300\ntap deploy_" << g.name << "\n" << playOne(g, dir);
-    for (const Item& r : ranges) run << "tap range\nwait 300\ntap " << r.name << "\n" << playOne(r, dir);
-    ASSERT_TRUE(playInWindow(dir, data, run.str()));
-    for (const Item& g : games) expectPictured(dir, g.name);
-    for (const Item& r : ranges) expectPictured(dir, r.name);
-    const auto after = savedValues(store);
-    EXPECT_EQ(after.at("money"), before.at("money") - 4 * 10) << "the four tier-1 stakes";
-    EXPECT_GT(after.at("sniperShots"), before.at("sniperShots"));
-    EXPECT_GT(after.at("pistolShots"), before.at("pistolShots"));
-    EXPECT_GT(after.at("arShots"), before.at("arShots"));
+WindowRun playInWindow(const char* name, const std::vector<Item>& items,
+                       const std::function<std::string(const Item&)>& open, const std::string& locks = kEveryRange) {
+    WindowRun w;
+    const fs::path dir = fs::temp_directory_path() / (std::string("window_") + name + "_" + std::to_string(::getpid()));
+    const fs::path data = dir / "data", store = data / "stores.sqlite", script = dir / "run.txt";
     fs::remove_all(dir);
+    fs::create_directories(data);
+    fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "state" / "data" / "story_save_reference.sqlite",
+                  store);
+    lift(store, locks);
+    w.before = savedValues(store);
+
+    std::ostringstream run;
+    run << "frames 270\ntap continueGame\nframes 24\n";
+    for (const Item& it : items) run << open(it) << playOne(it, dir);
+    std::ofstream(script) << run.str();
+    {
+        const xvfb::Server x;
+        EXPECT_FALSE(x.display().empty()) << "Xvfb did not start";
+        if (x.display().empty()) return w;
+        // The display libraries keep a few allocations to the end of the
+        // process, hence the leak check off.
+        const process::Outcome r = process::runWithin(
+            240, x.env() + "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + dir.string() + " " ORR_BINARY_DIR
+                 "/orrinvale --windowed --script " + script.string() + " --data-dir " + data.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("window: "), std::string::npos) << r.out;
+        if (r.code != 0) return w;
+    }
+    for (const Item& it : items) {
+        auto png = rt::loadPng((dir / (std::string(it.name) + ".png")).string());
+        EXPECT_TRUE(png && png->width() == 1136) << it.name;
+    }
+    w.after = savedValues(store);
+    fs::remove_all(dir);
+    return w;
 }
 
-// Chapter 2's first mission and chapter 3's first, in story order, from the
-// mission list of a player who has won up to the range test: each briefing
-// read to its card (the range test's with its notice of the lent rifle), the
-// mission on the sniper screen, a shot, home by the side menu (the hub
-// reopens the list where it was). The loan is given back on the way home:
-// the store holds the player's own rifle, scope and items.
-TEST(WindowPlay, TheHospitalThenTheRangeTestPlayFromTheMissionList) {
+// The three weapons each fired at least once.
+void everyWeaponFired(const WindowRun& w) {
+    for (const char* weapon : {"sniperShots", "pistolShots", "arShots"})
+        EXPECT_GT(w.after.at(weapon), w.before.at(weapon)) << weapon;
+}
+
+TEST(WindowPlay, TheFourMiniGamesForABetFromTheHub) {
     if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-    const fs::path dir = fs::temp_directory_path() / ("window_story_" + std::to_string(::getpid()));
-    const fs::path data = dir / "data";
-    fs::remove_all(dir);
-    const fs::path store = storySave(data);
-    lift(store, "'lock_tracks', 'lock_hospital', 'lock_safehouse', 'lock_barn', 'lock_apartment', 'lock_flash_fence', "
-                "'lock_flash_range'");
-    const auto before = savedValues(store);
+    const std::vector<Item> games = {
+        {"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216}, {"timedM4", true, 216}};
+    const WindowRun w = playInWindow("games", games, [](const Item& g) {
+        return "tap games\nframes 24\ntap " + std::string(g.name) + "Go\nframes 15\ntap deploy_" + g.name + "\n";
+    });
+    ASSERT_FALSE(w.after.empty());
+    EXPECT_EQ(w.after.at("money"), w.before.at("money") - 4 * 10) << "the four tier-1 stakes";
+    everyWeaponFired(w);
+}
+
+TEST(WindowPlay, EveryRangeFromTheHub) {
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    const std::vector<Item> ranges = {{"range1", false, 216},
+                                      {"range2", false, 216},
+                                      {"range3", false, 216},
+                                      {"rangePistol", true, 216},
+                                      {"rangeM4", true, 216}};
+    const WindowRun w = playInWindow("ranges", ranges, [](const Item& r) {
+        return "tap range\nframes 15\ntap " + std::string(r.name) + "\n";
+    });
+    ASSERT_FALSE(w.after.empty());
+    EXPECT_EQ(w.after.at("money"), w.before.at("money")) << "a range costs nothing";
+    everyWeaponFired(w);
+}
+
+// Chapter 2's first mission, then chapter 3's first, from the mission list
+// of a player who has won up to the range test: each briefing to its card
+// (the range test's notice of its lent rifle closed), the mission on the
+// sniper screen, a shot, home by the side menu (the hub reopens the list
+// where it was). The loan is given back on the way home: the store holds the
+// player's own rifle, scope and items.
+TEST(WindowPlay, TheHospitalThenTheRangeTestFromTheMissionList) {
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     auto scroll = [](int times) {
         std::string s;
-        for (int i = 0; i < times; ++i) s += "tap moveDown\nwait 700\n";
+        for (int i = 0; i < times; ++i) s += "tap moveDown\nframes 34\n";
         return s;
     };
-    // To the mission card: past the chapter card, then to the summary.
-    const std::string toCard = "wait 1500\ntap exit\nwait 1500\ntap exit\nwait 1500\n";
-    std::ostringstream run;
-    run << "wait 5600\ntap continueGame\nwait 500\ntap selectMission\nwait 500\n" << scroll(2);
-    run << "tap hospital\nwait 300\ntap hospital_deploy\n" << toCard << "tap execute\n"
-        << playOne({"hospital", false, 4500}, dir);
-    run << scroll(4) << "tap flash_range\nwait 300\ntap flash_range_deploy\n" << toCard
-        << "screenshot " << (dir / "notice.png").string() << "\ntap btn_ok\nwait 1000\ntap execute\n"
-        << playOne({"flash_range", false, 4500}, dir);
-    ASSERT_TRUE(playInWindow(dir, data, run.str()));
-    for (const char* name : {"hospital", "notice", "flash_range"}) expectPictured(dir, name);
-    const auto after = savedValues(store);
-    EXPECT_EQ(after.at("sniperShots"), before.at("sniperShots") + 2);
-    EXPECT_EQ(after.at("gunSelect"), before.at("gunSelect")) << "the lent rifle given back";
-    EXPECT_EQ(after.at("scopeSelect"), before.at("scopeSelect"));
-    EXPECT_EQ(after.at("item1o"), before.at("item1o"));
-    EXPECT_EQ(after.at("item4o"), before.at("item4o"));
-    fs::remove_all(dir);
+    // Past the chapter card to the mission card.
+    const std::string toCard = "frames 72\ntap exit\nframes 72\ntap exit\nframes 72\n";
+    const std::vector<Item> missions = {{"hospital", false, 216}, {"flash_range", false, 216}};
+    const WindowRun w = playInWindow(
+        "story", missions,
+        [&](const Item& m) {
+            const std::string row(m.name);
+            if (row == "hospital")
+                return "tap selectMission\nframes 24\n" + scroll(2) + "tap hospital\nframes 15\ntap hospital_deploy\n" +
+                       toCard + "tap execute\n";
+            return scroll(4) + "tap flash_range\nframes 15\ntap flash_range_deploy\n" + toCard +
+                   "tap btn_ok\nframes 48\ntap execute\n";
+        },
+        "'lock_tracks', 'lock_hospital', 'lock_safehouse', 'lock_barn', 'lock_apartment', 'lock_flash_fence', "
+        "'lock_flash_range'");
+    ASSERT_FALSE(w.after.empty());
+    EXPECT_EQ(w.after.at("sniperShots"), w.before.at("sniperShots") + 2);
+    for (const char* own : {"gunSelect", "scopeSelect", "item1o", "item4o"})
+        EXPECT_EQ(w.after.at(own), w.before.at(own)) << own << ": the lent loadout given back";
 }
 
 }  // namespace
