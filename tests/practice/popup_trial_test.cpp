@@ -224,6 +224,33 @@ TEST_F(PopUps, MissedPlatesAndWastedShotsAddToTheTimeAndLoseTheBet) {
     EXPECT_EQ(saved<int64_t>("score_cans"), static_cast<int64_t>(std::floor(g->score)));  // the first best
 }
 
+// A plate shot while it goes down unhit, or again while it falls after a
+// hit, sparks but neither counts nor starts its fall again.
+TEST_F(PopUps, APlateGoingDownOrFallingSparksButDoesNotCount) {
+    auto g = start(kCans, 200);
+    throughCountdown();
+    for (int i = 0; i < 300 && g->plate(0)->currentFrame() < PopUpTrial::kStandTo + 3; ++i) h->frames(1);
+    ASSERT_LT(g->plate(0)->currentFrame(), PopUpTrial::kDownUnhit);
+    int sparks = count("fx_sparker");
+    shootAt(face(0));
+    EXPECT_EQ(globalVar::mhits, 0);
+    EXPECT_GT(count("fx_sparker"), sparks);
+    nextTable();
+    EXPECT_EQ(g->targetMissed, 1);
+
+    for (int i = 0; i < 100 && !stands(0); ++i) h->frames(1);
+    shootAt(face(0));
+    ASSERT_EQ(globalVar::mhits, 1);
+    h->frames(2);
+    const int falling = g->plate(0)->currentFrame();
+    ASSERT_GT(falling, PopUpTrial::kStruck);
+    sparks = count("fx_sparker");
+    shootAt(face(0));
+    EXPECT_EQ(globalVar::mhits, 1);
+    EXPECT_GT(g->plate(0)->currentFrame(), falling) << "the fall goes on";
+    EXPECT_GT(count("fx_sparker"), sparks);
+}
+
 // One shot through two overlapping standing plates counts two hits: the
 // pending penalty stays empty and the final time is never below the clock.
 TEST_F(PopUps, OverlappingPlatesCountTwiceAndThePenaltyNeverLowersTheTime) {
