@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "runtime/display/clip.hpp"
 #include "runtime/display/stage.hpp"
 #include "runtime/events/input.hpp"
+#include "runtime/lookup_misses.hpp"
 #include "runtime/net/download.hpp"
 #include "runtime/time/tween.hpp"
 
@@ -196,6 +198,31 @@ void log(const std::string& line) {
     else
         std::fprintf(stderr, "%s\n", line.c_str());
 }
+namespace {
+struct MissLog {
+    bool on = false;
+    std::vector<LookupMiss> misses;
+    std::set<std::string> seen;
+};
+MissLog& misses() {
+    static MissLog m;
+    return m;
+}
+}  // namespace
+
+void recordLookupMisses(bool on) { misses().on = on; }
+bool recordingLookupMisses() { return misses().on; }
+void noteLookupMiss(const char* kind, const std::string& name, const std::string& where) {
+    MissLog& m = misses();
+    if (!m.on) return;
+    if (m.seen.insert(std::string(kind) + '\n' + name + '\n' + where).second) m.misses.push_back({kind, name, where});
+}
+const std::vector<LookupMiss>& lookupMisses() { return misses().misses; }
+void clearLookupMisses() {
+    misses().misses.clear();
+    misses().seen.clear();
+}
+
 void setFrameRate(double fps) { Runtime::get().setFrameRate(fps); }
 double frameRate() { return Runtime::get().frameRate(); }
 

@@ -6,6 +6,7 @@
 
 #include "hand_fixture.hpp"
 #include "play/end_screen.hpp"
+#include "runtime/sound/synth.hpp"
 
 namespace handtest {
 namespace {
@@ -45,6 +46,8 @@ TEST_F(PistolScreen, TheWeaponComesFromTheGameTypeAndTheChoice) {
         ASSERT_LE(raise(), 200);
         fire();
         EXPECT_EQ(audio().plays(w.sound), 1);
+        // A shot of its own, not the placeholder blip of a name the sounds lack.
+        EXPECT_NE(rt::synth::familyOf(w.sound), rt::synth::Family::Generic) << w.sound;
         EXPECT_EQ(scene->points.size(), 1u);
     }
 }

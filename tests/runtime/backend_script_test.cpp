@@ -8,6 +8,7 @@
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/backend/headless/headless_host.hpp"
 #include "runtime/backend/script.hpp"
+#include "runtime/device/device.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/testing/harness.hpp"
 
@@ -33,8 +34,9 @@ TEST(ScriptParse, GoodLines) {
         "back\n"
         "deactivate\n"
         "activate\n"
-        "screenshot out/my shot.png\n");
-    ASSERT_EQ(steps.size(), 14u);
+        "screenshot out/my shot.png\n"
+        "clock -3600000\n");
+    ASSERT_EQ(steps.size(), 15u);
     struct Want {
         Op op;
         int line, finger;
@@ -56,6 +58,7 @@ TEST(ScriptParse, GoodLines) {
         {Op::Deactivate, 14, 0, {}, ""},
         {Op::Activate, 15, 0, {}, ""},
         {Op::Screenshot, 16, 0, {}, "out/my shot.png"},
+        {Op::Clock, 17, 0, {-3600000}, ""},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(want[i].line);
@@ -95,6 +98,10 @@ TEST(ScriptParse, ErrorsNameTheLine) {
         {"drag 0 0 100 100 1e12", 1, "drag: the time is at most 86400000 ms (a day), got 1e12"},
         {"frames 1\nframes 3000000000", 2, "frames: the count must be a whole number 0..10000000, got 3000000000"},
         {"drag 0 0 1 1 -1", 1, "drag: the time cannot be negative"},
+        {"clock", 1, "usage: clock MS"},
+        {"clock 2678400001", 1, "clock: the jump is at most 2678400000 ms (31 days) either way"},
+        {"clock -2678400001", 1, "either way"},
+        {"clock nan", 1, "not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,8 +117,9 @@ TEST(ScriptParse, ErrorsNameTheLine) {
 }
 
 TEST(ScriptParse, TheLimitsThemselvesAreFine) {
-    const auto steps = script::parse("wait 86400000\nframes 10000000\ndrag 0 0 1 1 86400000\n");
-    ASSERT_EQ(steps.size(), 3u);
+    const auto steps =
+        script::parse("wait 86400000\nframes 10000000\ndrag 0 0 1 1 86400000\nclock 2678400000\nclock -2678400000\n");
+    ASSERT_EQ(steps.size(), 5u);
     EXPECT_EQ(steps[0].nums, std::vector<double>{86400000});
     EXPECT_EQ(steps[1].nums, std::vector<double>{10000000});
 }
@@ -169,6 +177,24 @@ TEST_F(ScriptRun, TapsDragsFingersAndTime) {
         "fire touchEnd #1 @125", "fire click #1 @125",  "ok touchBegin #0 @125", "ok touchMove #0 @146",  "ok touchMove #0 @167",
         "ok touchEnd #0 @167",   "ok click #0 @167"};
     EXPECT_EQ(seen, want);
+}
+
+// A clock jump moves the device's wall clock alone, either way: no frame
+// runs and the runtime's time stays.
+TEST_F(ScriptRun, ClockJumpsMoveTheWallClockAlone) {
+    rt::device::startWallClockAt(rt::device::kHeadlessClockStart);
+    int frames = 0;
+    h.stage()->addEventListener(rt::Ev::EnterFrame, "t", [&](rt::Event&) { ++frames; });
+    run("wait 1000\nclock 7200000\n");
+    EXPECT_DOUBLE_EQ(rt::device::wallClock(), rt::device::kHeadlessClockStart + 7201);
+    const int framesBefore = frames;
+    const double timeBefore = rt::now();
+    run("clock -90000000\n");
+    EXPECT_EQ(frames, framesBefore);
+    EXPECT_EQ(rt::now(), timeBefore);
+    EXPECT_DOUBLE_EQ(rt::device::wallClock(), rt::device::kHeadlessClockStart + 7201 - 90000);
+    run("wait 500\n");
+    EXPECT_DOUBLE_EQ(rt::device::wallClock(), rt::device::kHeadlessClockStart + 7201 - 90000 + 0.5);
 }
 
 TEST_F(ScriptRun, FailuresNameTheLineAndTheCause) {

@@ -458,6 +458,7 @@ TEST(Synth, FamiliesByName) {
              Case{"gun1", Family::RifleShot},            Case{"gun21", Family::RifleShot},
              Case{"distantShotgun", Family::RifleShot},  Case{"credShot", Family::RifleShot},
              Case{"pistolShot", Family::PistolShot},     Case{"m4ShotSound", Family::AssaultShot},
+             Case{"usp", Family::PistolShot},            Case{"ruger_fire", Family::RifleShot},
              Case{"supp308a", Family::SuppressedShot},   Case{"hit4", Family::BodyImpact},
              Case{"glassBreak", Family::GlassImpact},    Case{"impact_can", Family::MetalImpact},
              Case{"impactSound1", Family::GroundImpact}, Case{"impactEarthSound", Family::GroundImpact},
@@ -559,7 +560,7 @@ TEST(Synth, TheShippedTableListsEveryVariantTheRenderersAskFor) {
 const char* const kGameSounds[] = {
     "gun1", "gun2", "gun3", "gun4", "gun5", "gun6", "gun7", "gun8", "gun9", "gun10", "gun11", "gun12", "gun13",
     "gun14", "gun15", "gun16", "gun17", "gun18", "gun19", "gun20", "gun21", "supp308a", "supp308b", "credShot",
-    "distantShotgun", "m4ShotSound", "scopeInSound", "scopeOutSound", "gunDrawSound", "pistolReload",
+    "usp", "ruger_fire", "distantShotgun", "m4ShotSound", "scopeInSound", "scopeOutSound", "gunDrawSound", "pistolReload",
     "m4ReloadSound", "impactSound1", "impactEarthSound", "impactConcrete", "impact_can", "hit1", "hit2", "hit3",
     "hit4", "hit5", "hit6", "birdFallSound", "ui_click", "ui_tap", "ui_back", "ui_forward", "ui_previous",
     "ui_next", "ui_levelselect", "ui_purchase", "ui_message", "ui_win", "ui_good", "ui_fail", "hitGoodSound",

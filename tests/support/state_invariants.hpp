@@ -2,7 +2,7 @@
 // after every load: each field of the table within its valid values (the
 // medal lists of 35, the trophy lists of 46, `money` and the counters at 0
 // or more, the language a code), and the locks, which play only ever clears:
-// a lock set again is a fault unless all 36 are set (the NEW GAME reset).
+// a lock set again is a fault unless NEW GAME set all 36 (the reset).
 // The monkey and the fuzz targets check them.
 #pragma once
 
@@ -56,12 +56,16 @@ inline std::map<std::string, bool> locks() {
 }
 
 // The locks set again since `before` (empty when none, or when every lock
-// is set: the NEW GAME reset).
+// is set: the NEW GAME reset). `lock_lot` is the tutorial's switch rather
+// than progress: the story intro sets it and the settings screen toggles it,
+// so it is neither checked nor needed for the reset (the intro that follows
+// NEW GAME may already have played it).
 inline std::vector<std::string> locksSetAgain(const std::map<std::string, bool>& before,
                                               const std::map<std::string, bool>& now) {
     std::vector<std::string> again;
     bool all = true;
     for (auto& [name, on] : now) {
+        if (name == "lock_lot") continue;
         all = all && on;
         auto it = before.find(name);
         if (on && it != before.end() && !it->second) again.push_back(name);

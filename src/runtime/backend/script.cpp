@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "runtime/device/device.hpp"
 #include "runtime/events/input.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/testing/harness.hpp"
@@ -38,9 +39,11 @@ std::string rest(const std::string& line, const std::string& cmd) {
 }
 
 // A script moves time by one day at most per command, and runs at most as
-// many frames in one as the command line's --frames: enough for any play,
+// many frames in one as the command line's --frames, and jumps the wall
+// clock by 31 days at most either way: enough for any play,
 // and a typo cannot run for ever.
 constexpr double kMaxMs = 86'400'000;
+constexpr double kMaxClockJumpMs = 2'678'400'000;
 constexpr double kMaxFrames = 10'000'000;
 
 struct Parser {
@@ -85,7 +88,8 @@ struct Parser {
 constexpr std::pair<const char*, Op> kOps[] = {
     {"wait", Op::Wait},           {"frames", Op::Frames},     {"tap", Op::Tap},   {"down", Op::Down},
     {"move", Op::Move},           {"up", Op::Up},             {"drag", Op::Drag}, {"back", Op::Back},
-    {"deactivate", Op::Deactivate}, {"activate", Op::Activate}, {"screenshot", Op::Screenshot}};
+    {"deactivate", Op::Deactivate}, {"activate", Op::Activate}, {"clock", Op::Clock},
+    {"screenshot", Op::Screenshot}};
 
 const char* opName(Op op) {
     for (const auto& [name, o] : kOps)
@@ -146,6 +150,14 @@ std::vector<Step> parse(const std::string& text) {
             case Op::Back:
             case Op::Deactivate:
             case Op::Activate: p.count(1, 1, p.w[0].c_str()); break;
+            case Op::Clock: {
+                p.count(2, 2, "clock MS");
+                const double v = p.num(1, "milliseconds");
+                if (!(std::fabs(v) <= kMaxClockJumpMs))
+                    p.fail("clock: the jump is at most 2678400000 ms (31 days) either way, got " + p.w[1]);
+                s.nums = {v};
+                break;
+            }
             case Op::Screenshot:
                 s.text = rest(raw, p.w[0]);
                 if (s.text.empty()) p.fail("usage: screenshot FILE.png");
@@ -221,6 +233,9 @@ void run(const std::vector<Step>& steps, Host& host, const std::string& file) {
                 case Op::Back: in.back(); break;
                 case Op::Deactivate: in.deactivate(); break;
                 case Op::Activate: in.activate(); break;
+                // The wall clock alone: no frame runs, as for an application
+                // asleep in the background or a clock the player sets.
+                case Op::Clock: device::advanceWallClock(s.nums[0] / 1000); break;
                 case Op::Screenshot: host.screenshot(s.text); break;
             }
         } catch (const std::exception& e) {

@@ -20,7 +20,7 @@ struct ScriptError : Error {
     std::string detail;
 };
 
-enum class Op { Wait, Frames, Tap, Down, Move, Up, Drag, Back, Deactivate, Activate, Screenshot };
+enum class Op { Wait, Frames, Tap, Down, Move, Up, Drag, Back, Deactivate, Activate, Clock, Screenshot };
 
 struct Step {
     int line = 0;

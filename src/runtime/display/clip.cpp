@@ -5,6 +5,7 @@
 
 #include "runtime/display/shape.hpp"
 #include "runtime/display/text_field.hpp"
+#include "runtime/lookup_misses.hpp"
 #include "runtime/runtime.hpp"
 
 namespace rt {
@@ -60,6 +61,7 @@ const Symbol* SymbolLibrary::find(const std::string& name) const {
 
 const Symbol& SymbolLibrary::get(const std::string& name) const {
     if (const Symbol* s = find(name)) return *s;
+    noteLookupMiss("symbol", name);
     throw ArtError("art: no symbol '" + name + "' in the library");
 }
 
@@ -84,6 +86,12 @@ std::map<std::string, NodeFactory>& classRegistry() {
 }  // namespace
 
 void bindClass(const std::string& symbol, NodeFactory f) { classRegistry()[symbol] = std::move(f); }
+
+std::vector<std::string> boundClasses() {
+    std::vector<std::string> out;
+    for (auto& [name, f] : classRegistry()) out.push_back(name);
+    return out;
+}
 
 const NodeFactory* boundClass(const std::string& symbol) {
     auto& r = classRegistry();
@@ -162,9 +170,11 @@ bool Clip::hasLabel(const std::string& label) const { return sym_ && sym_->frame
 
 int Clip::frameOf(const std::string& label) const {
     const int f = sym_ ? sym_->frameOf(label) : 0;
-    if (f <= 0)
+    if (f <= 0) {
+        noteLookupMiss("label", label, className());
         throw UnknownLabel("clip '" + (name().empty() ? className() : name()) + "' (" + className() +
                            ") has no frame label '" + label + "'");
+    }
     return f;
 }
 

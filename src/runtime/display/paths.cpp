@@ -1,5 +1,6 @@
 // Looking children up by instance name: one level, a dotted path or anywhere below.
 #include "runtime/display/node.hpp"
+#include "runtime/lookup_misses.hpp"
 
 namespace rt {
 
@@ -44,6 +45,7 @@ Ptr<Node> Node::at(const std::string& path) const {
     const std::string part = path.substr(missingAt, dot == std::string::npos ? std::string::npos : dot - missingAt);
     std::string walked = name_.empty() ? className() : name_;
     if (missingAt > 0) walked += "." + path.substr(0, missingAt - 1);
+    noteLookupMiss("child", path, className());
     throw MissingChild("no child '" + part + "' in '" + walked + "' (looking up '" + path + "')");
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/art/library.hpp"
 #include "runtime/runtime.hpp"
+#include "runtime/lookup_misses.hpp"
 #include "runtime/sound/synth.hpp"
 
 namespace rt {
@@ -88,6 +89,8 @@ void SoundChannel::markEnded(bool completed, double positionMs) {
 // Sound, SoundMixer, the installed backend
 
 ChannelPtr Sound::play(double startMs, int loops, SoundTransform t) const {
+    if (recordingLookupMisses() && soundFile(name_).empty() && synth::familyOf(name_) == synth::Family::Generic)
+        noteLookupMiss("sound", name_);
     return audio().play(name_, startMs, loops, t.clamped());
 }
 

@@ -66,7 +66,7 @@ static std::string label(const Node& n) {
 
 Point Harness::pointOn(const Ptr<Node>& node) const { return tapPointOn(node); }
 
-Point tapPointOn(const Ptr<Node>& node) {
+Point tapPointOn(const Ptr<Node>& node, int finestGrid) {
     if (!node) throw TapFailure("harness: no node to tap");
     if (!node->onStage()) throw TapFailure("harness: " + label(*node) + " is not on stage");
     if (!visibleOnStage(*node)) throw TapFailure("harness: " + label(*node) + " is not visible");
@@ -75,6 +75,7 @@ Point tapPointOn(const Ptr<Node>& node) {
     Point takenAt;
     // Sample the bounds from the centre outwards, ever finer.
     for (int grid : {1, 5, 17, 49}) {
+        if (grid > finestGrid) break;
         for (int i = 0; i < grid; ++i) {
             for (int j = 0; j < grid; ++j) {
                 const double x = b.x + b.width * (i + 0.5) / grid, y = b.y + b.height * (j + 0.5) / grid;

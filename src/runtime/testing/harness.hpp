@@ -98,7 +98,10 @@ private:
 // without a harness: the command line's scripts use them).
 Ptr<Node> findOnStage(const std::string& path);
 Ptr<Node> atOnStage(const std::string& path);  // throws MissingChild
-Point tapPointOn(const Ptr<Node>& node);       // throws TapFailure
+// The point is sought from the centre of the node's bounds outwards on ever
+// finer grids, up to `finestGrid` points a side (1, 5, 17 or 49: the finer,
+// the more a node mostly covered is still found, at more picks).
+Point tapPointOn(const Ptr<Node>& node, int finestGrid = 49);  // throws TapFailure
 
 // The dump of one subtree (usable without a harness).
 std::string dumpTree(const Node& root, int maxDepth = 64);
