@@ -52,12 +52,12 @@ protected:
         GameFixture::SetUp();
         rt::device::scriptPermission(true);
         // Inside the X server of StoryWindow: the frames shown in a real
-        // window as they run (every eighth one, six a second: the run stays short).
+        // window as they run (every sixteenth one, three a second: the run stays short).
         if (std::getenv(kShowInWindow)) {
             window_ = std::make_unique<rt::Window>(h->runtime(), rt::WindowOptions{});
             window_->open();
             h->setAfterFrame([this] {
-                if (++frames_ % 8 == 0) window_->show();
+                if (++frames_ % 16 == 0) window_->show();
             });
         }
         start(the_game::kIntroLastFrame + 2);
@@ -90,7 +90,7 @@ protected:
         p.reset();
         if (window_) {
             h->setAfterFrame(nullptr);
-            EXPECT_GT(window_->drawCount(), static_cast<uint64_t>(frames_ / 16)) << "the frames were not shown";
+            EXPECT_GT(window_->drawCount(), static_cast<uint64_t>(frames_ / 32)) << "the frames were not shown";
             std::cout << "shown in the window: " << window_->drawCount() << " of " << frames_ << " frames\n";
             window_.reset();
         }

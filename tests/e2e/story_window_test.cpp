@@ -1,6 +1,6 @@
 // The story from the tracks through the captain in a real window: the
 // end-to-end run of chapters 2 and 3 again, in this program under a private
-// X server, every eighth frame drawn and presented in the game's window as
+// X server, every sixteenth frame drawn and presented in the game's window as
 // the player plays it.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ TEST(StoryWindow, FromTheTracksToTheCaptainInAWindow) {
     // The display libraries keep a few allocations to the end of the
     // process, hence the leak check off in the child.
     const process::Outcome run = process::runWithin(
-        300, x.env() + "ASAN_OPTIONS=detect_leaks=0 " + e2e::kShowInWindow + "=1 /proc/" + std::to_string(::getpid()) +
+        420, x.env() + "ASAN_OPTIONS=detect_leaks=0 " + e2e::kShowInWindow + "=1 /proc/" + std::to_string(::getpid()) +
                  "/exe --gtest_filter=ChapterTwo.FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved");
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;

@@ -1,10 +1,12 @@
-// The practice content played in the real window, in a private X server:
-// from the title screen's CONTINUE to the hub, each of the four mini-games
-// from the games menu for the tier-1 bet and each of the five ranges from
-// the ranges page, a shot fired in each (the weapon raised on the hand-weapon
-// screens), a picture taken and home by the side menu. Every control is
-// tapped by name, so a screen that did not open stops the script; the saved
-// store shows the four stakes taken and the shots of each weapon. The script
+// The practice content and the story played in the real window, in a
+// private X server: from the title screen's CONTINUE to the hub, each of the
+// four mini-games from the games menu for the tier-1 bet, each of the five
+// ranges from the ranges page, and chapter 2's hospital then chapter 3's
+// range test from the mission list, a shot fired in each (the weapon raised
+// on the hand-weapon screens), a picture taken and home by the side menu.
+// Every control is tapped by name, so a screen that did not open stops the
+// script; the saved store shows the four stakes taken, the shots of each
+// weapon and the player's own loadout back after the range test. The script
 // waits in frames (48 a second), not in milliseconds: a loaded machine runs
 // the window's frames late, and the countdowns and menus count frames.
 #include <gtest/gtest.h>
@@ -41,16 +43,15 @@ std::map<std::string, int64_t> savedValues(const fs::path& file) {
     return v;
 }
 
-// Opens the story save's ranges: the four range locks lifted.
-void openEveryRange(const fs::path& file) {
+// Lifts locks of the story save (in either store); `keys` is a quoted list.
+void lift(const fs::path& file, const std::string& keys) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db,
-                 "UPDATE entries SET value = 0 WHERE store = 'Orrinvale' AND key IN "
-                 "('lock_hospital', 'lock_barn', 'lock_tracks', 'lock_suicide')",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, ("UPDATE entries SET value = 0 WHERE key IN (" + keys + ")").c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
+// The story save's ranges open: the four range locks.
+const char* const kEveryRange = "'lock_hospital', 'lock_barn', 'lock_tracks', 'lock_suicide'";
 
 struct Item {
     const char* name;
@@ -77,7 +78,7 @@ struct WindowRun {
 };
 
 WindowRun playInWindow(const char* name, const std::vector<Item>& items,
-                       const std::function<std::string(const Item&)>& open) {
+                       const std::function<std::string(const Item&)>& open, const std::string& locks = kEveryRange) {
     WindowRun w;
     const fs::path dir = fs::temp_directory_path() / (std::string("window_") + name + "_" + std::to_string(::getpid()));
     const fs::path data = dir / "data", store = data / "stores.sqlite", script = dir / "run.txt";
@@ -85,7 +86,7 @@ WindowRun playInWindow(const char* name, const std::vector<Item>& items,
     fs::create_directories(data);
     fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "state" / "data" / "story_save_reference.sqlite",
                   store);
-    openEveryRange(store);
+    lift(store, locks);
     w.before = savedValues(store);
 
     std::ostringstream run;
@@ -145,6 +146,40 @@ TEST(WindowPlay, EveryRangeFromTheHub) {
     ASSERT_FALSE(w.after.empty());
     EXPECT_EQ(w.after.at("money"), w.before.at("money")) << "a range costs nothing";
     everyWeaponFired(w);
+}
+
+// Chapter 2's first mission, then chapter 3's first, from the mission list
+// of a player who has won up to the range test: each briefing to its card
+// (the range test's notice of its lent rifle closed), the mission on the
+// sniper screen, a shot, home by the side menu (the hub reopens the list
+// where it was). The loan is given back on the way home: the store holds the
+// player's own rifle, scope and items.
+TEST(WindowPlay, TheHospitalThenTheRangeTestFromTheMissionList) {
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    auto scroll = [](int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += "tap moveDown\nframes 34\n";
+        return s;
+    };
+    // Past the chapter card to the mission card.
+    const std::string toCard = "frames 72\ntap exit\nframes 72\ntap exit\nframes 72\n";
+    const std::vector<Item> missions = {{"hospital", false, 216}, {"flash_range", false, 216}};
+    const WindowRun w = playInWindow(
+        "story", missions,
+        [&](const Item& m) {
+            const std::string row(m.name);
+            if (row == "hospital")
+                return "tap selectMission\nframes 24\n" + scroll(2) + "tap hospital\nframes 15\ntap hospital_deploy\n" +
+                       toCard + "tap execute\n";
+            return scroll(4) + "tap flash_range\nframes 15\ntap flash_range_deploy\n" + toCard +
+                   "tap btn_ok\nframes 48\ntap execute\n";
+        },
+        "'lock_tracks', 'lock_hospital', 'lock_safehouse', 'lock_barn', 'lock_apartment', 'lock_flash_fence', "
+        "'lock_flash_range'");
+    ASSERT_FALSE(w.after.empty());
+    EXPECT_EQ(w.after.at("sniperShots"), w.before.at("sniperShots") + 2);
+    for (const char* own : {"gunSelect", "scopeSelect", "item1o", "item4o"})
+        EXPECT_EQ(w.after.at(own), w.before.at(own)) << own << ": the lent loadout given back";
 }
 
 }  // namespace
