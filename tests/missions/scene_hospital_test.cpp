@@ -106,6 +106,46 @@ TEST_F(Hospital, TheGuardShotFirstIsCountedAndTheMissionCanStillBeWon) {
     EXPECT_EQ(globalVar::hits, 2);
 }
 
+// In slow motion (or on a machine that drops frames) fewer frames pass before
+// the first tick: a clean kill still falling then waits for the next tick,
+// while a kill that can no longer win fails at the first.
+TEST_F(Hospital, ASlowMotionKillIsJudgedWhenTheFallHasDecided) {
+    struct Case {
+        const char* name;
+        double clock;
+        bool nurseShotFirst;
+        bool head;
+        bool wins;
+        double verdictMs;  // after the kill
+    };
+    const Case cases[] = {
+        {"slow motion, body", 24, false, false, true, 4000},
+        {"slow motion, head", 24, false, true, true, 4000},
+        {"dropped frames", 20, false, false, true, 6000},
+        {"full speed", 48, false, false, true, 2000},
+        {"slow motion, nurse dead", 24, true, false, false, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        globalVar::resetForTests();
+        globalVar::gametype = 1;
+        scene->remover();
+        rt::setFrameRate(48);
+        scene = host(rt::make<bg_hospital>(game.get()));
+        if (c.nurseShotFirst) kill(scene->targets2);
+        rt::setFrameRate(c.clock);
+        kill(scene->targets1, c.head);
+        ASSERT_TRUE(ShotModel::isDead(*scene->targets1));
+        const double killedAt = h->now();
+        until([&] { return scene->decided(); }, 1000);
+        ASSERT_TRUE(scene->decided());
+        EXPECT_EQ(scene->win, c.wins);
+        EXPECT_EQ(scene->fail, !c.wins);
+        EXPECT_NEAR(h->now() - killedAt, c.verdictMs, 1000.0 / c.clock + 1e-6);
+        EXPECT_EQ(globalVar::trophyArray[5], c.wins ? 1 : 0);
+    }
+}
+
 TEST_F(Hospital, ATickWhileThePlayScreenIsPausedGivesNoVerdict) {
     kill(scene->targets1);
     h->frames(90);  // the death past frame 85 (endWin set), the tick 125 ms away

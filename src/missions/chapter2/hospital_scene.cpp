@@ -83,9 +83,18 @@ void bg_hospital::rules() {
     }
 }
 
+bool bg_hospital::cleanKillStillFalling() const {
+    return isDead(*targets1) && bodyFrame(*targets1) < kMarkDown && targets2->currentFrame() != 2 &&
+           targets3->currentFrame() == kBystanderPanic;
+}
+
 void bg_hospital::verdictTick() {
     rt::log("WIN TIMED");
     if (rt::frameRate() <= kClockStands) return;  // paused or away: the next tick decides
+    // A clean kill whose fall has not reached the frame that sets the win
+    // (fewer frames pass by the tick in slow motion, or when frames are
+    // dropped) decides nothing yet: the next tick does.
+    if (!endWin && cleanKillStillFalling()) return;
     endTimer->stop();
     if (endWin)
         declareWin();
