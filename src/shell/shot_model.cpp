@@ -680,7 +680,10 @@ void ShotModel::blankHeadLine() {
     if (!scr || !scr->hud) return;
     for (const char* t : {"ender.txt_desc3", "ender.headshots", "ender.moneyHead"})
         if (auto f = scr->hud->find<rt::TextField>(t)) f->setText("");
-    if (auto star = hud("ender.bonusHead")) star->setVisible(false);
+    if (auto star = hud("ender.bonusHead")) {
+        star->setVisible(false);
+        star->showFrame(kBlankStarFrame);
+    }
 }
 
 void ShotModel::awardTrophy(int i) {
@@ -846,24 +849,27 @@ void ShotModel::leavePlayScreen() {
     if (PlayScreen* scr = screen()) scr->remover();
 }
 
-void ShotModel::handOver(const rt::Ptr<MissionScene>& nextPhase, bool sendWin) {
+void ShotModel::handOver(const std::function<rt::Ptr<MissionScene>(the_game*)>& buildNextPhase, bool sendWin) {
     if (sendWin && !s_.nextLock.empty() && globalVar::flag(s_.nextLock)) gui_analytics::setAnalytics("mission_win");
     carryOver();
     rt::Ptr<rt::Node> keep = self();
     leavePlayScreen();
     if (globalVar::gametype == 1) removeFromParent();
     globalVar::missionArray.clear();
-    if (nextPhase) globalVar::missionArray.push_back(nextPhase);
+    // Built after the stop-all, so the next phase's ambience plays.
+    if (rt::Ptr<MissionScene> next = buildNextPhase ? buildNextPhase(main_class) : nullptr)
+        globalVar::missionArray.push_back(next);
     if (!main_class) return;
     main_class->play_game_type(globalVar::gametype);
 }
 
-void ShotModel::handOver(const rt::Ptr<BriefingPanel>& middlePanel, bool sendWin) {
+void ShotModel::handOver(const std::function<rt::Ptr<BriefingPanel>(the_game*)>& buildMiddlePanel, bool sendWin) {
     if (sendWin && !s_.nextLock.empty() && globalVar::flag(s_.nextLock)) gui_analytics::setAnalytics("mission_win");
     carryOver();
     rt::Ptr<rt::Node> keep = self();
     leavePlayScreen();
     globalVar::panelArray.clear();
-    if (middlePanel) globalVar::panelArray.push_back(middlePanel);
+    if (rt::Ptr<BriefingPanel> panel = buildMiddlePanel ? buildMiddlePanel(main_class) : nullptr)
+        globalVar::panelArray.push_back(panel);
     if (main_class) main_class->play_the_panel();
 }

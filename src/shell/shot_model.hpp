@@ -409,6 +409,9 @@ struct Settings : Hit {
 
 class ShotModel : public MissionScene {
 public:
+    // The end page's head-medal star rests on this frame once its line is blanked.
+    static constexpr int kBlankStarFrame = 10;
+
     // A shot in flight or waiting for its test.
     struct Shot {
         rt::Ptr<rt::Clip> clip;
@@ -553,15 +556,18 @@ protected:
     // The update off from the next frame; the rest of this update still runs.
     void stopUpdate();
     // The row's head-shot medal on every weapon's list, and 800 ms later the
-    // end page's head-shot line blanked (blankHeadLine).
+    // end page's head-shot line blanked (blankHeadLine): its texts emptied,
+    // its star hidden and stopped on kBlankStarFrame.
     void setHeadMedals();
     virtual void blankHeadLine();
 
     // --- phases: an earlier phase cleared hands over to the next phase
     // directly, or through a middle briefing panel. `sendWin`: the phase
-    // sends "mission_win" while the next lock is set.
-    void handOver(const rt::Ptr<MissionScene>& nextPhase, bool sendWin = false);
-    void handOver(const rt::Ptr<BriefingPanel>& middlePanel, bool sendWin = false);
+    // sends "mission_win" while the next lock is set. The next phase or
+    // panel is built only after this phase has stopped every sound, so the
+    // ambience its construction starts plays on.
+    void handOver(const std::function<rt::Ptr<MissionScene>(the_game*)>& buildNextPhase, bool sendWin = false);
+    void handOver(const std::function<rt::Ptr<BriefingPanel>(the_game*)>& buildMiddlePanel, bool sendWin = false);
 
     // --- what the scene starts, ended by the remover
     // A repeating timer (not started) of `ms`, `repeat` ticks (0: forever);

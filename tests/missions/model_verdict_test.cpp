@@ -205,8 +205,13 @@ TEST_F(Verdict, DirectHandOverOnTheSniperScreenCarriesAndOpensTheNextPhase) {
     globalVar::mshots = 3;
     globalVar::mhits = 2;
     globalVar::mheadshots = 1;
-    auto next = makeScene(game.get(), phase(shot::Phase::Last));
-    first->handOver(rt::Ptr<MissionScene>(next), true);
+    rt::Ptr<ModelScene> next;
+    first->handOver(
+        [&](the_game* g) {
+            next = makeScene(g, phase(shot::Phase::Last));
+            return rt::Ptr<MissionScene>(next);
+        },
+        true);
     EXPECT_EQ(globalVar::baydoorShots, 3);
     EXPECT_EQ(globalVar::baydoorHits, 2);
     EXPECT_EQ(globalVar::baydoorHead, 1);
@@ -223,7 +228,7 @@ TEST_F(Verdict, DirectHandOverOnTheSniperScreenCarriesAndOpensTheNextPhase) {
 TEST_F(Verdict, HandOverOnThePistolScreenOpensThePistolScreen) {
     globalVar::gametype = 2;
     auto first = host(makeScene(game.get(), phase(shot::Phase::First)));
-    first->handOver(rt::Ptr<MissionScene>(makeScene(game.get(), phase(shot::Phase::Last))));
+    first->handOver([](the_game* g) { return rt::Ptr<MissionScene>(makeScene(g, phase(shot::Phase::Last))); });
     EXPECT_TRUE(game->play_screen2);
     EXPECT_FALSE(gui_analytics::received().size() > 0);
 }
@@ -236,7 +241,7 @@ TEST_F(Verdict, HandOverThroughAMiddlePanelAddsToTheCarry) {
     globalVar::mshots = 5;
     globalVar::mhits = 3;
     globalVar::mheadshots = 3;
-    middle->handOver(rt::Ptr<BriefingPanel>(rt::make<TestPanel>(game.get())));
+    middle->handOver([](the_game* g) { return rt::Ptr<BriefingPanel>(rt::make<TestPanel>(g)); });
     EXPECT_EQ(globalVar::baydoorShots, 9);
     EXPECT_EQ(globalVar::baydoorHits, 7);
     EXPECT_EQ(globalVar::baydoorHead, 2) << "this mission carries no head shots";

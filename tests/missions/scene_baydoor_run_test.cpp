@@ -103,6 +103,34 @@ TEST_F(BaydoorRun, APerfectRunCounts13Shots13Hits12HeadShotsAndPaysBothPistolMed
         EXPECT_EQ(c, 0);
 }
 
+// Every phase starts its ambience when it is built: a hand-over stops all
+// sound first and only then builds the next phase, so it plays on.
+TEST_F(BaydoorRun, EachPhasesAmbiencePlaysAfterItsHandOver) {
+    globalVar::pistol = 2;
+    auto ambiencePlays = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        ASSERT_TRUE(scene());
+        ASSERT_EQ(scene()->className(), phase);
+        ASSERT_TRUE(scene()->ambChannel);
+        EXPECT_TRUE(scene()->ambChannel->playing());
+        h->frames(30);
+        EXPECT_TRUE(scene()->ambChannel->playing()) << "still playing once the screen runs";
+    };
+    launchFromBriefing();
+    ambiencePlays("bg_baydoor_a");
+    h->frames(30);
+    head(scene()->field("targets1"));
+    ASSERT_TRUE(waitFor([&] { return scene() && scene()->className() == "bg_baydoor"; }));
+    ambiencePlays("bg_baydoor");
+    auto bay = scene();
+    for (const char* f : {"targets1", "targets4", "targets2"}) head(bay->field(f));
+    ASSERT_TRUE(waitFor([&] { return main()->panel_screen != nullptr; }));
+    h->frames(40);
+    h->tap("exit");
+    h->frames(1);
+    ambiencePlays("bg_baydoor2");
+}
+
 TEST_F(BaydoorRun, DyingInTheLoadingBayAndRetryingKeepsOnlyTheFirstPhasesCarry) {
     globalVar::pistol = 2;
     launchFromBriefing();

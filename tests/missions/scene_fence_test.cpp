@@ -130,6 +130,10 @@ TEST_F(Bird, ABodyHitWins3000msLaterForBothPhasesWithTheHeadMedalOnEveryList) {
     EXPECT_EQ(globalVar::won, 1);
     h->ms(900);
     EXPECT_EQ(screen->hud->at<rt::TextField>("ender.headshots")->text(), "") << "the head line blanked";
+    auto star = screen->hud->at<rt::Clip>("ender.bonusHead");
+    EXPECT_FALSE(star->visible());
+    EXPECT_EQ(star->currentFrame(), ShotModel::kBlankStarFrame) << "the star stopped on its blank frame";
+    EXPECT_FALSE(star->isPlaying());
 }
 
 TEST_F(Bird, ANearMissScaresItOffAndFails3000msLater) {

@@ -110,6 +110,7 @@ TEST_F(Range, TenHitsWinThreeSecondsAfterTheTenthAndHitsAfterItDoNotMoveTheWin) 
     EXPECT_EQ(screen->hud->at<rt::TextField>("ender.headshots")->text(), "");
     EXPECT_EQ(screen->hud->at<rt::TextField>("ender.moneyHead")->text(), "");
     EXPECT_FALSE(screen->hud->at("ender.bonusHead")->visible());
+    EXPECT_EQ(screen->hud->at<rt::Clip>("ender.bonusHead")->currentFrame(), ShotModel::kBlankStarFrame);
 }
 
 TEST_F(Range, APlateThatDropsUnhitFailsAtOnceAlsoAfterNineHits) {

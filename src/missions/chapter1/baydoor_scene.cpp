@@ -55,7 +55,7 @@ bg_baydoor_a::bg_baydoor_a(the_game* main) : ShotModel(main, "bg_baydoor_a", val
 }
 
 void bg_baydoor_a::rules() {
-    if (deathDone(*targets1)) handOver(rt::Ptr<MissionScene>(rt::make<bg_baydoor>(main_class)));
+    if (deathDone(*targets1)) handOver([](the_game* g) { return rt::Ptr<MissionScene>(rt::make<bg_baydoor>(g)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -93,7 +93,7 @@ void bg_baydoor::landOn(size_t index, const rt::Point& p) {
 
 void bg_baydoor::rules() {
     if (deathDone(*targets1) && deathDone(*targets2) && deathDone(*targets4))
-        handOver(rt::Ptr<BriefingPanel>(rt::make<bg_baydoor2_panel>(main_class)), true);
+        handOver([](the_game* g) { return rt::Ptr<BriefingPanel>(rt::make<bg_baydoor2_panel>(g)); }, true);
 }
 
 // ---------------------------------------------------------------------------

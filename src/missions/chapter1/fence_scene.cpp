@@ -106,7 +106,7 @@ void bg_flash_fence::winTimed() {
             std::to_string(globalVar::baydoorHits + globalVar::mhits));
     rt::log("SHOTS:" + std::to_string(globalVar::mshots) + ", " +
             std::to_string(globalVar::baydoorShots + globalVar::mshots));
-    handOver(rt::Ptr<BriefingPanel>(rt::make<bg_flash_fence2_panel>(main_class)), true);
+    handOver([](the_game* g) { return rt::Ptr<BriefingPanel>(rt::make<bg_flash_fence2_panel>(g)); }, true);
 }
 
 void bg_flash_fence::remover() {

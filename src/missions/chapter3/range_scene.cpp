@@ -114,11 +114,6 @@ void bg_flash_range::targetTick() {
     targetTimer->stop();
 }
 
-void bg_flash_range::blankHeadLine() {
-    ShotModel::blankHeadLine();
-    if (auto star = hud("ender.bonusHead")) star->showFrame(kBlankStarFrame);
-}
-
 void bg_flash_range::endCode() {
     ShotModel::endCode();
     if (!globalVar::playBonus) lendTheRangeLoadout();

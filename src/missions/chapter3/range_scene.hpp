@@ -20,8 +20,6 @@ public:
     static constexpr int kFirstSpot = 7;
     static constexpr std::array<double, 12> xArray{-530, -384, -297, 157, -117, -87, 53, 71, 108, 218, 408, 492};
     static constexpr std::array<double, 12> yArray{-55, -55, -10, -25, -119, 0, -39, -70, -20, 6, -37, -34};
-    // The end page's head-medal star shows this frame once its line is blanked.
-    static constexpr int kBlankStarFrame = 10;
 
     explicit bg_flash_range(the_game* main);
     static shot::Settings values();
@@ -37,7 +35,6 @@ public:
 protected:
     void landOn(size_t index, const rt::Point& p) override;
     void rules() override;
-    void blankHeadLine() override;
 
 private:
     void targetTick();
