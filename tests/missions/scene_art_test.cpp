@@ -1,6 +1,7 @@
 // Every name the scenes reach exists in the art: the backdrops' zones and
 // placed effects, the figures' states with their bodies, heads and
 // animation lengths, the covers, the effects, and the HUD's lesson pages.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -279,6 +280,40 @@ TEST_F(SceneArt, TheHudHasTheLessonPages) {
     tut->showFrame(5);
     EXPECT_GE(tut->at<rt::Clip>("img_layout")->totalFrames(), 2);
     EXPECT_GE(hud->at<rt::Clip>("danger")->totalFrames(), 51);
+}
+
+// Every person a scene places, in every registered scene, is drawn at a size
+// a player can aim at: as large in the scene (stage units, scope unzoomed)
+// as the people of every other mission, from the far figures of the subway
+// to the near ones of the cafe. A figure drawn at another size than it is
+// placed at (a person-sized clip placed at a seventh) falls outside.
+TEST_F(SceneArt, EveryPlacedPersonHasOneSizeOnScreenAcrossTheStory) {
+    const std::set<std::string> notPeople = {"t_bird"};
+    // The larger side of the body as it first shows (crouched gunmen are
+    // wide, standing ones tall) and of its head zone.
+    constexpr double kBodyMin = 55, kBodyMax = 190, kHeadMin = 10, kHeadMax = 34;
+    int people = 0;
+    for (const std::string& cls : scenes::names()) {
+        auto scene = make(cls);
+        if (!scene) continue;
+        for (const rt::Ptr<rt::Clip>& fig : scene->targetArray) {
+            if (!fig || notPeople.count(fig->className())) continue;
+            auto body = ShotModel::body(*fig);
+            auto head = body ? body->find("head") : nullptr;
+            if (!head) continue;
+            SCOPED_TRACE(cls + ": " + fig->name() + " (" + fig->className() + ")");
+            ++people;
+            const rt::Rect b = body->getBounds(scene.get());
+            const rt::Rect hd = head->getBounds(scene.get());
+            const double bodySide = std::max(b.width, b.height), headSide = std::max(hd.width, hd.height);
+            EXPECT_GE(bodySide, kBodyMin);
+            EXPECT_LE(bodySide, kBodyMax);
+            EXPECT_GE(headSide, kHeadMin);
+            EXPECT_LE(headSide, kHeadMax);
+        }
+        scene->remover();
+    }
+    EXPECT_GT(people, 30) << "the story's people are all measured";
 }
 
 }  // namespace

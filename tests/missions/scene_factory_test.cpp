@@ -18,7 +18,9 @@ protected:
         globalVar::gametype = 1;
         scene = host(rt::make<bg_flash_factory>(game.get()));
     }
-    void kill(const rt::Ptr<rt::Clip>& fig, bool head = false) { shootAt(*scene, pointOn(fig, 0, head ? kHeadY : kChestY)); }
+    void kill(const rt::Ptr<rt::Clip>& fig, bool head = false) {
+        shootAt(*scene, pointOnBody(fig, 0, head ? kHeadY : kChestY));
+    }
     bg_flash_factory::Walker& walker3() { return scene->walkers[0]; }
     bg_flash_factory::Walker& walker4() { return scene->walkers[1]; }
     // Puts a walker in a state of its round, its body on a frame.
@@ -144,7 +146,7 @@ TEST_F(Factory, ANearMissPanicsTheSoldierAndAShotOnNothingLeavesNoMark) {
     EXPECT_EQ(scene->numChildren(), children) << "no impact";
     EXPECT_EQ(frameOf(scene->targets1), 1);
     // A shot beside targets1, on its outline but off its body.
-    shootAt(*scene, pointOn(scene->targets1, 36, 0));
+    shootAt(*scene, pointOnBody(scene->targets1, 36, 0));
     EXPECT_EQ(frameOf(scene->targets1), 2);
     EXPECT_FALSE(ShotModel::isDead(*scene->targets1));
 }

@@ -199,6 +199,13 @@ protected:
         auto scene = figure->parent();
         return scene->globalToLocal(figure->localToGlobal({fx, fy}));
     }
+    // The same in the coordinates of the figure's body `main`, for figures
+    // whose body is drawn at another scale than the figure (the flashback
+    // soldiers).
+    static rt::Point pointOnBody(const rt::Ptr<rt::Clip>& figure, double fx, double fy) {
+        auto scene = figure->parent();
+        return scene->globalToLocal(ShotModel::body(*figure)->localToGlobal({fx, fy}));
+    }
     // Where the person figures' chests and heads are, in their own coordinates.
     static constexpr double kChestY = -28, kHeadY = -63;
 
