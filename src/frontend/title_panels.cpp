@@ -1,5 +1,7 @@
 #include "frontend/title_panels.hpp"
 
+#include <cctype>
+
 #include "frontend/title_screen.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
@@ -48,15 +50,29 @@ const LeavesPair kLeavesPairs[] = {
 
 // The credits page's own content: the two firms, their addresses and people.
 const char* const kDeveloper = "ZEMBRA GAMES";
-const char* const kSupportMail = "support@publisher.example.org";
+const char* const kPublisher = "GREYFELL PUBLISHING";
 const char* const kTools = "C++, SDL2, libcurl, SQLite, pugixml";
 const char* const kPublisherPeople[] = {"Mara Quill", "Tobin Reyes", "Ilsa Varn"};  // credits 5, 6, 7
 const char* const kTesters[] = {"Ada Brenn",   "Cole Marsh",  "Dina Farr",  "Eli Strand", "Faye Lunde",
                                 "Gus Harlow",  "Hana Pike",   "Ivo Karsk",  "Jun Sato",   "Kira Vell",
                                 "Lars Odell",  "Mina Torres", "Nils Brook", "Oona Reid"};
-const char* const kDirector = "Petra Zell";  // intro 6
-const char* const kArtist = "Rafe Dunmore";  // intro 4
-const char* const kComposer = "Sol Everly";  // intro 2
+constexpr int kNoAddress = 8;  // credits: the word shown where no address is set
+
+// The built-in addresses are stand-ins on the reserved example domains, to
+// be shown to nobody: a settings file names the real ones.
+bool placeholderAddress(const std::string& address) {
+    const size_t at = address.find('@');
+    const size_t scheme = address.find("://");
+    const size_t from = at != std::string::npos ? at + 1 : scheme != std::string::npos ? scheme + 3 : 0;
+    std::string host = address.substr(from, address.find_first_of("/:?#", from) - from);
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host.empty()) return true;
+    for (const std::string domain : {"example.org", "example.com", "example.net"})
+        if (host == domain || (host.size() > domain.size() + 1 &&
+                               host.compare(host.size() - domain.size() - 1, std::string::npos, "." + domain) == 0))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -358,16 +374,22 @@ void TitlePanels::fillCredits() {
     const auto& x = s_.main_class->myXML;
     auto credits = [&](int i) { return x.text("credits", i); };
     setText("credits.txt_ver", "v" + rt::device::appVersion());
-    setText("credits.txt_web", credits(0) + ":\n" + rt::device::setting("publisher_url") + "\n" + credits(1) + ":\n" +
-                                   kSupportMail + "\n\n" + credits(2) + "\n\n" + credits(3) + ":\n" + kTools);
-    std::string pexa = credits(4) + ":\n\n";
+    // What the settings hold, or a plain word where they hold no real address.
+    auto address = [&](const char* key) {
+        const std::string a = rt::device::setting(key);
+        return placeholderAddress(a) ? credits(kNoAddress) : a;
+    };
+    setText("credits.txt_web", credits(0) + ":\n" + address("publisher_url") + "\n" + credits(1) + ":\n" +
+                                   address("support_mail") + "\n\n" + credits(2) + "\n\n" + credits(3) + ":\n" + kTools);
+    std::string pexa = credits(4) + ":\n" + kPublisher + "\n\n";
     for (int i = 0; i < 3; ++i) pexa += credits(5 + i) + ":\n" + kPublisherPeople[i] + "\n\n";
     pexa += credits(10) + ":";
     for (const char* t : kTesters) pexa += std::string("\n") + t;
     setText("credits.txt_pexa", pexa);
-    setText("credits.txt_zembra", std::string(kDeveloper) + ":\n\n" + x.text("intro", 6) + ":\n" + kDirector +
-                                      "\n\n" + x.text("intro", 4) + "\n" + kArtist + "\n\n" + x.text("intro", 2) +
-                                      ":\n" + kComposer);
+    // The roles and names of the intro's credit captions.
+    auto intro = [&](int i) { return x.text("intro", i); };
+    setText("credits.txt_zembra", std::string(kDeveloper) + ":\n\n" + intro(6) + ":\n" + intro(7) + "\n\n" +
+                                      intro(4) + "\n" + intro(5) + "\n\n" + intro(2) + ":\n" + intro(3));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,8 @@ const bool bound = (rt::bindClass("introAnim", [] { return std::make_shared<intr
 const char* const kSkip = "introAnim.skipped";
 
 // The caption windows: frames strictly between `after` and `before` write
-// `txt_1` from intro[index].
+// `txt_1` from intro[index], the role, with the name under it from the
+// entry after it.
 struct Caption {
     int after, before;
     int index;
@@ -34,6 +35,11 @@ void introAnim::skipped() {
     playFrom(kSkipTo);
 }
 
+std::string introAnim::caption(const game::Localisation& texts, int role) {
+    const std::string name = texts.text("intro", role + 1);
+    return texts.text("intro", role) + (name.empty() ? "" : "\n" + name);
+}
+
 void introAnim::showCaptions(const game::Localisation& texts) {
     const int f = currentFrame();
     if (f < kTitleCardBefore) {
@@ -42,7 +48,7 @@ void introAnim::showCaptions(const game::Localisation& texts) {
     }
     for (const Caption& c : kCaptions)
         if (f > c.after && f < c.before)
-            if (auto t = find<rt::TextField>("txt_1")) t->setText(texts.text("intro", c.index));
+            if (auto t = find<rt::TextField>("txt_1")) t->setText(caption(texts, c.index));
 }
 
 rt::Ptr<MissionScene> introAnim::tutorialInSlot(the_game* main) {

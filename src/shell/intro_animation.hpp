@@ -5,6 +5,8 @@
 // frame and removes the clip at frame 2770.
 #pragma once
 
+#include <string>
+
 #include "runtime/rt.hpp"
 
 class the_game;
@@ -26,6 +28,9 @@ public:
     // texts now (a file that finishes loading meanwhile is picked up): the
     // title card below frame 10, then intro[2], [4] and [6] in their windows.
     void showCaptions(const game::Localisation& texts);
+    // A credit caption: the role intro[role] and, on the line under it, the
+    // name intro[role + 1] (the credits page names the same people).
+    static std::string caption(const game::Localisation& texts, int role);
     // The clip has reached its end frame.
     bool ended() const { return currentFrame() >= kLastFrame; }
     // The tutorial the intro ends in while it is pending: a new `bg_lot` as

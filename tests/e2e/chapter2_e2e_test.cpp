@@ -144,7 +144,7 @@ protected:
         return p->shootWalker(where, speed, steps, clearShot, spots) &&
                p->waitFor([&] { return ShotModel::isDead(*fig); }, 120);
     }
-    // A walker of the factory, a small figure, shot at rest on a held
+    // A walker of the factory, shot at rest on a held
     // breath: a rest outlasts a breath (437 frames, 200 of them still) from
     // its start. A rest too short for one is waited out when `waitOut`, else
     // tried all the same (he must not turn back).
@@ -177,7 +177,7 @@ protected:
     };
     static constexpr Loadout kOwn{7, 6, false, true, false, false};
     // Scope 6 goes to 3.5: the player zooms in that far for the factory's
-    // small figures only, elsewhere to 2.
+    // walkers only, elsewhere to 2.
     static constexpr double kOwnZoom = 2;
     static constexpr Loadout kLent{8, 5, true, false, false, true};
     // Marks the state so that the next save shows on disk: a statistic only

@@ -64,7 +64,7 @@ TEST_F(Settings, TheHubAndTheTitleScreenOpenItWithTheCurrentSettings) {
     EXPECT_FALSE(hub()->keypressOn);
     EXPECT_EQ(textOf("setup.txt_intro"), "SHOW INTRO");
     EXPECT_EQ(textOf("setup.txt_hud"), "HUD VISIBILITY");
-    EXPECT_EQ(textOf("setup.txt_lot"), "PLAY 'LOT' AFTER INTRO");
+    EXPECT_EQ(textOf("setup.txt_lot"), "PLAY TUTORIAL AFTER INTRO");
     EXPECT_EQ(textOf("setup.txt_test"), "TEST CONTROLS");
     EXPECT_EQ(textOf("setup.txt_m4"), "M4A1");
     EXPECT_EQ(textOf("setup.txt_pistol"), "PISTOL");

@@ -5,6 +5,7 @@
 #include "frontend_fixture.hpp"
 
 #include <algorithm>
+#include <fstream>
 
 #include "runtime/net/download.hpp"
 #include "support/https_server.hpp"
@@ -274,17 +275,17 @@ TEST_F(Panels, TheCreditsPageShowsItsTextsAndGivesTheKeyBack) {
     EXPECT_EQ(textOf("credits.txt_ver"), "v" + rt::device::appVersion());
     EXPECT_EQ(title()->at<rt::TextField>("txt_ver")->text(), "v" + rt::device::appVersion());
     const std::string web = textOf("credits.txt_web");
-    EXPECT_EQ(web.rfind("WEB:\n" + rt::device::setting("publisher_url") + "\nSUPPORT:\n", 0), 0u) << web;
+    EXPECT_EQ(web.rfind("WEB:\nNOT AVAILABLE\nSUPPORT:\nNOT AVAILABLE\n", 0), 0u) << "no address set: " << web;
     EXPECT_NE(web.find("\n\nTHANK YOU FOR PLAYING!\n\nMADE WITH:\n"), std::string::npos) << web;
     const std::string pexa = textOf("credits.txt_pexa");
-    EXPECT_EQ(pexa.rfind("PUBLISHED BY:\n\nPRODUCER:\n", 0), 0u) << pexa;
+    EXPECT_EQ(pexa.rfind("PUBLISHED BY:\nGREYFELL PUBLISHING\n\nPRODUCER:\n", 0), 0u) << pexa;
     const size_t testers = pexa.find("TESTERS:");
     ASSERT_NE(testers, std::string::npos);
     EXPECT_EQ(std::count(pexa.begin() + testers, pexa.end(), '\n'), 14);
     const std::string zembra = textOf("credits.txt_zembra");
-    EXPECT_NE(zembra.find(":\n\nWRITTEN AND DIRECTED BY:\n"), std::string::npos) << zembra;
-    EXPECT_NE(zembra.find("\n\nART & ANIMATION BY\n"), std::string::npos) << zembra;
-    EXPECT_NE(zembra.find("\n\nMUSIC & SOUND:\n"), std::string::npos) << zembra;
+    EXPECT_NE(zembra.find(":\n\nWRITTEN AND DIRECTED BY:\nPetra Zell\n"), std::string::npos) << zembra;
+    EXPECT_NE(zembra.find("\n\nART & ANIMATION BY\nRafe Dunmore\n"), std::string::npos) << zembra;
+    EXPECT_NE(zembra.find("\n\nMUSIC & SOUND:\nSol Everly"), std::string::npos) << zembra;
 
     int taps = plays("ui_tap");
     h->tap("buttonCredits");
@@ -309,6 +310,34 @@ TEST_F(Panels, TheCreditsPageShowsItsTextsAndGivesTheKeyBack) {
     EXPECT_EQ(textOf("credits.txt_pexa"), "stale");
     h->ms(1);
     EXPECT_EQ(textOf("credits.txt_pexa"), pexa);
+}
+
+// The credits page shows the addresses the settings hold; where they hold
+// none, or only a stand-in on an example domain, it shows a plain word.
+TEST_F(Panels, TheCreditsPageShowsTheAddressesOfTheSettingsOrAPlainWord) {
+    struct Case {
+        std::string web, mail, shownWeb, shownMail;
+    };
+    const Case cases[] = {
+        {"https://greyfell.test/en/", "help@greyfell.test", "https://greyfell.test/en/", "help@greyfell.test"},
+        {"", "", "NOT AVAILABLE", "NOT AVAILABLE"},  // the built-in stand-in, no mail
+        {"https://www.example.com/x", "support@mail.example.org", "NOT AVAILABLE", "NOT AVAILABLE"},
+        {"https://EXAMPLE.NET:8080/", "a@example.com", "NOT AVAILABLE", "NOT AVAILABLE"},
+        {"https://notexample.com/", "me@myexample.org", "https://notexample.com/", "me@myexample.org"},
+    };
+    titleWithSave();
+    const std::filesystem::path file = std::filesystem::path(h->dataDir()) / "credits.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.web + " / " + c.mail);
+        {
+            std::ofstream out(file);
+            out << "publisher_url = " << c.web << "\nsupport_mail = " << c.mail << "\n";
+        }
+        rt::device::setSettingsFile(file.string());
+        panels().refreshTexts();
+        EXPECT_EQ(textOf("credits.txt_web").rfind("WEB:\n" + c.shownWeb + "\nSUPPORT:\n" + c.shownMail + "\n\n", 0), 0u)
+            << textOf("credits.txt_web");
+    }
 }
 
 TEST_F(Panels, TheMerchandisePanelSlidesOpenAndClosesEveryWay) {

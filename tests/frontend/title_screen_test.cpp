@@ -16,6 +16,22 @@ using fronttest::FrontTest;
 
 class Title : public FrontTest {};
 
+// Each credit caption of the intro names its person under the role, as the
+// credits page does.
+TEST_F(Title, TheIntrosCreditCaptionsNameEachRole) {
+    startToTitle();
+    h->frames(1);
+    ASSERT_TRUE(title()->intro);
+    const std::pair<int, const char*> captions[] = {{692, "MUSIC & SOUND\nSol Everly"},
+                                                    {1165, "ART & ANIMATION BY\nRafe Dunmore"},
+                                                    {2515, "WRITTEN AND DIRECTED BY\nPetra Zell"}};
+    for (const auto& [frame, text] : captions) {
+        SCOPED_TRACE(frame);
+        for (int i = 0; i < 3000 && title()->intro->currentFrame() < frame; ++i) h->frames(1);
+        EXPECT_EQ(textOf("intro.txt_1"), text);
+    }
+}
+
 TEST_F(Title, AFreshStartPlaysTheIntroIntoTheTutorialWithContinueDisabled) {
     startToTitle();
     h->frames(1);

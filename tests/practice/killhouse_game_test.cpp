@@ -62,6 +62,24 @@ protected:
     }
 };
 
+// The best so far reads as words: a "BEST" caption on its line, just left
+// of the count.
+TEST_F(Killhouse, TheBestCountHasItsCaption) {
+    globalVar::ensureLoaded();
+    auto g = start(200);
+    ASSERT_TRUE(g);
+    auto hud = g->at<rt::Clip>("hud");
+    auto most = hud->at<rt::TextField>("txt_most");
+    rt::Ptr<rt::TextField> caption;
+    for (int i = 0; i < hud->numChildren(); ++i)
+        if (auto t = hud->getChildAt(i).as<rt::TextField>(); t && t->text() == "BEST") caption = t;
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->visible());
+    EXPECT_DOUBLE_EQ(caption->y(), most->y());
+    const rt::Rect c = caption->getBounds(hud.get()), m = most->getBounds(hud.get());
+    EXPECT_LE(c.right(), m.left() + 1) << "left of the count, not over it";
+}
+
 TEST_F(Killhouse, TheFirstCutOutComesAfterTheSpawnDelayAndDriftsAlone) {
     globalVar::ensureLoaded();
     globalVar::score_killhouse = 7;

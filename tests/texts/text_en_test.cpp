@@ -238,7 +238,7 @@ TEST_F(TextEn, QuotedEnglishLabelsStandAsGiven) {
         {"setup", 4, "INVERT Y"},
         {"setup", 5, "SENSITIVITY"},
         {"setup", 6, "VIBRATION"},
-        {"setup", 7, "PLAY 'LOT' AFTER INTRO"},
+        {"setup", 7, "PLAY TUTORIAL AFTER INTRO"},
         {"setup", 8, "TEST CONTROLS"},
         {"rifle", 0, "TUTORIAL"},
         {"rifle", 1, "LET'S BUY AN ITEM"},
@@ -280,6 +280,19 @@ TEST_F(TextEn, ObjectiveLinesStartWithABullet) {
         for (int i = span.from; i <= span.to; ++i)
             EXPECT_EQ(texts.text(path, i).rfind("• ", 0), 0u) << path << "[" << i << "]";
     EXPECT_EQ(texts.text("fence", 0).rfind("•  ", 0), 0u);  // the controls test: two blanks
+}
+
+// What a player reads is the game's own: each credit caption of the intro
+// has its name, and no text shows a stand-in address or an internal name.
+TEST_F(TextEn, NoTextIsAPlaceholderOrACodeWord) {
+    for (int role : {2, 4, 6}) {
+        EXPECT_FALSE(texts.text("intro", role).empty()) << role;
+        EXPECT_FALSE(texts.text("intro", role + 1).empty()) << "the name under intro[" << role << "]";
+    }
+    EXPECT_FALSE(texts.text("credits", 8).empty()) << "the word for an address not set";
+    const std::string raw = readFile(kFile);
+    for (const char* word : {"example.org", "example.com", "example.net", "'LOT'", "bg_", "lock_", "TODO", "XXX"})
+        EXPECT_EQ(raw.find(word), std::string::npos) << word;
 }
 
 TEST_F(TextEn, EntitiesAreDecoded) {
