@@ -146,6 +146,29 @@ TEST_F(Hospital, ASlowMotionKillIsJudgedWhenTheFallHasDecided) {
     }
 }
 
+// A tick the nurse's alarm started keeps its verdict in slow motion too: a
+// kill whose fall is short of frame 85 by then fails.
+TEST_F(Hospital, AKillTooLateForTheAlarmsTickFailsAlsoInSlowMotion) {
+    for (double clock : {48.0, 24.0}) {
+        SCOPED_TRACE(clock);
+        globalVar::resetForTests();
+        globalVar::gametype = 1;
+        scene->remover();
+        rt::setFrameRate(48);
+        scene = host(rt::make<bg_hospital>(game.get()));
+        nearMiss(scene->targets1);
+        until([&] { return scene->targets2->currentFrame() == 3; });
+        const double alarmAt = h->now();
+        rt::setFrameRate(clock);
+        h->ms(bg_hospital::kVerdictMs - 500);  // the fall cannot reach frame 85 in 500 ms
+        kill(scene->targets1);
+        ASSERT_TRUE(ShotModel::isDead(*scene->targets1));
+        until([&] { return scene->decided(); }, 500);
+        EXPECT_TRUE(scene->fail);
+        EXPECT_NEAR(h->now() - alarmAt, bg_hospital::kVerdictMs, 1000.0 / clock + 1e-6);
+    }
+}
+
 TEST_F(Hospital, ATickWhileThePlayScreenIsPausedGivesNoVerdict) {
     kill(scene->targets1);
     h->frames(90);  // the death past frame 85 (endWin set), the tick 125 ms away

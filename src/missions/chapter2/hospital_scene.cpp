@@ -68,6 +68,7 @@ void bg_hospital::rules() {
     }
     if (isDead(mark) && guard.currentFrame() != kBystanderPanic) {
         guard.showFrame("panic");  // also when he was shot before
+        if (!endTimer->running()) tickFollowsKill = true;
         endTimer->start();
         endWin = false;
     }
@@ -91,10 +92,11 @@ bool bg_hospital::cleanKillStillFalling() const {
 void bg_hospital::verdictTick() {
     rt::log("WIN TIMED");
     if (rt::frameRate() <= kClockStands) return;  // paused or away: the next tick decides
-    // A clean kill whose fall has not reached the frame that sets the win
-    // (fewer frames pass by the tick in slow motion, or when frames are
-    // dropped) decides nothing yet: the next tick does.
-    if (!endWin && cleanKillStillFalling()) return;
+    // The first tick after a clean kill that finds the mark's fall short of
+    // the frame that sets the win (fewer frames pass by then in slow motion,
+    // or when frames are dropped) decides nothing yet: the next tick does.
+    // A tick an earlier alarm started keeps its verdict.
+    if (!endWin && tickFollowsKill && cleanKillStillFalling()) return;
     endTimer->stop();
     if (endWin)
         declareWin();

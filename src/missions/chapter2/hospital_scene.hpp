@@ -2,8 +2,8 @@
 // reacts to the kill, and a nurse who raises the alarm when the mark panics.
 // No verdict comes in the frame of a shot: the first decisive event starts
 // a 2000 ms timer, and its first tick taken while the game runs gives the
-// verdict the rules have set by then; a tick that comes while the mark of a
-// clean kill is still falling waits for the next.
+// verdict the rules have set by then; a tick that the kill started and that
+// comes while the mark of a clean kill is still falling waits for the next.
 #pragma once
 
 #include <memory>
@@ -27,4 +27,5 @@ protected:
 private:
     void verdictTick();
     bool cleanKillStillFalling() const;
+    bool tickFollowsKill = false;  // the verdict timer was started by the mark's death
 };
