@@ -633,6 +633,8 @@ TEST_F(ChapterTwo, EachMissionStartsFromTheMissionList) {
         {"flash_range", "bg_flash_range_panel", "bg_flash_range"},
         {"flash_factory", "bg_flash_factory_panel", "bg_flash_factory"},
         {"captain", "bg_captain_panel", "bg_captain"},
+        {"flash_patrol", "bg_cabin_panel", "bg_flash_patrol"},
+        {"flash_school", "bg_flash_school_panel", "bg_flash_school"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
