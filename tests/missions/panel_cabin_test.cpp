@@ -132,3 +132,27 @@ TEST_F(CabinPanelTest, TheSchoolsBriefingWaitsForTheFaderOnEveryFadingPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rewind goes back to page 1 and keeps the music the host plays.
+TEST_F(CabinPanelTest, TheRewindKeepsTheMusic) {
+    globalVar::playMusic = true;
+    for (auto make : {+[](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_cabin_panel>(g)); },
+                      +[](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_cabin2_panel>(g)); },
+                      +[](the_game* g) {
+                          return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_flash_school_panel>(g));
+                      }}) {
+        restart();
+        globalVar::playMusic = true;
+        auto p = show(make(main()));
+        SCOPED_TRACE(p->className());
+        EXPECT_TRUE(playing("musicCutscene1"));
+        toPage(p, 4);
+        h->tap("rewind");
+        EXPECT_EQ(p->currentFrame(), 1);
+        EXPECT_TRUE(playing("musicCutscene1"));
+    }
+}
+
+}  // namespace

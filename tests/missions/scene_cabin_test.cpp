@@ -7,6 +7,7 @@
 #include "flashback_fixture.hpp"
 #include "missions/chapter3/cabin_briefing.hpp"
 #include "missions/chapter3/cabin_scene.hpp"
+#include "missions/chapter3/school_scene.hpp"
 
 using namespace scenetest;
 
@@ -433,6 +434,72 @@ TEST_F(Tanks, RetryRepeatsTheTankStageAloneAndKeepsTheCarry) {
     EXPECT_EQ(globalVar::missionArray[0]->className(), "bg_tanks");
     EXPECT_EQ(globalVar::baydoorShots, 5);
     EXPECT_EQ(globalVar::baydoorHits, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// What the cabin's and the school's rules read of the figures: each state on
+// its frame, its body reaching the frame a rule waits for, the head zone on
+// the living states; the lured guard's walk cycle, and the tanks' zone.
+class CabinArt : public FlashbackTest {};
+
+TEST_F(CabinArt, TheFiguresReachTheFramesTheRulesRead) {
+    struct State {
+        const char* symbol;
+        const char* label;
+        int frame;      // the state's own frame
+        int bodyFrame;  // the body frame a rule waits for
+        bool head;      // the body holds the head zone
+    };
+    const State states[] = {
+        {"bg_flash_school_t4", "panic", 2, 110, true},     {"bg_flash_school_t4", "death", 3, 150, false},
+        {"bg_flash_school_t4", "headshot", 4, 150, false}, {"bg_flash_school_t4", "panic2", 7, 110, true},
+        {"bg_flash_school_t4", "death2", 8, 150, false},   {"bg_flash_school_t4", "headshot2", 9, 150, false},
+        {"bg_flash_patrol_t3", "panic", 2, 110, true},     {"bg_flash_patrol_t3", "death", 3, 150, false},
+        {"bg_flash_patrol_t3", "headshot", 4, 150, false}, {"bg_tanks_t1", "panic", 2, 190, true},
+        {"bg_tanks_t1", "death", 3, 150, false},           {"bg_tanks_t1", "head", 4, 150, false},
+        {"bg_tanks_t2", "panic", 2, 190, true},            {"bg_tanks_t2", "head", 4, 150, false},
+    };
+    for (const State& st : states) {
+        SCOPED_TRACE(std::string(st.symbol) + " " + st.label);
+        auto fig = rt::Clip::make(st.symbol);
+        h->stage()->addChild(fig);
+        ASSERT_TRUE(fig->hasLabel(st.label));
+        EXPECT_EQ(fig->frameOf(st.label), st.frame);
+        fig->showFrame(st.label);
+        ASSERT_TRUE(ShotModel::body(*fig));
+        if (st.head) {
+            EXPECT_TRUE(ShotModel::body(*fig)->find("head"));
+        }
+        int seen = 0;
+        for (int i = 0; i < 300 && seen != st.bodyFrame; ++i) {
+            h->frames(1);
+            seen = ShotModel::bodyFrame(*fig);
+        }
+        EXPECT_EQ(seen, st.bodyFrame);
+        fig->removeFromParent();
+    }
+    // The living frames hold the head zone: the idles, the walks.
+    for (auto [sym, frame] : {std::pair{"bg_flash_school_t4", 1}, {"bg_flash_school_t4", 5}, {"bg_flash_school_t4", 6},
+                              {"bg_flash_patrol_t3", 1}, {"bg_tanks_t1", 1}, {"bg_tanks_t2", 1}}) {
+        auto fig = rt::Clip::make(sym);
+        fig->showFrame(frame);
+        EXPECT_TRUE(ShotModel::body(*fig) && ShotModel::body(*fig)->find("head")) << sym << " " << frame;
+    }
+    // The lured guard's walk: a cycle that restarts at its label and ends on 265.
+    auto t4 = rt::Clip::make("bg_flash_school_t4");
+    t4->showFrame("walk");
+    auto walk = ShotModel::body(*t4);
+    ASSERT_TRUE(walk->hasLabel("walk"));
+    EXPECT_EQ(walk->totalFrames(), bg_flash_school::kCycleEnd);
+    EXPECT_GT(walk->frameOf("walk"), 1);
+    EXPECT_LE(walk->frameOf("walk"), 141);
+    // The patrol's walkers start their bodies anywhere up to frame 190.
+    auto walker = rt::Clip::make("bg_flash_patrol_t3");
+    EXPECT_GE(ShotModel::body(*walker)->totalFrames(), 2);
+    for (const char* tank : {"bg_tanks_t1", "bg_tanks_t2"}) EXPECT_TRUE(rt::Clip::make(tank)->find("hitter")) << tank;
 }
 
 }  // namespace
