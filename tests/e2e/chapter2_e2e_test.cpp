@@ -28,10 +28,13 @@
 #include "missions/chapter2/barn_scene.hpp"
 #include "missions/chapter2/hospital_scene.hpp"
 #include "missions/chapter2/safehouse_scene.hpp"
+#include "missions/chapter3/cabin_briefing.hpp"
+#include "missions/chapter3/cabin_scene.hpp"
 #include "missions/chapter3/captain_scene.hpp"
 #include "missions/chapter3/factory_scene.hpp"
 #include "missions/chapter3/range_briefing.hpp"
 #include "missions/chapter3/range_scene.hpp"
+#include "missions/chapter3/school_scene.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/store/store.hpp"
@@ -130,14 +133,16 @@ protected:
     // for the flight, and waits for the bullet to land.
     bool killWalking(const rt::Ptr<rt::Clip>& fig, double from, double to,
                      const std::function<bool(rt::Point)>& clearShot = [](rt::Point) { return true; }) {
+        return killMoving(fig, [&] { return chestOf(fig); }, from, to, clearShot);
+    }
+    // The same at a point of the figure other than its chest (a commander in his hatch).
+    bool killMoving(const rt::Ptr<rt::Clip>& fig, const std::function<rt::Point()>& point, double from, double to,
+                    const std::function<bool(rt::Point)>& clearShot = [](rt::Point) { return true; }) {
         auto s = p->scene();
-        auto where = [&] { return aimFor(chestOf(fig)); };
+        auto where = [&] { return aimFor(point()); };
         const int steps = static_cast<int>(std::ceil(s->distNumber * s->distActual));
         const double speed = p->speedOf(where);
-        if (std::abs(speed) < 0.01) {
-            kill(fig);
-            return ShotModel::isDead(*fig);
-        }
+        if (std::abs(speed) < 0.01) return p->shootAt(where) && p->waitFor([&] { return ShotModel::isDead(*fig); }, 80);
         std::vector<double> spots;
         for (double x = from; x <= to; x += 12) spots.push_back(x);
         if (speed < 0) std::reverse(spots.begin(), spots.end());
@@ -467,18 +472,119 @@ TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {
     expectOwnSaved("the captain's end screen");
     EXPECT_FALSE(globalVar::lock_cabin);
     EXPECT_EQ(saved<bool>("lock_cabin"), false);
-    // Continue: the cabin's briefing once this build has it; until then the hub, whose entry saves.
+    // Continue: the cabin's briefing.
+    EXPECT_EQ(p->continueToBriefing(), "bg_cabin_panel");
+    expectOwn("after the captain");
+    EXPECT_EQ(globalVar::won, 8);
+    EXPECT_FALSE(h->logged("ERROR"));
+}
+
+// Chapter 3 on from a save at the cabin, in story order: the patrol shot in
+// the walkers' backs once both are past the man at the door, the middle
+// briefing, the two tank commanders led on their drive, the school's four
+// guards with the bird left alone, each continue opening the next briefing,
+// and the stores saved at each launch and end screen with the player's own
+// loadout.
+TEST_F(ChapterTwo, FromTheCabinThroughTheSchoolInStoryOrder) {
+    globalVar::gun7h = globalVar::scope6h = globalVar::item2h = true;
+    globalVar::gunSelect = kOwn.gun;
+    globalVar::scopeSelect = kOwn.scope;
+    globalVar::item2o = true;
+    globalVar::rated = true;
+    std::vector<const char*> locks;
+    const MissionRow* cabinRow = MissionRegistry::byKey("flash_patrol");
+    ASSERT_TRUE(cabinRow);
+    for (const MissionRow& r : MissionRegistry::rows())
+        if (r.lockNum < cabinRow->lockNum && !r.nextLock.empty()) locks.push_back(r.nextLock.c_str());
+    openListOf(locks);
+    const int money = globalVar::money;
+    const int won = globalVar::won;
+
+    // ----- the cabin's patrol
+    ASSERT_TRUE(openRow(cabinRow->control));
+    h->tap(cabinRow->deployControl());
+    h->frames(2);
+    ASSERT_TRUE(p->panel());
+    ASSERT_EQ(p->panel()->className(), "bg_cabin_panel");
     markSave();
+    launch();
+    expectOwnSaved("the patrol's launch");
+    auto patrol = p->scene().cast<bg_flash_patrol>();
+    ASSERT_TRUE(patrol);
+    p->zoomAll();
+    ASSERT_TRUE(p->waitFor([&] { return patrol->targets2->x() > bg_flash_patrol::kT1X + 12; }, 2500));
+    kill(patrol->targets1);
+    kill(patrol->targets4);
+    ASSERT_TRUE(killWalking(patrol->targets2, patrol->targets2->x() + 15, patrol->targets2->x() + 200));
+    ASSERT_TRUE(killWalking(patrol->targets3, patrol->targets3->x() + 20, 560));
+    for (auto& f : {patrol->targets1, patrol->targets4, patrol->targets2}) EXPECT_NE(f->currentFrame(), 2);
+    ASSERT_TRUE(p->waitFor([&] { return p->panel() != nullptr; }, 400)) << "no middle briefing";
+    EXPECT_EQ(p->panel()->className(), "bg_cabin2_panel");
+    EXPECT_EQ(globalVar::mshots, 0);
+    EXPECT_GE(globalVar::baydoorShots, 4);
+    EXPECT_EQ(globalVar::baydoorHits, 4);
+    EXPECT_FALSE(p->endScreenShows());
+    const int patrolShots = globalVar::baydoorShots;
+    const int totalsBefore = globalVar::sniperShots;  // the patrol's folded at the hand-over
+
+    // ----- the middle briefing read to its end, and the tanks
+    markSave();
+    ASSERT_TRUE(p->readTo(bg_cabin2_panel::kLaunchPage - 1));
+    h->tap(150, 470);
+    h->frames(1);
+    ASSERT_TRUE(p->throughLoading());
+    expectOwnSaved("the tanks' launch");
+    auto tanks = p->scene().cast<bg_tanks>();
+    ASSERT_TRUE(tanks);
+    EXPECT_EQ(tanks->money, 380);
+    p->zoomTo(kOwnZoom);
+    auto commander = [&](const rt::Ptr<rt::Clip>& tank) {
+        return [&, tank] { return tanks->globalToLocal(ShotModel::body(*tank)->localToGlobal({0, -14})); };
+    };
+    markSave();
+    for (auto& tank : {tanks->targets1, tanks->targets2}) {
+        SCOPED_TRACE(tank->name());
+        ASSERT_TRUE(killMoving(tank, commander(tank), 150, 650));
+    }
+    expectWinPage();
+    expectOwnSaved("the tanks' end screen");
+    EXPECT_EQ(p->screen()->hud->at<rt::TextField>("ender.headshots")->text(),
+              std::to_string(globalVar::mheadshots) + "/6");
+    const int mission = globalVar::mshots;  // both stages', for the end page
+    EXPECT_FALSE(globalVar::lock_flash_school);
+    EXPECT_EQ(saved2<bool>("lock_flash_school"), false);
+    EXPECT_EQ(globalVar::won, won + 1);
+    EXPECT_GE(globalVar::money, money + 380);
+
+    // ----- the school: the bird left alone
+    ASSERT_EQ(p->continueToBriefing(), "bg_flash_school_panel");
+    EXPECT_EQ(globalVar::baydoorShots, 0);
+    EXPECT_EQ(globalVar::sniperShots, totalsBefore + mission - patrolShots) << "each shot of both stages once";
+    markSave();
+    launch();
+    expectOwnSaved("the school's launch");
+    auto school = p->scene().cast<bg_flash_school>();
+    ASSERT_TRUE(school);
+    EXPECT_EQ(school->money, 140);
+    p->zoomAll();
+    markSave();
+    for (auto& guard : {school->targets3, school->targets4, school->targets5, school->targets1}) kill(guard);
+    EXPECT_EQ(school->targets2->currentFrame(), 1) << "the bird still sits";
+    expectWinPage();
+    expectOwnSaved("the school's end screen");
+    EXPECT_EQ(globalVar::trophyArray[bg_flash_school::kTrophy], 1);
+    EXPECT_FALSE(globalVar::lock_flash_railway);
+    EXPECT_EQ(globalVar::won, won + 2);
+
+    // Continue: the railway's briefing once this build has it, else the hub.
     const std::string next = p->continueToBriefing();
-    if (panels::table().knows("bg_cabin_panel")) {
-        EXPECT_EQ(next, "bg_cabin_panel");
+    if (panels::table().knows("bg_flash_railway_panel")) {
+        EXPECT_EQ(next, "bg_flash_railway_panel");
     } else {
         EXPECT_EQ(next, "");
         EXPECT_TRUE(p->game()->level_select_screen);
-        expectOwnSaved("the hub after the captain");
     }
-    expectOwn("after the captain");
-    EXPECT_EQ(globalVar::won, 8);
+    expectOwn("after the school");
     EXPECT_FALSE(h->logged("ERROR"));
 }
 
@@ -527,6 +633,8 @@ TEST_F(ChapterTwo, EachMissionStartsFromTheMissionList) {
         {"flash_range", "bg_flash_range_panel", "bg_flash_range"},
         {"flash_factory", "bg_flash_factory_panel", "bg_flash_factory"},
         {"captain", "bg_captain_panel", "bg_captain"},
+        {"flash_patrol", "bg_cabin_panel", "bg_flash_patrol"},
+        {"flash_school", "bg_flash_school_panel", "bg_flash_school"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -1,7 +1,7 @@
-// The story from the tracks through the captain in a real window: the
-// end-to-end run of chapters 2 and 3 again, in this program under a private
-// X server, every sixteenth frame drawn and presented in the game's window as
-// the player plays it.
+// The story from the tracks through the captain, and from the cabin through
+// the school, in a real window: the end-to-end runs of chapters 2 and 3
+// again, in this program under a private X server, every sixteenth frame
+// drawn and presented in the game's window as the player plays it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(StoryWindow, FromTheTracksToTheCaptainInAWindow) {
+// Runs one test of this program under a private X server with its frames shown.
+void playInWindow(const std::string& test) {
     if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     const xvfb::Server x("1280x720x24");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
@@ -21,10 +22,18 @@ TEST(StoryWindow, FromTheTracksToTheCaptainInAWindow) {
     // process, hence the leak check off in the child.
     const process::Outcome run = process::runWithin(
         420, x.env() + "ASAN_OPTIONS=detect_leaks=0 " + e2e::kShowInWindow + "=1 /proc/" + std::to_string(::getpid()) +
-                 "/exe --gtest_filter=ChapterTwo.FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved");
+                 "/exe --gtest_filter=" + test);
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("shown in the window: "), std::string::npos) << run.out;
+}
+
+TEST(StoryWindow, FromTheTracksToTheCaptainInAWindow) {
+    playInWindow("ChapterTwo.FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved");
+}
+
+TEST(StoryWindow, FromTheCabinThroughTheSchoolInAWindow) {
+    playInWindow("ChapterTwo.FromTheCabinThroughTheSchoolInStoryOrder");
 }
 
 }  // namespace

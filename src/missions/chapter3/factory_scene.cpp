@@ -1,5 +1,6 @@
 #include "missions/chapter3/factory_scene.hpp"
 
+#include "missions/chapter3/flashback_soldiers.hpp"
 #include "shell/scene_factory.hpp"
 #include "state/global_state.hpp"
 
@@ -9,15 +10,6 @@ const bool registered = scenes::add<bg_flash_factory>("bg_flash_factory");
 constexpr int kRow = 31, kHint = 12, kObjectiveLine = 32;
 const char* const kNextPanel = "bg_captain_panel";
 
-// A walker's states facing right, by the frame of the same state facing left.
-const char* rightFacing(int frame) {
-    switch (frame) {
-        case 2: return "panic2";
-        case 3: return "death2";
-        case 4: return "headshot2";
-        default: return nullptr;
-    }
-}
 }  // namespace
 
 shot::Settings bg_flash_factory::values() {
@@ -30,9 +22,7 @@ shot::Settings bg_flash_factory::values() {
     s.headLabel = "headshot";
     // Every soldier bleeds: the placed spray, the two puffs restacked at the
     // soldier hit, and a splat just behind him.
-    s.blood.sprayFromZero = true;
-    s.blood.puffs = {{"puff1", shot::Blood::Puff::Restack::AtTarget},
-                     {"puff2", shot::Blood::Puff::Restack::AtTargetThenSwap}};
+    flashback::puffsAtTheSoldier(s.blood);
     s.blood.scale = 0.3;
     s.blood.alpha = 0.8;
     shot::Placement cover1 = shot::cover("bg_flash_factory_c1", 76, 198);
@@ -110,7 +100,7 @@ void bg_flash_factory::walk(Walker& w) {
 
 void bg_flash_factory::faceRight(Walker& w) {
     if (!w.facingRight) return;
-    if (const char* label = rightFacing(w.clip->currentFrame())) w.clip->showFrame(label);
+    if (const char* label = flashback::rightFacing(w.clip->currentFrame())) w.clip->showFrame(label);
 }
 
 void bg_flash_factory::rules() {
