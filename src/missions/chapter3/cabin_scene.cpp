@@ -135,7 +135,7 @@ void bg_flash_patrol::rules() {
 void bg_flash_patrol::clear() {
     globalVar::add(globalVar::wins);
     globalVar::lock_captain = false;
-    handOver(rt::Ptr<BriefingPanel>(rt::make<bg_cabin2_panel>(main_class)), true);
+    handOver([](the_game* g) { return rt::Ptr<BriefingPanel>(rt::make<bg_cabin2_panel>(g)); }, true);
 }
 
 void bg_flash_patrol::movement() {
