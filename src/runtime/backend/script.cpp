@@ -238,6 +238,8 @@ void run(const std::vector<Step>& steps, Host& host, const std::string& file) {
                 case Op::Clock: device::advanceWallClock(s.nums[0] / 1000); break;
                 case Op::Screenshot: host.screenshot(s.text); break;
             }
+        } catch (const Stopped& e) {
+            throw Stopped((file.empty() ? "" : file + " ") + "line " + std::to_string(s.line) + ": " + e.what());
         } catch (const std::exception& e) {
             throw ScriptError(s.line, std::string(opName(s.op)) + ": " + e.what(), file);
         }
