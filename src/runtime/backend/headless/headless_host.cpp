@@ -18,8 +18,14 @@ void stopWhenAsked() {
 }  // namespace
 
 void HeadlessHost::advance(double ms) {
+    const double until = rt_.now() + std::max(0.0, ms);
+    // Tick by tick, so that a stop signal ends a long wait at its next frame.
+    for (double at = rt_.nextTickAt(); at <= until; at = rt_.nextTickAt()) {
+        stopWhenAsked();
+        rt_.runUntil(at, 1);
+    }
     stopWhenAsked();
-    rt_.runUntil(rt_.now() + std::max(0.0, ms));
+    rt_.runUntil(until);
 }
 
 void HeadlessHost::frames(int n) {
