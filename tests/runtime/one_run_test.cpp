@@ -3,7 +3,11 @@
 // when asked), a killed run leaves the folder free, and SIGTERM, SIGINT and
 // the end of a run save what changed, as closing the window does.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -215,6 +219,30 @@ TEST_F(OneRun, TheEndOfARunSIGTERMAndSIGINTSaveAChangeMadeOnTheTitle) {
         EXPECT_EQ(onDisk(data / "stores.sqlite", "soundsOn"), "0");
         EXPECT_EQ(onDisk(data / "stores.sqlite", "money"), "1230");
     }
+}
+
+// The title's picture download with a certificate file that is a FIFO, on
+// a server that answers the connection: the run ends when its script does.
+TEST_F(OneRun, ACertificateFileThatIsAFifoDoesNotHoldTheEndOfTheRun) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 8), 0);  // the kernel takes the connections
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    const fs::path fifo = dir / "ca.pem";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_directories(dir / "xdg/orrinvale");
+    file("xdg/orrinvale/settings.ini", "download_ca_file = " + fifo.string() +
+                                           "\nmore_games_image_url = https://127.0.0.1:" +
+                                           std::to_string(ntohs(at.sin_port)) + "/picture.png\n");
+    const process::Outcome r = process::runWithin(120, command("--script " + file("t.txt", "wait 5600\nwait 60000\n")));
+    close(listener);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(fifo.string() + ": a FIFO, not a regular file"), std::string::npos) << r.out;
 }
 
 }  // namespace
