@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "support/process.hpp"
+#include "support/xvfb.hpp"
 
 extern char** environ;
 
@@ -115,10 +116,18 @@ struct OneRun : ::testing::Test {
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
     };
+    // The same in a window on `display`.
+    std::string windowCommand(const xvfb::Server& x, const std::string& args) const {
+        return x.env() + "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + (dir / "xdg").string() +
+               " " ORR_BINARY_DIR "/orrinvale --windowed --data-dir " + data.string() + " " + args;
+    }
     std::unique_ptr<Background> start(const std::string& args, const std::string& name) const {
+        return startCommand(command(args), name);
+    }
+    std::unique_ptr<Background> startCommand(const std::string& cmd, const std::string& name) const {
         auto b = std::make_unique<Background>();
         b->out = dir / (name + ".log");
-        const std::string sh = "exec " + command(args) + " > " + b->out.string() + " 2>&1";
+        const std::string sh = "exec " + cmd + " > " + b->out.string() + " 2>&1";
         const char* argv[] = {"/bin/sh", "-c", sh.c_str(), nullptr};
         EXPECT_EQ(posix_spawn(&b->pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
         return b;
@@ -218,6 +227,43 @@ TEST_F(OneRun, TheEndOfARunSIGTERMAndSIGINTSaveAChangeMadeOnTheTitle) {
         EXPECT_FALSE(fs::exists(data / "stores.sqlite-wal"));
         EXPECT_EQ(onDisk(data / "stores.sqlite", "soundsOn"), "0");
         EXPECT_EQ(onDisk(data / "stores.sqlite", "money"), "1230");
+    }
+}
+
+// In the window: SIGTERM ends a scripted run during its wait, saving the
+// change made on the title, and ends an interactive run as its close
+// button does (exit 0, the stores checkpointed and closed).
+TEST_F(OneRun, InTheWindowSIGTERMEndsTheRunAsAClose) {
+    if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    const xvfb::Server x("1280x720x24");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    struct Run {
+        const char* what;
+        bool scripted;
+    };
+    for (const Run& r : {Run{"a scripted run", true}, Run{"an interactive run", false}}) {
+        SCOPED_TRACE(r.what);
+        const fs::path shown = dir / "shown.png";
+        fs::remove(shown);
+        const std::string args = r.scripted ? "--script " + file("w.txt", "wait 5600\ntap btn_sound\nwait 500\nscreenshot " +
+                                                                            shown.string() + "\nwait 600000\n")
+                                            : "";
+        auto game = startCommand(windowCommand(x, args), r.scripted ? "window_scripted" : "window_interactive");
+        if (r.scripted)
+            ASSERT_TRUE(game->waitUntil([&] { return fs::exists(shown); })) << slurp(game->out);
+        else
+            ASSERT_TRUE(game->waitFor("Shared.data == Something")) << slurp(game->out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        kill(game->pid, SIGTERM);
+        ASSERT_TRUE(game->waitUntil([] { return false; }) || game->ended()) << "still running: " << slurp(game->out);
+        const int code = game->wait();
+        const std::string out = slurp(game->out);
+        EXPECT_EQ(code, r.scripted ? 1 : 0) << out;
+        EXPECT_FALSE(fs::exists(data / "stores.sqlite-wal")) << "the stores were not closed: " << out;
+        if (r.scripted) {
+            EXPECT_NE(out.find("stopped by SIGTERM"), std::string::npos) << out;
+            EXPECT_EQ(onDisk(data / "stores.sqlite", "soundsOn"), "0");
+        }
     }
 }
 
