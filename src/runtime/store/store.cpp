@@ -208,6 +208,7 @@ class LogFile {
 public:
     explicit LogFile(const std::string& path) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        absent_ = fd_ < 0 && errno == ENOENT;
         struct stat st {};
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
         else if (fd_ >= 0) {
@@ -221,6 +222,7 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
     bool ok() const { return fd_ >= 0; }
+    bool absent() const { return absent_; }
     uint64_t size() const { return size_; }
     // `n` bytes at `at`; false when they cannot all be read.
     bool read(uint64_t at, size_t n, std::vector<unsigned char>& out) const {
@@ -237,6 +239,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool absent_ = false;
     uint64_t size_ = 0;
 };
 
@@ -248,8 +251,10 @@ private:
 // leaves the file short of the frame's end) any whole frame that fails it.
 WalState inspectWal(const std::string& walPath) {
     const LogFile log(walPath);
-    if (!log.ok()) return WalState::Absent;
-    if (log.size() == 0) return WalState::Empty;
+    if (log.absent()) return WalState::Absent;
+    // One that cannot be looked at is left to SQLite (an odd file was moved
+    // aside before).
+    if (!log.ok() || log.size() == 0) return WalState::Empty;
     std::vector<unsigned char> head, f;
     if (log.size() < 32 || !log.read(0, 32, head)) return WalState::Damaged;
     const unsigned char* b = head.data();
