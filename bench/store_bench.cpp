@@ -62,4 +62,28 @@ void BM_StoreOpenASavedFile(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreOpenASavedFile)->Unit(benchmark::kMicrosecond);
 
+// The window's save: handed to the writer thread at the save point, then
+// waited for until it is durable (committed, synced in the write-ahead log;
+// the checkpoint waits for a quiet moment). Arg 1: two saves in a row (a
+// reward, then the screen's own save), the time until the second is durable.
+void BM_SavePointToDurable(benchmark::State& state) {
+    rt::store::TempDataDir dir;
+    rt::store::setBackgroundWrites(true);
+    auto s1 = rt::store::Store::open("Orrinvale"), s2 = rt::store::Store::open("Orrinvale_2");
+    fillLikeASave(*s1);
+    for (int i = 0; i < 23; ++i) s2->set("key" + std::to_string(i), i % 2 == 0);
+    rt::store::flush({s1.get(), s2.get()});
+    rt::store::drain();
+    int64_t money = 0;
+    for (auto _ : state) {
+        for (int64_t n = 0; n <= state.range(0); ++n) {
+            s1->set("key120", ++money);
+            rt::store::flush({s1.get(), s2.get()});
+        }
+        rt::store::drain();
+    }
+    rt::store::setBackgroundWrites(false);
+}
+BENCHMARK(BM_SavePointToDurable)->ArgName("in_a_row")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -16,11 +16,13 @@
 #include "runtime/backend/sdl/audio_sdl.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
+#include "runtime/device/stop_signals.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/store/store.hpp"
 
 #include "shell/startup.hpp"
+#include "state/global_state.hpp"
 
 namespace {
 
@@ -40,16 +42,20 @@ const char* const kUsage =
     "                         with the game's time (headless default: 1704067200,\n"
     "                         2024-01-01; the window: the real clock)\n"
     "  --lang CODE            the device language, e.g. en, zh-CN, tr, de\n"
-    "  --data-dir DIR         the folder of the save stores\n"
+    "  --data-dir DIR         the folder of the save stores (one run at a time:\n"
+    "                         a second run on a folder in use exits with 1)\n"
+    "  --unsaved-if-in-use    headless: when another run has the data folder,\n"
+    "                         play without saving instead of exiting\n"
     "  --fullscreen           start full screen\n"
     "  --windowed             stay in a window even when the game asks for full screen\n"
     "  --help                 this text\n"
     "\n"
-    "Frames run first, then the script, then the screenshot.\n"
+    "Frames run first, then the script, then the screenshot. SIGTERM and SIGINT\n"
+    "end the run as closing the window does (the game saves what changed).\n"
     "Exit codes: 0 done, 1 a failure while running, 2 a usage error or no display.\n";
 
 struct Options {
-    bool help = false, headless = false;
+    bool help = false, headless = false, unsavedIfInUse = false;
     std::optional<long> frames;
     std::optional<uint64_t> seed;
     std::optional<double> clock;
@@ -118,6 +124,9 @@ Options parse(const std::vector<std::string>& args) {
             o.lang = takeText();
         } else if (a == "--data-dir") {
             o.dataDir = takeText();
+        } else if (a == "--unsaved-if-in-use") {
+            flag();
+            o.unsavedIfInUse = true;
         } else if (a == "--fullscreen") {
             flag();
             o.fullScreen = rt::WindowOptions::FullScreen::Always;
@@ -128,6 +137,7 @@ Options parse(const std::vector<std::string>& args) {
             throw UsageError{"unknown option '" + a + "'"};
         }
     }
+    if (o.unsavedIfInUse && !o.headless) throw UsageError{"--unsaved-if-in-use is for headless runs"};
     if (o.headless && !o.frames && o.script.empty() && o.screenshot.empty())
         throw UsageError{"--headless needs something to do: --frames N, --script FILE or --screenshot FILE"};
     return o;
@@ -147,6 +157,12 @@ int noDisplay(const std::string& why) {
                  "(orrinvale --help lists every option)\n",
                  why.c_str());
     return 2;
+}
+
+// A normal exit saves what changed since the last save, through the same
+// writer; the stores are closed after it (StoreClose).
+void saveAtExit() {
+    if (globalVar::saveIfChanged()) rt::store::drain();
 }
 
 int runProgram(const Options& o) {
@@ -189,6 +205,21 @@ int runProgram(const Options& o) {
         } catch (const std::exception& e) {
             return noDisplay(e.what());
         }
+    }
+    // One run owns the data folder: a second one says so and ends, before
+    // the stores are read (or, headless when asked, plays without saving).
+    std::string why;
+    switch (rt::store::claimDataDir(why)) {
+        case rt::store::Claim::Owned: break;
+        case rt::store::Claim::TakenByAnother:
+            if (o.unsavedIfInUse) {
+                rt::log("store: " + why + "; this run plays without saving");
+                rt::store::setSavesOff(why);
+                break;
+            }
+            rt::log("store: " + why + "; this run ends");
+            return fail(why + ": close the game there first (this run ends and saves nothing)", 1);
+        case rt::store::Claim::NotLockable: rt::log("store: " + why + "; this run goes on without the lock"); break;
     }
     if (!o.headless)
         loading = std::async(std::launch::async, [] {
@@ -236,14 +267,20 @@ int runProgram(const Options& o) {
         const bool finite = o.frames || !o.script.empty() || !o.screenshot.empty();
         if (!finite && window) {
             window->run();
+            saveAtExit();
             return 0;
         }
         if (o.frames) host->frames(static_cast<int>(*o.frames));
         rt::script::run(script, *host, o.script);
         if (!o.screenshot.empty()) host->screenshot(o.screenshot);
+    } catch (const rt::script::Stopped& e) {
+        // Closed or signalled before the run's end: it ends as a close does.
+        saveAtExit();
+        return fail(e.what(), 1);
     } catch (const std::exception& e) {
         return fail(e.what(), 1);
     }
+    saveAtExit();
     return 0;
 }
 
@@ -261,6 +298,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    // SIGTERM and SIGINT end the run as a close does, headless and in the
+    // window alike (SDL's own handlers are kept out).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    rt::device::catchStopSignals();
     const int code = runProgram(o);
     SDL_Quit();  // after everything that used SDL is gone
     return code;

@@ -90,13 +90,15 @@ void readField(const Field& f, const Store* from) {
     f.setNewGame();
 }
 
+// A field's value as it is saved: a lent field with the player's own value.
+rt::store::Value savedValue(const Field& f) {
+    const std::optional<FieldValue> own = loadout::own(f.name);
+    return toStored(own ? *own : f.get());
+}
+
 void writeFields(Store& s, bool (Field::*in)() const) {
     for (const Field& f : fields())
-        if ((f.*in)()) {
-            // A lent field is saved with the player's own value.
-            const std::optional<FieldValue> own = loadout::own(f.name);
-            s.set(f.name, toStored(own ? *own : f.get()));
-        }
+        if ((f.*in)()) s.set(f.name, savedValue(f));
 }
 
 // Copies of stores that hold keys but no save marker, kept aside under
@@ -296,6 +298,26 @@ void globalVar::saveShared_2() {
     auto s2 = Store::open(kStore2);
     fillStore2(*s2);
     flushOrLog({s2.get()});
+}
+
+namespace {
+
+// Whether a store holds the fields `in` selects as they are now.
+bool holdsFields(const Store& s, bool (Field::*in)() const) {
+    for (const Field& f : fields())
+        if ((f.*in)() && s.get(f.name) != savedValue(f)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool globalVar::saveIfChanged() {
+    if (!loaded_ || !gameSaved) return false;
+    auto s1 = Store::open(kStore1), s2 = Store::open(kStore2);
+    if (holdsFields(*s1, &Field::writtenTo1) && holdsFields(*s2, &Field::inStore2)) return false;
+    rt::log("GLOBAL VAR - > the state changed since the last save; it is saved at the exit");
+    saveShared();
+    return true;
 }
 
 void globalVar::newGame() {

@@ -62,6 +62,14 @@ struct globalVar {
     static void saveShared();
     // Writes store 2 alone, as above.
     static void saveShared_2();
+    // A normal exit (the window closed, SIGTERM, SIGINT, the end of a
+    // scripted run): when the run holds a save and its state differs from
+    // what the stores last wrote or read (settings changed on the title,
+    // trophies awarded since the last save point), saves it as saveShared
+    // does, through the same writer. A run without a save writes none: a
+    // first save would offer CONTINUE for a game never begun. True when it
+    // saved.
+    static bool saveIfChanged();
     // NEW GAME on the title screen: adds the counters into the career
     // totals, saves, resets the progress, empties both stores and saves
     // again, so that the stores hold the reset state.

@@ -1,6 +1,7 @@
 #include "runtime/store/store.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -301,7 +302,7 @@ void fillState(Store& s, char state) {
 char wholeState(const Store& s) {
     for (char state : {'A', 'B'}) {
         if (!s.has(state == 'A' ? "onlyA" : "onlyB")) continue;
-        if (s.keys().size() != kKeys + 1) return '?';
+        if (s.keys().size() != kKeys + 1 + (s.has("save") ? 1 : 0)) return '?';
         for (int k = 0; k < kKeys; ++k) {
             auto v = s.get("k" + std::to_string(k));
             if (!v || !sameValue(*v, stateValue(state, k))) return '?';
@@ -311,6 +312,14 @@ char wholeState(const Store& s) {
     return '?';
 }
 
+// What the saving child has shown after its last save: the number of that
+// save (the state holds it as "save") and the writer's figures so far. It
+// is written in place after every save, so a kill leaves the last one.
+struct SaverStatus {
+    int64_t shown = -1;
+    store::Durability durability;
+};
+
 // The child: the test program started again with ORR_STORE_SAVER_DIR set.
 // It saves before main() runs, until it is killed or its parent is gone;
 // with ORR_STORE_SAVER_WRITER set through the writer thread, as the window
@@ -318,14 +327,20 @@ char wholeState(const Store& s) {
 [[maybe_unused]] const int kSaverChild = [] {
     const char* dir = std::getenv("ORR_STORE_SAVER_DIR");
     const char* fd = std::getenv("ORR_STORE_SAVER_FD");
-    if (!dir || !fd) return 0;
+    const char* statusFile = std::getenv("ORR_STORE_SAVER_STATUS");
+    if (!dir || !fd || !statusFile) return 0;
     const pid_t parent = getppid();
     store::setDataDir(dir);
     if (std::getenv("ORR_STORE_SAVER_WRITER")) store::setBackgroundWrites(true);
+    const int status = open(statusFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     auto s = Store::open("kill");
     for (long i = 0;; ++i) {
         fillState(*s, i % 2 ? 'B' : 'A');
+        s->set("save", int64_t{i});
         if (!s->flush()) _exit(3);
+        // Shown: as a game goes on once its save point has handed the save.
+        const SaverStatus shown{i, store::durability()};
+        if (pwrite(status, &shown, sizeof shown, 0) != static_cast<ssize_t>(sizeof shown)) _exit(5);
         if (i == 0) {
             store::drain();
             const char ready = 1;
@@ -337,9 +352,19 @@ char wholeState(const Store& s) {
 
 TEST_F(StoreTest, EveryReloadAfterAKillAtARandomMomentFindsOneWholeState) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string statusFile = dir() + "/../saver-status-" + std::to_string(getpid());
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> pauseUs(0, 12000);
     int seen[2] = {0, 0};
+    // Per way of saving (0: on the game thread, 1: through the writer): the
+    // kills, those that lost the last save shown, the saves lost, and the
+    // time from a save's hand-over to its commit over the children's saves.
+    struct Tally {
+        int kills = 0, lostRounds = 0;
+        int64_t lost = 0;
+        uint64_t durable = 0;
+        double totalMs = 0, maxMs = 0;
+    } tally[2];
     for (int round = 0; round < kRounds; ++round) {
         store::setDataDir(dir());  // the parent holds no connection while the child writes
         int fds[2];
@@ -349,6 +374,7 @@ TEST_F(StoreTest, EveryReloadAfterAKillAtARandomMomentFindsOneWholeState) {
             if (std::string(*e).rfind("ORR_STORE_SAVER_", 0) != 0) env.emplace_back(*e);
         env.push_back("ORR_STORE_SAVER_DIR=" + dir());
         env.push_back("ORR_STORE_SAVER_FD=" + std::to_string(fds[1]));
+        env.push_back("ORR_STORE_SAVER_STATUS=" + statusFile);
         if (round % 2) env.push_back("ORR_STORE_SAVER_WRITER=1");  // every other child saves through the writer
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
@@ -379,6 +405,21 @@ TEST_F(StoreTest, EveryReloadAfterAKillAtARandomMomentFindsOneWholeState) {
         const char state = wholeState(*s);
         ASSERT_TRUE(state == 'A' || state == 'B') << "round " << round << ": a mixed or empty store";
         ++seen[state - 'A'];
+        SaverStatus shown;
+        std::ifstream(statusFile, std::ios::binary).read(reinterpret_cast<char*>(&shown), sizeof shown);
+        const int64_t onDisk = s->getAs<int64_t>("save").value_or(-1);
+        Tally& t = tally[round % 2];
+        ++t.kills;
+        if (shown.shown > onDisk) {
+            ++t.lostRounds;
+            t.lost += shown.shown - onDisk;
+        }
+        t.durable += shown.durability.durable;
+        t.totalMs += shown.durability.totalMs;
+        t.maxMs = std::max(t.maxMs, shown.durability.maxMs);
+        // On the game thread a save shown is a save on disk.
+        EXPECT_TRUE(round % 2 || shown.shown <= onDisk)
+            << "round " << round << ": save " << shown.shown << " was shown, the disk holds " << onDisk;
         s.reset();
         ASSERT_EQ(storeLogLines(), 0u) << "round " << round << ": " << h.log().back();
         for (const auto& f : filesIn(dir())) EXPECT_EQ(f.find(".corrupt"), std::string::npos) << f;
@@ -386,6 +427,22 @@ TEST_F(StoreTest, EveryReloadAfterAKillAtARandomMomentFindsOneWholeState) {
     // The kills landed at different moments of the loop.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+    fs::remove(statusFile);
+    // The figures (docs/saves.md): saves lost, and how long a save shown
+    // waits to be durable.
+    const char* const ways[] = {"on the game thread", "through the writer"};
+    for (int w = 0; w < 2; ++w) {
+        const Tally& t = tally[w];
+        const double mean = t.durable ? t.totalMs / static_cast<double>(t.durable) : 0;
+        std::printf("kill test, saving %s: %d kills, the last save shown lost in %d (%lld saves in all); "
+                    "from a save point to its commit: mean %.2f ms, at most %.2f ms over %llu saves\n",
+                    ways[w], t.kills, t.lostRounds, static_cast<long long>(t.lost), mean, t.maxMs,
+                    static_cast<unsigned long long>(t.durable));
+        const std::string key = w ? "writer" : "game_thread";
+        RecordProperty(key + "_lost_rounds", t.lostRounds);
+        RecordProperty(key + "_durable_mean_us", static_cast<int>(mean * 1000));
+        RecordProperty(key + "_durable_max_us", static_cast<int>(t.maxMs * 1000));
+    }
 }
 
 // --- The moments of one save that a kill can cut, each rebuilt from the

@@ -365,3 +365,108 @@ TEST_F(StoreUnwellTest, KeysReadFromAFileAreLoggedEscapedAndCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save (money 7) closed cleanly, then a run that ended without closing the
+// file: its last save (money 8, one row, so one frame) is committed in the
+// write-ahead log only. Returns the connection that stands for that run.
+sqlite3* saveLeftInTheLog(StoreUnwellTest& t) {
+    auto s = Store::open("Orrinvale");
+    s->set("gameSaved", true);
+    s->set("money", int64_t{7});
+    EXPECT_TRUE(s->flush());
+    s.reset();
+    t.restart();
+    sqlite3* crashed = nullptr;
+    EXPECT_EQ(sqlite3_open(store::databasePath().c_str(), &crashed), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(crashed, "PRAGMA wal_autocheckpoint=0; UPDATE entries SET value = 8 WHERE key = 'money'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    return crashed;
+}
+
+}  // namespace
+
+TEST_F(StoreUnwellTest, ADamagedByteInTheLogsOnlyFrameIsLoggedNotReadSilently) {
+    sqlite3* crashed = saveLeftInTheLog(*this);
+    const std::string path = store::databasePath();
+    const std::string wal = slurp(path + "-wal");
+    const size_t pageSize = (static_cast<unsigned char>(wal[8]) << 24) | (static_cast<unsigned char>(wal[9]) << 16) |
+                            (static_cast<unsigned char>(wal[10]) << 8) | static_cast<unsigned char>(wal[11]);
+    ASSERT_EQ(wal.size(), 32 + 24 + pageSize) << "one frame";
+    struct Case {
+        const char* what;
+        size_t at;  // the byte flipped (0: none)
+        int64_t money;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"the log as it was left", 0, 8, false},
+        {"a byte of the frame's page", 32 + 24 + pageSize / 2, 7, true},
+        {"a byte of the frame's last bytes", 32 + 24 + pageSize - 1, 7, true},
+        {"the frame's page number", 32 + 3, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store::TempDataDir run;
+        fs::copy_file(path, store::databasePath());
+        std::string spoiled = wal;
+        if (c.at) spoiled[c.at] = static_cast<char>(spoiled[c.at] ^ 0x10);
+        std::ofstream(store::databasePath() + "-wal", std::ios::binary) << spoiled;
+        h.clearLog();
+        EXPECT_EQ(Store::open("Orrinvale")->getAs<int64_t>("money"), c.money);
+        EXPECT_EQ(h.logged("store: the write-ahead log " + store::databasePath() +
+                           "-wal is damaged; the saves after the damage are lost, the save before it is read"),
+                  c.logged);
+        if (c.logged) {
+            EXPECT_EQ(slurp(store::databasePath() + "-wal.damaged"), spoiled);
+        } else {
+            EXPECT_EQ(h.logCount("store: "), 0u) << h.log().back();
+        }
+        store::setDataDir(run.path());
+    }
+    sqlite3_close(crashed);
+}
+
+TEST_F(StoreUnwellTest, AReadOnlyFolderWithoutTheIndexFileReadsTheNewestSaveFromAPrivateCopy) {
+    sqlite3* crashed = saveLeftInTheLog(*this);
+    const std::string path = store::databasePath();
+    // The folder copied without its index file (a reboot, a copy of the
+    // folder), then made read-only.
+    store::TempDataDir folder;
+    const std::string copy = store::databasePath();
+    for (const char* suffix : {"", "-wal"}) fs::copy_file(path + suffix, copy + suffix);
+    sqlite3_close(crashed);
+    const auto files = filesIn(folder.path());
+    const std::string bytes = slurp(copy), log = slurp(copy + "-wal");
+    chmod(copy.c_str(), 0444);
+    chmod((copy + "-wal").c_str(), 0444);
+    chmod(folder.path().c_str(), 0555);
+    const std::string answer = testsupport::unprivileged([&]() -> std::string {
+        store::setDataDir(folder.path());
+        auto s = Store::open("Orrinvale");
+        if (!s->wasRead()) return "not read: " + h.log().back();
+        if (s->getAs<int64_t>("money") != 8) return "the older save was read: " + std::to_string(s->getAs<int64_t>("money").value_or(-1));
+        if (!h.logged("it is read with its write-ahead log from a private copy in ")) return "the private copy is not logged";
+        if (!h.logged("so its newest save is read, and nothing is saved")) return "that nothing is saved is not logged";
+        s->set("money", int64_t{9});
+        if (s->flush()) return "a write reported success";
+        // The private copy goes with the connection.
+        std::string line;
+        for (const auto& l : h.log())
+            if (l.find("from a private copy in ") != std::string::npos) line = l;
+        const std::string tmp = line.substr(line.find(" in /") + 4, line.find(", so") - line.find(" in /") - 4);
+        if (!fs::exists(tmp)) return "no private copy at " + tmp;
+        s.reset();
+        store::closeAll();
+        if (fs::exists(tmp)) return "the private copy stays: " + tmp;
+        return "ok";
+    });
+    chmod(folder.path().c_str(), 0700);
+    if (answer.rfind("skip", 0) == 0) GTEST_SKIP() << answer;
+    EXPECT_EQ(answer, "ok");
+    EXPECT_EQ(filesIn(folder.path()), files);
+    EXPECT_EQ(slurp(copy), bytes);
+    EXPECT_EQ(slurp(copy + "-wal"), log);
+}

@@ -10,6 +10,7 @@
 
 #include "runtime/core.hpp"
 #include "runtime/display/symbol.hpp"
+#include "runtime/files.hpp"
 
 #ifndef ORR_ART_FILES
 #define ORR_ART_FILES ""  // the art files of the build, separated by ':'
@@ -442,11 +443,10 @@ json parseDocument(const std::string& text, const std::string& fileName) {
 }
 
 json readDocument(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ArtError("art: cannot read " + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseDocument(ss.str(), fs::path(path).filename().string());
+    std::string why;
+    const std::optional<std::string> text = readBoundedFile(path, kMaxDocumentBytes, why);
+    if (!text) throw ArtError("art: cannot read " + why);
+    return parseDocument(*text, fs::path(path).filename().string());
 }
 
 // Templates of earlier files stay usable (and, in a directory load, those

@@ -10,6 +10,7 @@
 #include "runtime/events/input.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/testing/harness.hpp"
+#include "runtime/files.hpp"
 
 namespace rt::script {
 
@@ -169,12 +170,11 @@ std::vector<Step> parse(const std::string& text) {
 }
 
 std::vector<Step> load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw Error("cannot read the script " + path);
-    std::ostringstream os;
-    os << f.rdbuf();
+    std::string why;
+    const std::optional<std::string> text = readBoundedFile(path, kMaxScriptBytes, why);
+    if (!text) throw Error("cannot read the script " + why);
     try {
-        return parse(os.str());
+        return parse(*text);
     } catch (const ScriptError& e) {
         throw ScriptError(e.line, e.detail, path);
     }
@@ -238,6 +238,8 @@ void run(const std::vector<Step>& steps, Host& host, const std::string& file) {
                 case Op::Clock: device::advanceWallClock(s.nums[0] / 1000); break;
                 case Op::Screenshot: host.screenshot(s.text); break;
             }
+        } catch (const Stopped& e) {
+            throw Stopped((file.empty() ? "" : file + " ") + "line " + std::to_string(s.line) + ": " + e.what());
         } catch (const std::exception& e) {
             throw ScriptError(s.line, std::string(opName(s.op)) + ": " + e.what(), file);
         }

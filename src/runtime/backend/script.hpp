@@ -20,6 +20,12 @@ struct ScriptError : Error {
     std::string detail;
 };
 
+// The run was ended before its end: the window was closed, or SIGTERM or
+// SIGINT asked it to end.
+struct Stopped : Error {
+    using Error::Error;
+};
+
 enum class Op { Wait, Frames, Tap, Down, Move, Up, Drag, Back, Deactivate, Activate, Clock, Screenshot };
 
 struct Step {

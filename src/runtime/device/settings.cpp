@@ -3,13 +3,14 @@
 // advertising key); only line numbers of lines that cannot be read are.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "runtime/device/device.hpp"
 #include "runtime/device/internal.hpp"
+#include "runtime/files.hpp"
 #include "runtime/runtime.hpp"
 
 namespace rt::device {
@@ -70,11 +71,17 @@ void load() {
         rt::log("settings: " + forLog(path) + " is a folder, not a settings file; using the built-in defaults");
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        rt::log("settings: no file " + forLog(path) + "; using the built-in defaults");
+    // A regular file of sane size only: a FIFO named here would hold the
+    // start-up for ever.
+    std::string why;
+    bool missing = false;
+    const std::optional<std::string> text = readBoundedFile(path, kMaxSettingsBytes, why, &missing);
+    if (!text) {
+        rt::log(missing ? "settings: no file " + forLog(path) + "; using the built-in defaults"
+                        : "settings: " + why + "; using the built-in defaults");
         return;
     }
+    std::istringstream in(*text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

@@ -14,6 +14,7 @@
 #include "runtime/device/device.hpp"
 #include "runtime/device/log.hpp"
 #include "runtime/display/bitmap.hpp"
+#include "runtime/files.hpp"
 #include "runtime/runtime.hpp"
 
 namespace rt::net {
@@ -147,6 +148,17 @@ Download startJob(std::shared_ptr<Job> job, const std::string& url, const Limits
         job->finished = true;
     } else {
         job->caFile = rt::device::setting("download_ca_file");
+        // The TLS library opens the file itself and waits on a FIFO for ever:
+        // only a regular file of sane size is handed to it, else nothing is
+        // fetched (as with a file that is missing).
+        if (!job->caFile.empty()) {
+            bool missing = false;
+            const std::string why = unreadableFile(job->caFile, kMaxCertificateBytes, &missing);
+            if (!why.empty() && !missing) {
+                job->response.error = "download_ca_file " + why;
+                job->finished = true;
+            }
+        }
     }
     return Runtime::get().transfers().start(std::move(job));
 }

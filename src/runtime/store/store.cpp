@@ -1,9 +1,13 @@
 #include "runtime/store/store.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include "runtime/files.hpp"
 #include "runtime/runtime.hpp"
 
 namespace fs = std::filesystem;
@@ -120,6 +125,11 @@ void bindValue(sqlite3_stmt* st, int col, const Value& v) {
     }
 }
 
+// A store's name added to a list for the log: 'a', 'b'.
+void addQuoted(std::string& list, const std::string& name) {
+    list += (list.empty() ? "'" : ", '") + forLog(name, 60) + "'";
+}
+
 // The database file of a data folder.
 std::string databaseIn(const std::string& dir) { return (fs::path(dir) / "stores.sqlite").string(); }
 
@@ -192,18 +202,62 @@ void checksum(const unsigned char* p, size_t n, bool bigEndian, uint32_t& s1, ui
 
 enum class WalState { Absent, Empty, Sound, Damaged };
 
+// The log's bytes read as they are needed, never whole: only a regular file
+// is opened (checked before and on the open file, so a FIFO is not waited on).
+class LogFile {
+public:
+    explicit LogFile(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        absent_ = fd_ < 0 && errno == ENOENT;
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
+        else if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~LogFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    bool absent() const { return absent_; }
+    uint64_t size() const { return size_; }
+    // `n` bytes at `at`; false when they cannot all be read.
+    bool read(uint64_t at, size_t n, std::vector<unsigned char>& out) const {
+        out.resize(n);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd_, out.data() + got, n - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            got += static_cast<size_t>(r);
+        }
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    bool absent_ = false;
+    uint64_t size_ = 0;
+};
+
 // Sound: SQLite replays it whole, up to the frames of a write that a crash
 // cut short (SQLite rightly ignores those). Damaged: the header fails its
 // checksum, or a frame does while a complete write follows it: the saves
-// from that frame on are lost.
+// from that frame on are lost; and in the log's first generation (its
+// checkpoint sequence 0: nothing older lies under it, so a write cut short
+// leaves the file short of the frame's end) any whole frame that fails it.
 WalState inspectWal(const std::string& walPath) {
-    std::error_code ec;
-    if (!fs::exists(walPath, ec)) return WalState::Absent;
-    std::ifstream in(walPath, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return WalState::Empty;
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < 32) return WalState::Damaged;
+    const LogFile log(walPath);
+    if (log.absent()) return WalState::Absent;
+    // One that cannot be looked at is left to SQLite (an odd file was moved
+    // aside before).
+    if (!log.ok() || log.size() == 0) return WalState::Empty;
+    std::vector<unsigned char> head, f;
+    if (log.size() < 32 || !log.read(0, 32, head)) return WalState::Damaged;
+    const unsigned char* b = head.data();
     const uint32_t magic = word(b, true);
     const bool big = magic & 1;
     const uint32_t pageSize = word(b + 8, true);
@@ -213,26 +267,29 @@ WalState inspectWal(const std::string& walPath) {
     uint32_t s1 = 0, s2 = 0;
     checksum(b, 24, big, s1, s2);
     if (s1 != word(b + 24, true) || s2 != word(b + 28, true)) return WalState::Damaged;
+    const bool firstGeneration = word(b + 12, true) == 0;  // the checkpoint sequence
     const size_t frame = 24 + pageSize;
     bool broken = false;  // a frame before failed its checksum
-    for (size_t at = 32; at + frame <= bytes.size(); at += frame) {
-        const unsigned char* f = b + at;
+    for (uint64_t at = 32; at + frame <= log.size(); at += frame) {
+        if (!log.read(at, frame, f)) return WalState::Damaged;
         // Frames of an earlier generation of the log (other salts) are old
         // leftovers SQLite never reads.
-        if (std::memcmp(f + 8, b + 16, 8) != 0) break;
-        checksum(f, 8, big, s1, s2);
-        checksum(f + 24, pageSize, big, s1, s2);
-        const bool valid = s1 == word(f + 16, true) && s2 == word(f + 20, true);
-        if (valid && broken && word(f + 4, true) != 0) return WalState::Damaged;
+        if (std::memcmp(f.data() + 8, b + 16, 8) != 0) break;
+        checksum(f.data(), 8, big, s1, s2);
+        checksum(f.data() + 24, pageSize, big, s1, s2);
+        const bool valid = s1 == word(f.data() + 16, true) && s2 == word(f.data() + 20, true);
+        if (valid && broken && word(f.data() + 4, true) != 0) return WalState::Damaged;
         if (!valid) {
             // Cut short, or damaged: which one, a complete write after it
             // tells. A frame's header and its page are two writes, so a kill
             // between them or within the page leaves a frame with the log's
-            // salts that fails its checksum; it is the last of its
-            // generation (an earlier one's frames or nothing follow).
+            // salts that fails its checksum over the bytes of an older
+            // generation; it is the last of its generation (an earlier
+            // one's frames or nothing follow).
+            if (firstGeneration) return WalState::Damaged;
             broken = true;
-            s1 = word(f + 16, true);
-            s2 = word(f + 20, true);
+            s1 = word(f.data() + 16, true);
+            s2 = word(f.data() + 20, true);
         }
     }
     return WalState::Sound;
@@ -259,8 +316,11 @@ public:
     // be read; a folder without a database file holds empty stores.
     bool read(const std::string& store, Entries& out);
     // Replaces the rows of each store by its entries, all in one
-    // transaction, then checkpoints the log into the main file.
-    bool write(const std::vector<StoreRows>& stores);
+    // transaction, then (unless told not to) checkpoints the log into the
+    // main file.
+    bool write(const std::vector<StoreRows>& stores, bool checkpointAfter = true);
+    // The passive checkpoint a write left to later.
+    void checkpointNow() { checkpoint("after the save", SQLITE_CHECKPOINT_PASSIVE); }
     // Checkpoints and closes the connection (a later use opens it again).
     void close();
     // The file made ready for the first write (created, its table, the
@@ -279,6 +339,7 @@ private:
     // is not a sound database from one that could not be opened or checked.
     int connect(std::string& why, bool& damaged);
     int connectWith(const std::string& target, int flags, std::string& why, bool& damaged);
+    bool filesUsable();
     void lookAtLog();
     void checkpoint(const char* when, int mode);
     // Carries the rows that can still be read into a fresh file, which takes
@@ -288,9 +349,11 @@ private:
     int writeOnce(const std::vector<StoreRows>& stores, std::string& why);
     int exec(const char* sql, std::string& why);
     void finalizeAll();
+    std::string privateCopy(std::string& why);
     std::string message() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
 
     std::string dir_, path_, openError_;
+    std::string copyDir_;  // the private copy of a read-only folder's file, while open
     sqlite3* db_ = nullptr;
     bool readOnly_ = false, hasTable_ = false;
     sqlite3_stmt *begin_ = nullptr, *commit_ = nullptr, *rollback_ = nullptr, *delete_ = nullptr,
@@ -303,6 +366,33 @@ int Database::exec(const char* sql, std::string& why) {
     if (rc != SQLITE_OK) why = std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc));
     sqlite3_free(err);
     return rc;
+}
+
+// The save file, its log and its index are regular files within a bound
+// before SQLite opens them (a FIFO would hold the start-up for ever, a huge
+// log its memory). An odd save file is neither read nor touched; an odd log
+// or index file is moved aside, as NAME.unusable, and the save is read as
+// if it were missing.
+bool Database::filesUsable() {
+    bool missing = false;
+    if (std::string why = unreadableFile(path_, kMaxStoreFileBytes, &missing); !why.empty() && !missing) {
+        openError_ = why;
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string file = path_ + suffix;
+        const std::string why = unreadableFile(file, kMaxStoreFileBytes, &missing);
+        if (why.empty() || missing) continue;
+        const std::string aside = freeName(file + ".unusable");
+        std::error_code ec;
+        fs::rename(file, aside, ec);
+        if (ec) {
+            openError_ = why + "; it could not be moved aside: " + ec.message();
+            return false;
+        }
+        say(why + "; it is moved aside to " + aside + " and the save is read without it");
+    }
+    return true;
 }
 
 // What the write-ahead log left by an earlier run holds is logged before
@@ -419,14 +509,26 @@ int Database::connect(std::string& why, bool& damaged) {
     if (!fs::is_regular_file(path_, ec)) return rc;
     // A read-only folder or file: read it without changing it. A file in WAL
     // mode needs its index file, which a read-only folder cannot hold; then
-    // the file is read as it is (its log, if any, was checkpointed).
-    for (const char* query : {"mode=ro", "immutable=1"}) {
+    // a log that holds saves is read with the file from a private copy of
+    // both (the file alone may be older than the log's last save), and a
+    // file without one is read as it is.
+    std::error_code ec2;
+    const bool logHoldsSaves = fs::is_regular_file(path_ + "-wal", ec2) && fs::file_size(path_ + "-wal", ec2) > 0 && !ec2;
+    for (const char* query : {"mode=ro", logHoldsSaves ? "" : "immutable=1"}) {
         finalizeAll();
         std::string whyRo;
         bool damagedRo = false;
-        const int rcRo = connectWith(uriOf(path_, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, whyRo, damagedRo);
+        const bool copied = !*query;
+        const std::string target = copied ? privateCopy(whyRo) : uriOf(path_, query);
+        const int rcRo = target.empty() ? SQLITE_CANTOPEN
+                         : copied       ? connectWith(target, SQLITE_OPEN_READWRITE, whyRo, damagedRo)
+                                        : connectWith(target, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, whyRo, damagedRo);
         if (rcRo == SQLITE_OK) {
-            say("cannot write " + path_ + " (" + why + "); it is read and nothing is saved");
+            say("cannot write " + path_ + " (" + why + "); it is read" +
+                (copied ? " with its write-ahead log from a private copy in " + copyDir_ +
+                              ", so its newest save is read,"
+                        : "") +
+                " and nothing is saved");
             readOnly_ = true;
             return SQLITE_OK;
         }
@@ -447,6 +549,31 @@ void Database::finalizeAll() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     hasTable_ = readOnly_ = false;
+    if (!copyDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(copyDir_, ec);
+        copyDir_.clear();
+    }
+}
+
+// The file and its log copied into a temporary folder of this run's own
+// (removed when the connection closes); "" with the reason when not.
+std::string Database::privateCopy(std::string& why) {
+    std::string dir = (fs::temp_directory_path() / "orrinvale-readonly-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        why = "cannot make a private copy of " + path_ + ": " + std::strerror(errno);
+        return "";
+    }
+    copyDir_ = dir;
+    const std::string copy = databaseIn(dir);
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal"})
+        if (!ec) fs::copy_file(path_ + suffix, copy + suffix, ec);
+    if (ec) {
+        why = "cannot make a private copy of " + path_ + ": " + ec.message();
+        return "";
+    }
+    return copy;
 }
 
 // Copies the write-ahead log into the main file. After a save the passive
@@ -584,6 +711,7 @@ Database::Opened Database::open(bool create) {
         openError_ = "cannot create the folder " + dir_ + ": " + ec.message();
         return Opened::Failed;
     }
+    if (!filesUsable()) return Opened::Failed;
     lookAtLog();
     for (int attempt = 0;; ++attempt) {
         std::string why;
@@ -678,16 +806,16 @@ int Database::writeOnce(const std::vector<StoreRows>& stores, std::string& why) 
     return rc;
 }
 
-bool Database::write(const std::vector<StoreRows>& stores) {
+bool Database::write(const std::vector<StoreRows>& stores, bool checkpointAfter) {
     std::error_code ec;
     // Emptying stores that were never written needs no file.
     const bool empty = std::all_of(stores.begin(), stores.end(), [](const StoreRows& s) { return s.rows.empty(); });
     if (empty && !db_ && !fs::exists(path_, ec)) return true;
     std::string names;
-    for (const StoreRows& s : stores) names += (names.empty() ? "'" : ", '") + forLog(s.name, 60) + "'";
+    for (const StoreRows& s : stores) addQuoted(names, s.name);
     const bool ok = run(std::string(stores.size() > 1 ? "writing stores " : "writing store ") + names, true,
                         [&](std::string& why) { return writeOnce(stores, why); });
-    if (ok) checkpoint("after the save", SQLITE_CHECKPOINT_PASSIVE);
+    if (ok && checkpointAfter) checkpointNow();
     return ok;
 }
 
@@ -707,6 +835,32 @@ std::shared_ptr<Database> databaseFor(const std::string& dir) {
     if (!db) slot = db = std::make_shared<Database>(dir);
     return db;
 }
+
+using Clock = std::chrono::steady_clock;
+
+// The time from each save point to its commit, on either thread.
+struct DurabilityRecord {
+    std::mutex m;
+    Durability d;
+    void handed() {
+        std::lock_guard<std::mutex> lock(m);
+        ++d.handed;
+    }
+    void durable(const std::vector<Clock::time_point>& since) {
+        const auto now = Clock::now();
+        std::lock_guard<std::mutex> lock(m);
+        for (const auto& t : since) {
+            const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+            ++d.durable;
+            d.totalMs += ms;
+            d.maxMs = std::max(d.maxMs, ms);
+        }
+    }
+    static DurabilityRecord& get() {
+        static DurabilityRecord r;
+        return r;
+    }
+};
 
 // Background writes: while it writes, the writer thread alone uses the
 // connection; the game thread hands it copies of the stores and waits for it
@@ -743,19 +897,26 @@ public:
             idle_.wait(lock, [&] { return !next_ && !busy_; });
         }
         if (!next_) {
-            next_ = failed_ && failed_->db == db ? std::move(*failed_) : Job{db, {}, false};
+            next_ = failed_ && failed_->db == db ? std::move(*failed_) : Job{db, {}, false, {}};
             failed_.reset();
         }
         next_->prepare = next_->prepare || prepare;
+        if (!rows.empty()) {
+            next_->handedAt.push_back(Clock::now());
+            DurabilityRecord::get().handed();
+        }
         merge(next_->rows, std::move(rows));
         lock.unlock();
         wake_.notify_one();
     }
-    // Waits until nothing waits or is being written.
+    // Waits until nothing waits or is being written. The game thread uses
+    // the connection next, so the writer leaves it alone: a checkpoint still
+    // to come is left to the next save (or the close).
     void drain() {
         if (!on()) return;
         std::unique_lock<std::mutex> lock(m_);
         idle_.wait(lock, [&] { return !next_ && !busy_; });
+        uncheckpointed_.reset();
     }
     // Drained, and a failed write tried once more on this thread.
     void settle() {
@@ -765,7 +926,8 @@ public:
             std::lock_guard<std::mutex> lock(m_);
             again.swap(failed_);
         }
-        if (again && !again->rows.empty()) again->db->write(again->rows);
+        if (again && !again->rows.empty() && again->db->write(again->rows))
+            DurabilityRecord::get().durable(again->handedAt);
         deliverNotes();
     }
     void deliverNotes() {
@@ -782,6 +944,7 @@ private:
         std::shared_ptr<Database> db;
         std::vector<StoreRows> rows;
         bool prepare = false;
+        std::vector<Clock::time_point> handedAt;  // the save points it holds
     };
     static void merge(std::vector<StoreRows>& into, std::vector<StoreRows> rows) {
         for (StoreRows& r : rows) {
@@ -797,37 +960,60 @@ private:
         tNotes = &notes;
         std::unique_lock<std::mutex> lock(m_);
         for (;;) {
-            wake_.wait(lock, [&] { return stop_ || next_; });
+            // The checkpoint after a save waits for a quiet moment, so that a
+            // save that follows at once (several save points in a row) starts
+            // at once; the log holds the save meanwhile, as durably.
+            const bool woken = wake_.wait_for(lock, kQuiet, [&] { return stop_ || next_; });
+            if (!woken && uncheckpointed_) {
+                auto db = std::move(uncheckpointed_);
+                busy_ = true;
+                lock.unlock();
+                db->checkpointNow();
+                lock.lock();
+                deliver(notes);
+                continue;
+            }
+            if (!woken) continue;
             if (!next_) break;  // stopping, nothing left
             Job job = std::move(*next_);
             next_.reset();
             busy_ = true;
             lock.unlock();
             if (job.prepare) job.db->prepare();
-            const bool ok = job.rows.empty() || job.db->write(job.rows);
-            if (ok) job = Job{};
+            const bool ok = job.rows.empty() || job.db->write(job.rows, false);
+            if (ok && !job.rows.empty()) DurabilityRecord::get().durable(job.handedAt);
             lock.lock();
+            if (ok && !job.rows.empty()) uncheckpointed_ = job.db;
+            if (ok) job = Job{};
             if (!ok) {
                 // Written again with the next save (under its newer rows).
                 if (next_ && next_->db == job.db) {
                     std::vector<StoreRows> newer = std::move(next_->rows);
                     next_->rows = std::move(job.rows);
                     merge(next_->rows, std::move(newer));
+                    next_->handedAt.insert(next_->handedAt.begin(), job.handedAt.begin(), job.handedAt.end());
                 } else {
                     failed_ = std::move(job);
                 }
             }
-            notes_.insert(notes_.end(), notes.begin(), notes.end());
-            notes.clear();
-            busy_ = false;
-            idle_.notify_all();
+            deliver(notes);
         }
         tNotes = nullptr;
     }
+    // Ends a turn of the loop (the lock held): its log lines for the game
+    // thread, and idle again.
+    void deliver(std::vector<std::string>& notes) {
+        notes_.insert(notes_.end(), notes.begin(), notes.end());
+        notes.clear();
+        busy_ = false;
+        idle_.notify_all();
+    }
 
+    static constexpr std::chrono::milliseconds kQuiet{500};
     std::mutex m_;
     std::condition_variable wake_, idle_;
     std::optional<Job> next_, failed_;
+    std::shared_ptr<Database> uncheckpointed_;  // written since its last checkpoint
     bool busy_ = false, stop_ = false;
     std::vector<std::string> notes_;
     std::thread thread_;
@@ -851,13 +1037,78 @@ void drain() {
 
 void deliverNotes() { Writer::get().deliverNotes(); }
 
+Durability durability() {
+    auto& r = DurabilityRecord::get();
+    std::lock_guard<std::mutex> lock(r.m);
+    return r.d;
+}
+
 void prepare() {
+    if (savesOff()) return;
     auto db = databaseFor(dataDir());
     if (Writer::get().on())
         Writer::get().hand(db, {}, true);
     else
         db->prepare();
 }
+
+namespace {
+
+std::string& savesOffReason() {
+    static std::string reason;
+    return reason;
+}
+
+struct FolderLock {
+    int fd = -1;
+    ~FolderLock() { release(); }
+    void release() {
+        if (fd >= 0) ::close(fd);  // the lock goes with it
+        fd = -1;
+    }
+};
+
+}  // namespace
+
+Claim claimDataDir(std::string& why) {
+    static FolderLock held;
+    held.release();
+    const std::string dir = dataDir();
+    const std::string path = (fs::path(dir) / "stores.lock").string();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    // Not inherited by the programs the game starts (the URL opener), which
+    // would hold the folder after the game ended; a FIFO is not waited on.
+    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    const int err = errno;
+    if (fd < 0 && (err == EACCES || err == EROFS)) fd = ::open(path.c_str(), O_RDONLY | flags);
+    if (fd < 0) {
+        why = "cannot lock the data folder " + forLog(dir) + " (" + forLog(path) + ": " + std::strerror(err) + ")";
+        return Claim::NotLockable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "cannot lock the data folder " + forLog(dir) + " (" + forLog(path) + " is not a regular file)";
+        return Claim::NotLockable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            why = "the data folder " + forLog(dir) + " is in use by another run of the game";
+            return Claim::TakenByAnother;
+        }
+        why = "cannot lock the data folder " + forLog(dir) + " (" + forLog(path) + ": " + std::strerror(err) + ")";
+        return Claim::NotLockable;
+    }
+    held.fd = fd;
+    return Claim::Owned;
+}
+
+void setSavesOff(const std::string& reason) { savesOffReason() = reason; }
+bool savesOff() { return !savesOffReason().empty(); }
 
 void setDataDir(const std::string& dir) {
     drain();
@@ -937,6 +1188,12 @@ void Store::remove(const std::string& key) {
 
 bool flush(const std::vector<Store*>& stores) {
     if (stores.empty()) return true;
+    if (savesOff()) {
+        std::string names;
+        for (const Store* s : stores) addQuoted(names, s->name_);
+        say("writing " + names + " is held back: this run plays without saving (" + savesOffReason() + ")");
+        return false;
+    }
     std::vector<StoreRows> rows;
     for (Store* s : stores) {
         if (!s->read_) {
@@ -951,7 +1208,11 @@ bool flush(const std::vector<Store*>& stores) {
         Writer::get().hand(stores.front()->db_, std::move(rows));
         return true;
     }
-    return stores.front()->db_->write(rows);
+    const std::vector<Clock::time_point> since{Clock::now()};
+    DurabilityRecord::get().handed();
+    const bool ok = stores.front()->db_->write(rows);
+    if (ok) DurabilityRecord::get().durable(since);
+    return ok;
 }
 
 bool Store::flush() { return store::flush({this}); }

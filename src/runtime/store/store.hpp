@@ -36,6 +36,18 @@ std::string dataDir();
 // The database file of the data folder.
 std::string databasePath();
 
+// One run owns a data folder at a time: an exclusive lock on the file
+// "stores.lock" in it, taken before the stores are read and held until the
+// process ends (the kernel frees the lock of a run that is killed).
+enum class Claim { Owned, TakenByAnother, NotLockable };
+// Takes the lock of the current data folder (letting go of one taken
+// before). `why` names the folder and the reason when the claim fails.
+Claim claimDataDir(std::string& why);
+// This run plays without saving (`reason` says why; "" saves again): every
+// write is held back and logged, reads go on as ever.
+void setSavesOff(const std::string& reason);
+bool savesOff();
+
 class Database;  // one SQLite connection per data folder (store.cpp)
 
 class Store {
@@ -102,8 +114,9 @@ void closeAll();  // the writer drained first
 
 // Background writes (the window): flush and clear hand a copy of the stores
 // to a writer thread and return at once (true: handed over). The writer
-// writes each hand-over in one transaction; a store's later rows supersede
-// ones not yet written. A failed write is logged (its lines reach the log on
+// starts each hand-over at once and writes it in one transaction; a store's
+// later rows supersede ones not yet written; the checkpoint after a save
+// waits until no save has come for half a second. A failed write is logged (its lines reach the log on
 // the game thread: deliverNotes, or the next read) and written again with
 // the next save, or at closeAll. Reads, setDataDir and closeAll wait for the
 // writer first. Off (the default: headless runs, tests), a write is on disk
@@ -114,6 +127,14 @@ bool backgroundWrites();
 void drain();
 // The writer's log lines into the log (on the game thread).
 void deliverNotes();
+// Saves handed to be written and saves on disk since the process began, and
+// the time from each save's hand-over to its commit (the moment it is
+// durable: synced in the write-ahead log), whichever thread wrote it.
+struct Durability {
+    uint64_t handed = 0, durable = 0;
+    double totalMs = 0, maxMs = 0;
+};
+Durability durability();
 // The data folder's file made ready for its first write (created, its table,
 // the write-ahead log): by the writer when background writes are on.
 void prepare();

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include "runtime/runtime.hpp"
+#include "runtime/files.hpp"
 
 namespace rt::xml {
 
@@ -113,11 +114,10 @@ std::shared_ptr<Document> Document::parse(const std::string& text, const std::st
 std::shared_ptr<Document> Document::load(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) throw Error(path + ": is a folder, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(path + ": cannot read the file (" + std::strerror(errno) + ")");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error(path + ": cannot read the file");
-    return parse(text, path);
+    std::string why;
+    const std::optional<std::string> text = readBoundedFile(path, kMaxDocumentBytes, why);
+    if (!text) throw Error(why);
+    return parse(*text, path);
 }
 
 Element Document::root() const {

@@ -13,6 +13,7 @@
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/device/device.hpp"
+#include "runtime/device/stop_signals.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/store/store.hpp"
@@ -249,6 +250,7 @@ bool Window::pass(double maxWaitMs) {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (device::stopSignal()) closed_ = true;  // SIGTERM, SIGINT: as a close
     if (closed_) return false;
     // Ticks, timers, delays, tweens and input (at frame clock 0 too) show
     // through the display's version: an unchanged stage is not drawn again.
@@ -377,7 +379,7 @@ std::shared_ptr<BitmapData> Window::capture(double scale) {
 void Window::advance(double ms) {
     const double until = clock() + std::max(0.0, ms);
     while (!closed_ && clock() < until) pass(until - clock());
-    if (closed_) throw Error("the window was closed");
+    if (closed_) throw script::Stopped(closedWhy());
 }
 
 void Window::frames(int n) {
@@ -386,9 +388,13 @@ void Window::frames(int n) {
         if (!std::isfinite(rt_.nextTickAt())) throw Error("the frame clock is 0; no frame can run (use wait)");
         pass();
     }
-    if (closed_) throw Error("the window was closed");
+    if (closed_) throw script::Stopped(closedWhy());
 }
 
 void Window::screenshot(const std::string& path) { saveStagePng(path); }
+
+std::string Window::closedWhy() {
+    return device::stopSignal() ? std::string("stopped by ") + device::stopSignalName() : "the window was closed";
+}
 
 }  // namespace rt

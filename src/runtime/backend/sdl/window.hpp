@@ -86,6 +86,7 @@ public:
     void screenshot(const std::string& path) override;
 
 private:
+    static std::string closedWhy();
     double clock() const;
     void handle(const SDL_Event& e);
     void updateSize();
