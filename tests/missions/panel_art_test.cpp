@@ -16,6 +16,7 @@
 #include "missions/chapter2/safehouse_briefing.hpp"
 #include "missions/chapter3/captain_briefing.hpp"
 #include "missions/chapter4/garage_briefing.hpp"
+#include "missions/chapter4/suicide_briefing.hpp"
 #include "missions/chapter4/trailer_briefing.hpp"
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
@@ -59,6 +60,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         {"bg_garage_panel", maker<bg_garage_panel>(), 58, {41}, 0, {}},
         {"bg_trailer_panel", maker<bg_trailer_panel>(), 20, {}, 0, {}},
+        {"bg_suicide_panel", maker<bg_suicide_panel>(), 18, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -174,6 +176,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_flash_factory_panel", {12}},
         {"bg_garage_panel", {42, 43, 50, 51, 52, 55, 56, 57}},
         {"bg_trailer_panel", {18, 19}},
+        {"bg_suicide_panel", {15, 16, 17}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

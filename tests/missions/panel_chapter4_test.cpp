@@ -2,8 +2,10 @@
 // and its music by page, the trailer's rifle picker and assault-rifle badges,
 // the suicide's second rating prompt, the fountain's jump to the card.
 #include "missions/chapter4/garage_briefing.hpp"
+#include "missions/chapter4/suicide_briefing.hpp"
 #include "missions/chapter4/trailer_briefing.hpp"
 #include "panel_fixture.hpp"
+#include "runtime/device/device.hpp"
 #include "shell/weapon_picker.hpp"
 
 using namespace paneltest;
@@ -109,6 +111,74 @@ TEST_F(Chapter4PanelTest, TrailerOnlyItsFirstPageWaitsForTheFader) {
     EXPECT_EQ(p->currentFrame(), 2);
     tapPage();
     EXPECT_EQ(p->currentFrame(), 3) << "page 2 turns at once";
+}
+
+// The second rating prompt: only after the first was shown and not
+// followed; 800 credit as it opens, whatever the answer, once per game.
+TEST_F(Chapter4PanelTest, SuicideSecondRatingPromptOpensOnlyAfterADeclinedFirstOne) {
+    struct Case {
+        int rateNum;
+        bool rated, opens;
+    };
+    for (const Case c : {Case{1, false, true}, Case{0, false, false}, Case{1, true, false}, Case{2, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.rateNum << " " << c.rated);
+        restart();
+        globalVar::rateNum = c.rateNum;
+        globalVar::rated = c.rated;
+        globalVar::money = 100;
+        show<bg_suicide_panel>();
+        EXPECT_EQ(static_cast<bool>(main()->ammo), c.opens);
+        EXPECT_EQ(globalVar::money, c.opens ? 900 : 100);
+        EXPECT_EQ(globalVar::rateNum, c.opens ? 2 : c.rateNum);
+        if (c.opens) {
+            EXPECT_TRUE(globalVar::rated) << "marked shown as it opens";
+            EXPECT_EQ(main()->ammo->currentFrame(), 11);
+        }
+    }
+}
+
+TEST_F(Chapter4PanelTest, SuicidePromptHoldsThePageTurnsAndTheBackKeyClosesIt) {
+    for (const char* answer : {"back", "btn_no", "btn_rate"}) {
+        SCOPED_TRACE(answer);
+        restart();
+        rt::device::setRecordURLs(true);
+        globalVar::rateNum = 1;
+        globalVar::rated = false;
+        globalVar::money = 0;
+        auto p = show<bg_suicide_panel>();
+        EXPECT_EQ(globalVar::mission, "bg_suicide");
+        settle(p);
+        tapPage();
+        EXPECT_EQ(p->currentFrame(), 1) << "no page turns while the prompt shows";
+        h->tap("btn_ok");
+        ASSERT_EQ(main()->ammo->currentFrame(), 12);
+        h->tap("btn_4");
+        EXPECT_EQ(main()->ammo->at<rt::Clip>("stars")->currentFrame(), 5);
+        tapPage();
+        EXPECT_EQ(p->currentFrame(), 1);
+        const size_t urls = rt::device::openedURLs().size();
+        if (std::string(answer) == "back")
+            h->back();
+        else
+            h->tap(answer);
+        EXPECT_FALSE(main()->ammo) << "closed";
+        EXPECT_EQ(rt::device::openedURLs().size(), urls + (std::string(answer) == "btn_rate" ? 1 : 0));
+        EXPECT_TRUE(host()) << "the back key closed the prompt, not the panel";
+        EXPECT_EQ(p->currentFrame(), 1) << "the story still on page 1";
+        EXPECT_EQ(saved<int64_t>("money"), 800) << "the credit saved as the overlay went";
+        tapPage();
+        EXPECT_EQ(p->currentFrame(), 2);
+    }
+}
+
+TEST_F(Chapter4PanelTest, SuicideExitLandsOnTheCardAndReplaysTheFader) {
+    auto p = show<bg_suicide_panel>();
+    EXPECT_EQ(globalVar::gametype, 1);
+    toPage(p, 3);
+    h->tap("exit");
+    ASSERT_EQ(p->currentFrame(), bg_suicide_panel::kCard);
+    EXPECT_LT(p->at<rt::Clip>("fader")->currentFrame(), 10);
+    EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 15));
 }
 
 }  // namespace

@@ -2,25 +2,14 @@
 // hostage lives; the hostage shot or lost fails at his frame 110; the rescue
 // shows "saved" in the same update as any verdict.
 #include "missions/chapter4/garage_scene.hpp"
-#include "scene_fixture.hpp"
+#include "story_scene_fixture.hpp"
 
 using namespace scenetest;
 
 namespace {
 
-class Garage : public ChapterTest {
+class Garage : public StorySceneTest<bg_garage> {
 protected:
-    rt::Ptr<bg_garage> scene;
-    void SetUp() override {
-        ChapterTest::SetUp();
-        rt::setFrameRate(48);
-        globalVar::gametype = 1;
-        start();
-    }
-    void start() {
-        if (scene) scene->remover();
-        scene = host(rt::make<bg_garage>(game.get()));
-    }
     rt::Clip& hostage() { return *scene->targets1; }
     rt::Clip& gunman() { return *scene->targets2; }
     // The gunman's head shows above the hostage's; his chest is behind the hostage.
@@ -80,9 +69,7 @@ TEST_F(Garage, AStruggleIsARescueOnlyBeforeItsFrame20) {
     };
     for (const Case c : {Case{3, true}, Case{bg_garage::kLostAfter + 2, false}}) {
         SCOPED_TRACE(c.waitFrames);
-        globalVar::resetForTests();
-        globalVar::gametype = 1;
-        start();
+        restartAs(1);
         grazeHostage();
         ASSERT_EQ(hostage().currentFrame(), bg_garage::kPanic);
         ASSERT_FALSE(ShotModel::isDead(gunman()));

@@ -2,25 +2,14 @@
 // reappearances and their fire, the danger meter, the gunmen's alert and
 // fire, the 3 s win after the eleventh kill, and a tear-down inside it.
 #include "missions/chapter4/trailer_scene.hpp"
-#include "scene_fixture.hpp"
+#include "story_scene_fixture.hpp"
 
 using namespace scenetest;
 
 namespace {
 
-class Trailer : public ChapterTest {
+class Trailer : public StorySceneTest<bg_trailer, 3> {
 protected:
-    rt::Ptr<bg_trailer> scene;
-    void SetUp() override {
-        ChapterTest::SetUp();
-        rt::setFrameRate(48);
-        globalVar::gametype = 3;
-        start();
-    }
-    void start() {
-        if (scene) scene->remover();
-        scene = host(rt::make<bg_trailer>(game.get()));
-    }
     void loaded() { screen->hud->at<rt::Clip>("loadScreen")->showFrame(bg_trailer::kLoadedFrame + 1); }
     void kill(const rt::Ptr<rt::Clip>& fig, bool head = false) {
         shootAt(*scene, pointOn(fig, 0, head ? kHeadY : kChestY));
@@ -64,9 +53,7 @@ TEST_F(Trailer, TheWalkerWaitsForTheLoadingScreenThenWalksToHisExit) {
 TEST_F(Trailer, TheWalkersEscapeFails3sLaterEvenIfHeIsShotThen) {
     for (bool shotAfter : {false, true}) {
         SCOPED_TRACE(shotAfter);
-        globalVar::resetForTests();
-        globalVar::gametype = 3;
-        start();
+        restartAs(3);
         loaded();
         rt::Clip& w = *scene->targets3;
         w.setX(bg_trailer::kExitX - 1);
@@ -205,9 +192,7 @@ TEST_F(Trailer, ANearMissSendsTheFirstGunmanToHisFireAndHisKillShotEndsThePlayer
 TEST_F(Trailer, TheWinComes3sAfterTheEleventhKillAndALeaveInsideItWinsNothing) {
     for (bool leave : {false, true}) {
         SCOPED_TRACE(leave);
-        globalVar::resetForTests();
-        globalVar::gametype = 3;
-        start();
+        restartAs(3);
         loaded();
         kill(scene->targets5, true);
         kill(scene->targets4);
@@ -261,9 +246,7 @@ TEST_F(Trailer, ADroppedRiflemanNeverCallsTheScene) {
 TEST_F(Trailer, ABonusReplayOnAnotherScreenPlaysTheSame) {
     for (int type : {1, 2, 4}) {
         SCOPED_TRACE(type);
-        globalVar::resetForTests();
-        globalVar::gametype = type;
-        start();
+        restartAs(type);
         loaded();
         downTheWalker();
         EXPECT_EQ(scene->enemy, bg_trailer::kEnemies - 2) << "the second gunman and the walker";

@@ -1,5 +1,6 @@
 #include "missions/chapter4/garage_scene.hpp"
 
+#include "missions/chapter4/in_step.hpp"
 #include "shell/scene_factory.hpp"
 
 namespace {
@@ -41,10 +42,7 @@ shot::Settings bg_garage::values() {
 bg_garage::bg_garage(the_game* main) : ShotModel(main, "bg_garage", values()) {
     targets1 = field("targets1");
     targets2 = field("targets2");
-    // Both idles run in step from one random frame.
-    ranNum = 1 + rt::randomInt(kIdleFrames);
-    for (auto& t : {targets2, targets1})
-        if (auto b = body(*t)) b->playFrom(ranNum);
+    ranNum = chapter4::startInStep({targets1, targets2}, kIdleFrames);  // both idles in step
 }
 
 void bg_garage::rules() {
