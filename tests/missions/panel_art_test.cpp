@@ -15,6 +15,7 @@
 #include "missions/chapter2/hospital_briefing.hpp"
 #include "missions/chapter2/safehouse_briefing.hpp"
 #include "missions/chapter3/captain_briefing.hpp"
+#include "missions/chapter4/fountain_briefing.hpp"
 #include "missions/chapter4/garage_briefing.hpp"
 #include "missions/chapter4/suicide_briefing.hpp"
 #include "missions/chapter4/trailer_briefing.hpp"
@@ -61,6 +62,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_garage_panel", maker<bg_garage_panel>(), 58, {41}, 0, {}},
         {"bg_trailer_panel", maker<bg_trailer_panel>(), 20, {}, 0, {}},
         {"bg_suicide_panel", maker<bg_suicide_panel>(), 18, {}, 0, {}},
+        {"bg_fountain_panel", maker<bg_fountain_panel>(), 32, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -177,6 +179,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_garage_panel", {42, 43, 50, 51, 52, 55, 56, 57}},
         {"bg_trailer_panel", {18, 19}},
         {"bg_suicide_panel", {15, 16, 17}},
+        {"bg_fountain_panel", {13, 14, 15, 24, 31}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

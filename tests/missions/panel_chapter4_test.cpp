@@ -1,6 +1,7 @@
 // The chapter-4 briefings: the garage's two-step exit to the chapter-4 card
 // and its music by page, the trailer's rifle picker and assault-rifle badges,
 // the suicide's second rating prompt, the fountain's jump to the card.
+#include "missions/chapter4/fountain_briefing.hpp"
 #include "missions/chapter4/garage_briefing.hpp"
 #include "missions/chapter4/suicide_briefing.hpp"
 #include "missions/chapter4/trailer_briefing.hpp"
@@ -179,6 +180,26 @@ TEST_F(Chapter4PanelTest, SuicideExitLandsOnTheCardAndReplaysTheFader) {
     ASSERT_EQ(p->currentFrame(), bg_suicide_panel::kCard);
     EXPECT_LT(p->at<rt::Clip>("fader")->currentFrame(), 10);
     EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 15));
+}
+
+TEST_F(Chapter4PanelTest, FountainExitLandsOnTheCardKeepingThePagesSide) {
+    globalVar::playMusic = true;
+    auto p = show<bg_fountain_panel>();
+    EXPECT_EQ(globalVar::gametype, 1);
+    EXPECT_EQ(globalVar::mission, "bg_fountain");
+    EXPECT_TRUE(playing("musicCutscene1"));
+    faderTo(p, 30);
+    tapPage();
+    EXPECT_EQ(p->currentFrame(), 1) << "page 1 waits for the fader past 30";
+    for (int page : {3, 6}) {
+        toPage(p, page);
+        h->tap("exit");
+        ASSERT_EQ(p->currentFrame(), bg_fountain_panel::kCard);
+        EXPECT_EQ(p->left, page == 3) << "the card keeps the side of page " << page;
+        EXPECT_LT(p->at<rt::Clip>("fader")->currentFrame(), 10);
+    }
+    EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 16));
+    EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", 16));
 }
 
 }  // namespace
