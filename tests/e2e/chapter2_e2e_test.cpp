@@ -76,19 +76,7 @@ protected:
         h->tap("selectMission");
         h->frames(1);
     }
-    // Scrolls the list down with its button until the row can be tapped, and opens it.
-    bool openRow(const std::string& row) {
-        for (int i = 0; i < 30; ++i) {
-            try {
-                h->tap(row);
-                return true;
-            } catch (const std::exception&) {
-                h->tap("moveDown");
-                h->frames(30);
-            }
-        }
-        return false;
-    }
+    bool openRow(const std::string& row) { return p->openRow(row); }
     void TearDown() override {
         p.reset();
         if (window_) {
@@ -116,14 +104,7 @@ protected:
         auto b = p->panel().as<briefing::BriefingMachine>();
         return b ? b->settings().cardPage : 0;
     }
-    // Where to aim so that the bullet lands on `at`: it flies
-    // ceil(distNumber x distActual) steps from distNumber above the aim,
-    // one unit down and `wind` aside per step.
-    rt::Point aimFor(rt::Point at) const {
-        auto s = p->scene();
-        const double steps = std::ceil(s->distNumber * s->distActual);
-        return {at.x - steps * s->wind, at.y - (steps - s->distNumber)};
-    }
+    rt::Point aimFor(rt::Point at) const { return p->aimFor(at); }
     // Shoots a still figure in the chest and waits for the bullet to land.
     void kill(const rt::Ptr<rt::Clip>& fig) {
         ASSERT_TRUE(p->shootAt([&] { return aimFor(chestOf(fig)); })) << fig->name();

@@ -16,6 +16,10 @@
 #include "missions/chapter2/safehouse_briefing.hpp"
 #include "missions/chapter3/cabin_briefing.hpp"
 #include "missions/chapter3/captain_briefing.hpp"
+#include "missions/chapter4/fountain_briefing.hpp"
+#include "missions/chapter4/garage_briefing.hpp"
+#include "missions/chapter4/suicide_briefing.hpp"
+#include "missions/chapter4/trailer_briefing.hpp"
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/school_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
@@ -60,6 +64,10 @@ const std::vector<PanelArt>& panels() {
         {"bg_flash_school_panel", maker<bg_flash_school_panel>(), 7, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
+        {"bg_garage_panel", maker<bg_garage_panel>(), 58, {41}, 0, {}},
+        {"bg_trailer_panel", maker<bg_trailer_panel>(), 20, {}, 0, {}},
+        {"bg_suicide_panel", maker<bg_suicide_panel>(), 18, {}, 0, {}},
+        {"bg_fountain_panel", maker<bg_fountain_panel>(), 32, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -174,6 +182,10 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_apartment_panel", {13, 14, 15, 16, 17}},
         {"bg_flash_factory_panel", {12}},
         {"bg_cabin_panel", {26}},
+        {"bg_garage_panel", {42, 43, 50, 51, 52, 55, 56, 57}},
+        {"bg_trailer_panel", {18, 19}},
+        {"bg_suicide_panel", {15, 16, 17}},
+        {"bg_fountain_panel", {13, 14, 15, 24, 31}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

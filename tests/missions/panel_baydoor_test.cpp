@@ -12,9 +12,9 @@ namespace {
 using BaydoorPanelTest = PanelTest;
 }
 
-TEST_F(BaydoorPanelTest, ExitFillsTheCardWithTheBalanceAndAClosedPickerAndBadgesFromTheSniperLists) {
-    globalVar::bonusHead[4] = 1;
-    globalVar::bonusAcc_2[4] = 1;  // the pistol's own medal does not show on the card
+TEST_F(BaydoorPanelTest, ExitFillsTheCardWithTheBalanceAndAClosedPickerAndBadgesFromThePistolLists) {
+    globalVar::bonusHead_2[4] = 1;
+    globalVar::bonusAcc[4] = 1;  // the sniper's medal does not show on a pistol card
     for (int from : {1, 6, 11}) {
         auto p = show<bg_baydoor_panel>();
         EXPECT_EQ(globalVar::gametype, 2);

@@ -22,9 +22,11 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_hospital",  "bg_safehouse", "bg_barn",    "bg_baydoor_a", "bg_baydoor",
                                    "bg_baydoor2", "bg_flash_fence", "bg_flash_fence2", "bg_tracks", "bg_captain",
                                    "bg_apartment", "bg_flash_range", "bg_flash_factory",
-                                   "bg_flash_patrol", "bg_tanks", "bg_flash_school"};
+                                   "bg_flash_patrol", "bg_tanks", "bg_flash_school",
+                                   "bg_garage", "bg_trailer", "bg_suicide", "bg_fountain"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
-                                     "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain"};
+                                     "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
+                                     "bg_garage"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -85,7 +87,8 @@ TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
         int panic, death, head;
     };
     const std::map<std::string, States> moved = {
-        {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}}};
+        {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}},
+        {"bg_garage_t1", {2, 3, 3}}};
     for (const char* cls : kFigureScenes) {
         auto scene = make(cls);
         for (auto& fig : scene->targetArray) {

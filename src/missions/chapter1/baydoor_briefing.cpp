@@ -19,7 +19,9 @@ briefing::Settings bg_baydoor_panel::values() {
     s.startTrack = 1;
     s.gameType = 2;
     s.sceneClass = "bg_baydoor_a";
-    s.cardRow = 4;  // the badges read the sniper lists, as every card does
+    s.cardRow = 4;
+    s.headList = "bonusHead_2";  // the badges show the pistol's medals, the weapon it launches
+    s.accList = "bonusAcc_2";
     s.fadePages = {8};
     s.fadeGate = briefing::FadeGate::FirstPageAbove30;
     s.rightPages = {1, 2, 3, 4, 5, 6, 7};
