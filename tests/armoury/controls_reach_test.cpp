@@ -34,12 +34,7 @@ protected:
 };
 
 TEST_F(ArmouryReach, EveryArmouryControlTakesAPressAtItsCentreAndOnItsWords) {
-    struct Page {
-        const char* what;
-        std::function<void()> reach;
-        std::vector<std::string> controls;
-    };
-    const Page pages[] = {
+    const std::vector<testsupport::ControlsIn> pages = {
         {"overview", [] {}, {"btnRifles", "btnScopes", "btnItems", "backOut"}},
         {"scope grid", [this] { tap("btnScopes"); }, [] {
              auto v = numbered("scope", armoury::kScopes);
@@ -68,17 +63,16 @@ TEST_F(ArmouryReach, EveryArmouryControlTakesAPressAtItsCentreAndOnItsWords) {
         {"the tutorial's second step", [this] { tutorial(1); }, {"tut.btn_locked", "tut.btn_close"}},
         {"the tutorial's third step", [this] { tutorial(2); }, {"tut.btn_buy", "tut.btn_close"}},
     };
-    for (const Page& p : pages) {
-        SCOPED_TRACE(p.what);
-        a = nullptr;
-        opener = nullptr;
-        restart();
-        globalVar::money = 100000;
-        open();
-        p.reach();
-        h->frames(1);
-        testsupport::expectEveryControlReached([this](const std::string& c) { return a->find(c); }, p.controls);
-    }
+    testsupport::expectEveryStateReached(
+        pages,
+        [this] {
+            a = nullptr;
+            opener = nullptr;
+            restart();
+            globalVar::money = 100000;
+            open();
+        },
+        [this](const std::string& c) { return a->find(c); });
 }
 
 // A click on the middle of a button's words opens what the button opens.

@@ -17,14 +17,9 @@ using fronttest::FrontTest;
 class ControlsReach : public FrontTest {};
 
 TEST_F(ControlsReach, EveryFrontEndControlTakesAPressAtItsCentreAndOnItsWords) {
-    struct Screen {
-        const char* what;
-        std::function<void()> reach;
-        std::vector<std::string> controls;
-    };
     const std::vector<std::string> socials = {"buttonX",         "buttonFacebook", "buttonTwitter", "buttonYoutube",
                                               "buttonInstagram", "buttonFacebook2", "buttonTwitter2"};
-    const Screen screens[] = {
+    const std::vector<testsupport::ControlsIn> screens = {
         {"title", [this] { titleWithSave(); },
          {"continueGame", "newGame", "btn_setup", "btn_music", "btn_sound", "btn_lang", "button_Merch",
           "buttonCredits", "buttonSocials"}},
@@ -114,12 +109,8 @@ TEST_F(ControlsReach, EveryFrontEndControlTakesAPressAtItsCentreAndOnItsWords) {
          },
          {"back_out"}},
     };
-    for (const Screen& s : screens) {
-        SCOPED_TRACE(s.what);
-        restart();
-        s.reach();
-        testsupport::expectEveryControlReached(*h, s.controls);
-    }
+    testsupport::expectEveryStateReached(screens, [this] { restart(); },
+                                         [this](const std::string& p) { return h->find(p); });
 }
 
 }  // namespace

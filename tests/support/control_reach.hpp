@@ -93,4 +93,23 @@ inline void expectEveryControlReached(const rt::testing::Harness& h, const std::
     expectEveryControlReached([&h](const std::string& p) { return h.find(p); }, paths);
 }
 
+// The controls a screen shows in one state, and how a fresh run gets there.
+struct ControlsIn {
+    const char* what;
+    std::function<void()> reach;
+    std::vector<std::string> controls;
+};
+
+// For each state: a fresh run (`fresh`), the state reached, and every one
+// of its controls, found by `find`, reached.
+inline void expectEveryStateReached(const std::vector<ControlsIn>& states, const std::function<void()>& fresh,
+                                    const std::function<rt::Ptr<rt::Node>(const std::string&)>& find) {
+    for (const ControlsIn& s : states) {
+        SCOPED_TRACE(s.what);
+        fresh();
+        s.reach();
+        expectEveryControlReached(find, s.controls);
+    }
+}
+
 }  // namespace testsupport
