@@ -66,6 +66,14 @@ TEST_F(ControlsReach, EveryFrontEndControlTakesAPressAtItsCentreAndOnItsWords) {
           "btn_invx2", "btn_invy2", "btn_plus", "btn_minus", "btn_plus2", "btn_minus2"}},
         {"hub", [this] { hubWithSave(); },
          {"selectMission", "rifles", "games", "btn_setup", "trophy", "stats", "back", "btn_music", "btn_sound", "range"}},
+        {"supplies overlay", [this] { hubWithSave(); }, {"upgrade"}},
+        {"supplies overlay's page",
+         [this] {
+             hubWithSave();
+             h->tap("upgrade");
+             h->frames(1);
+         },
+         {"upgrade", "backOut", "cashVid"}},
         {"ranges page",
          [this] {
              writeSave();
