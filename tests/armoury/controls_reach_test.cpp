@@ -2,6 +2,7 @@
 // and on its words (the RIFLES, SCOPES and ITEMS labels lie over their
 // buttons), and a click on the words opens what the button opens.
 #include "armoury_fixture.hpp"
+#include "runtime/backend/headless/canvas.hpp"
 #include "support/control_reach.hpp"
 
 #include <functional>
@@ -92,5 +93,18 @@ TEST_F(ArmouryReach, AClickOnTheMenuButtonsWordsOpensTheirPages) {
         EXPECT_EQ(page(), c.page);
         a->remover();
         h->frames(1);
+    }
+}
+
+// The armoury hides the screen it opens over: where its overview draws
+// nothing of its own, its backdrop's colour shows, not the hub's tiles.
+TEST_F(ArmouryReach, TheBackdropHidesTheScreenBehind) {
+    open();
+    h->frames(1);
+    rt::SoftwareCanvas canvas{1136, 640};
+    canvas.drawStage(*h->stage());
+    for (rt::Point p : {rt::Point{700, 470}, rt::Point{400, 610}}) {
+        EXPECT_EQ(canvas.pixel(static_cast<int>(p.x), static_cast<int>(p.y)) & 0xFFFFFF, 0x0e1116u)
+            << "at (" << p.x << ", " << p.y << ")";
     }
 }
