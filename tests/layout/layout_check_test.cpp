@@ -273,6 +273,12 @@ const std::vector<Apart> kApart = {
     {"rifles@1/btnRifles", {}, "rifles@1/btnScopes", {}},
     {"rifles@1/btnScopes", {}, "rifles@1/btnItems", {}},
     {"rifles@1/gunDisplay", {}, "rifles@1/btnRifles", {}},
+    // The mini-game list: a lock's padlock clear of the titles and of its caption.
+    {"games@1/lock2/padlock", {}, "games@1/txt_zombie", {"games2", 9, 9}},
+    {"games@1/lock2/padlock", {}, "games@1/txt_lock2", {"unlock", 1, 1}},
+    {"games@1/lock1/padlock", {}, "games@1/txt_weapon2", {"games2", 5, 5}},
+    {"games@1/lock1/padlock", {}, "games@1/txt_weapon", {"games2", 3, 3}},
+    {"games@1/lock1/padlock", {}, "games@1/txt_lock1", {"unlock", 0, 0}},
 };
 
 // Where the tutorial's cover of the end screen stands (the scene moves it).
