@@ -268,7 +268,8 @@ for r in range(1, RIFLES + 1):
                           "scale": 0.4, "mouseEnabled": False})
     list_children.append(text(None, -545, top + 10, 60, 26, 20, "left", WHITE, True, str(r)))
     if RIFLE_PRICES[r - 1]:
-        list_children.append(text(None, -420, top + 118, 106, 26, 18, "right", GOLD, False,
+        # The price ends left of the row's padlock (at x -340) so the lock never covers it.
+        list_children.append(text(None, -452, top + 118, 106, 26, 18, "right", GOLD, False,
                                   str(RIFLE_PRICES[r - 1])))
     list_children.append(control("gun%d" % r, [{"fill": "#000000", "alpha": 0.6,
                                                  "rect": [-555, top + 4, 250, ROW_H - 8]}] +
@@ -326,7 +327,7 @@ symbols["arm_tut"] = {"frames": 4, "actions": {"1": "stop", "2": "stop", "3": "s
 # the armoury clip
 
 ALL = {"from": 1, "to": LAST}
-children = [shape({"fill": "#0e1116", "alpha": 0.97, "rect": [-568, -320, 1136, 640]}),
+children = [shape({"fill": "#0e1116", "rect": [-568, -320, 1136, 640]}),
             shape({"fill": "#1a212b", "rect": [-568, -320, 1136, 70]})]
 
 

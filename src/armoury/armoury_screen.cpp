@@ -254,12 +254,15 @@ void rifles::openScopeGrid() {
     }
 }
 
-void rifles::openItemGrid(bool checks) {
+// With `marks` the grid shows what is owned (shades cleared) and what is on
+// (check marks); without, as the tutorial shows it, every shade as drawn and
+// no check mark.
+void rifles::openItemGrid(bool marks) {
     showPage(kItemGrid);
     for (int i = 1; i <= armoury::kItems; ++i) {
-        if (armoury::owned(Kind::Item, i))
+        if (marks && armoury::owned(Kind::Item, i))
             if (auto shade = find("item" + std::to_string(i))) shade->setAlpha(0);
-        if (auto check = find("itemCheck" + std::to_string(i))) check->setAlpha(checks && armoury::switchedOn(i) ? 1 : 0);
+        if (auto check = find("itemCheck" + std::to_string(i))) check->setAlpha(marks && armoury::switchedOn(i) ? 1 : 0);
     }
 }
 

@@ -69,7 +69,7 @@ private:
     void setUpOverview();
     void openRiflePage(int frame, bool fromOverview);
     void openScopeGrid();
-    void openItemGrid(bool checks = true);
+    void openItemGrid(bool marks = true);
     void refreshPage();
     void setBars();
     void setBarSet(const std::string& suffix, int gun);

@@ -125,6 +125,16 @@ void splash::clicked(rt::Event& e) {
     if (panels.clicked(n)) return;
     auto warning = findDeep("newWarning");
     const bool warningShown = warning && warning->visible();
+    if (n == "touchYes" && warningShown) return confirmNewGame();
+    if (n == "touchNo" && warningShown) {
+        closeWarning();
+        sound("ui_back");
+        return;
+    }
+    // The title's own controls act only while it holds the back key: with
+    // the warning, the language picker, a panel, the settings screen or the
+    // story intro holding it, a tap on them would leave two owners.
+    if (!keypressOn) return;
     if (n == "continueGame") {
         if (!sharedCheck) return;
         sound("ui_click");
@@ -136,11 +146,6 @@ void splash::clicked(rt::Event& e) {
         sound("ui_click");
         remover();
         main_class->select_the_level();
-    } else if (n == "touchYes" && warningShown) {
-        confirmNewGame();
-    } else if (n == "touchNo" && warningShown) {
-        closeWarning();
-        sound("ui_back");
     } else if (n == "btn_setup") {
         openSettings();
     } else if (n == "btn_music") {

@@ -134,15 +134,10 @@ void MiniGameMenu::chooseTier(int tier) {
     globalVar::betWin = betWin;
     globalVar::scoreBeat = scoreBeat;
     if (auto icon = part("betIcon")) icon->showFrame(tier);
-    writeLabel();
+    writeLabel(tier);
 }
 
-// A timed game's result to beat is a time in milliseconds.
-void MiniGameMenu::writeLabel() {
-    const std::string beat = game_->timed() ? practice::timeText(scoreBeat, practice::TimeUnit::Milliseconds)
-                                            : std::to_string(scoreBeat);
-    setText("txt_bet", "CR- : " + std::to_string(bet) + "\nCR+ : " + std::to_string(betWin) + "\nSCORE : " + beat);
-}
+void MiniGameMenu::writeLabel(int tier) { setText("txt_bet", game_->betLabel(tier)); }
 
 // Up a tier while the credit covers its stake, else (and from tier 3) back
 // to tier 1; from tier 1 with too little credit nothing changes.

@@ -55,7 +55,7 @@ private:
     void clicked(rt::Event& e);
     void openPage(const practice::MiniGame& g);
     void chooseTier(int tier);
-    void writeLabel();
+    void writeLabel(int tier);
     void changeTier();
     void startGame();
     void errorMessage();

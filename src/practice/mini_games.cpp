@@ -54,4 +54,11 @@ bool MiniGame::newBest(double result, int best) const {
     return timed() ? result < best : result > best;
 }
 
+std::string MiniGame::betLabel(int tier) const {
+    const Tier& t = tiers.at(static_cast<size_t>(tier - 1));
+    const std::string beat =
+        timed() ? timeText(t.scoreBeat, TimeUnit::Milliseconds) : std::to_string(t.scoreBeat);
+    return "CR- : " + std::to_string(t.bet) + "\nCR+ : " + std::to_string(t.betWin) + "\nSCORE : " + beat;
+}
+
 }  // namespace practice

@@ -47,6 +47,9 @@ struct MiniGame {
     bool beats(double result, int scoreBeat) const;
     // `result` is a new best over the stored `best` (0: none yet).
     bool newBest(double result, int best) const;
+    // The game page's bet label of a tier (1..3): stake, winnings and the
+    // result to beat (a timed game's in milliseconds).
+    std::string betLabel(int tier) const;
 };
 
 // The nine, in the list order of the menu's names (games2[1..9]).

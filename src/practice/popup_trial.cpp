@@ -114,6 +114,9 @@ void PopUpTrial::onStage() {
         targetArray.push_back(p);
     }
     explode(kUnseenBlast.x, kUnseenBlast.y, 1, kUnseenBlast.y, "cover");
+    // The trial's own HUD (clock and countdown badge) over the cover and the
+    // plates: the placements come on top of the art's children.
+    if (rt::Ptr<rt::Node> h = getChildByName("hud")) setChildIndex(h, numChildren() - 1);
     if (PlayScreen* s = screen()) {
         if (rt::Ptr<rt::Clip> load = hud("loadScreen")) load->playFrom(120);
         s->gamePlay = false;  // neither raised nor fired during the countdown

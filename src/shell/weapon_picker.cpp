@@ -71,17 +71,24 @@ void PickGun::open(Page p) {
     auto set = [this](const char* name, int index) {
         if (auto t = clip_->find<rt::TextField>(name)) t->setText(texts_.text("gun", index));
     };
+    // The card of the variant in use carries its mark.
+    auto mark = [this](int cards, int chosen) {
+        for (int i = 1; i <= cards; ++i)
+            if (auto m = clip_->find("gun" + std::to_string(i) + ".chosen")) m->setVisible(i == chosen);
+    };
     if (p == Page::Pistol) {
         clip_->showFrame(kPistolPage);
         set("txt_acc", 0);
         set("txt_speed", 1);
         set("txt_power", 2);
+        mark(2, globalVar::pistol);
     } else {
         clip_->showFrame(kRiflePage);
         set("title1", 6);
         set("title2", 7);
         set("title3", 8);
         set("txt_acc", 0);
+        mark(3, globalVar::m4);
     }
 }
 

@@ -39,6 +39,34 @@ TEST_F(ArmouryTest, TheTutorialBuysItem4ForANewPlayer) {
     EXPECT_EQ(a->tutorialStep(), 0);
 }
 
+// The tutorial's item grid is shown as drawn: every shade, no check mark,
+// even over items the player owns and has on; the grid's own way in marks
+// them.
+TEST_F(ArmouryTest, TheTutorialsItemGridShowsEveryShadeAsDrawn) {
+    globalVar::tutrifle = true;
+    globalVar::item1h = globalVar::item1o = true;
+    globalVar::item2h = globalVar::item2o = true;
+    open();
+    tap("tut.btn_item");
+    ASSERT_EQ(page(), rifles::kItemGrid);
+    const double drawn = a->at("item9")->alpha();  // not owned
+    EXPECT_GT(drawn, 0);
+    for (int i = 1; i <= armoury::kItems; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a->at("item" + std::to_string(i))->alpha(), drawn);
+        EXPECT_EQ(a->at("itemCheck" + std::to_string(i))->alpha(), 0);
+    }
+    h->back();  // ends the lesson: the overview
+    h->frames(1);
+    ASSERT_EQ(page(), rifles::kOverview);
+    tap("btnItems");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(a->at("item" + std::to_string(i))->alpha(), 0) << i;
+        EXPECT_EQ(a->at("itemCheck" + std::to_string(i))->alpha(), 1) << i;
+    }
+    EXPECT_EQ(a->at("item3")->alpha(), drawn);
+}
+
 TEST_F(ArmouryTest, TheTutorialEndsWithoutAPurchase) {
     // Too little credit: only the message sound; the item's page stays.
     globalVar::tutrifle = true;

@@ -2,6 +2,7 @@
 // weapon locks, the one-time hint, and a .22 replay of the cafe that earns
 // its medals in the .22 lists and no mission credit.
 #include "frontend_fixture.hpp"
+#include "support/control_reach.hpp"
 
 #include "frontend/mission_registry.hpp"
 #include "play/end_screen.hpp"
@@ -113,6 +114,27 @@ TEST_F(Replay, TheChooserShowsTheRowsMedalsAndTheWeaponLocks) {
     EXPECT_TRUE(h->back());
     EXPECT_EQ(frameOf("gametype"), 1);
     EXPECT_EQ(l->currentLabel(), "cafe");
+}
+
+// Each open weapon's play button takes a press on its ▶ and on its words,
+// and a real click there starts the replay with that weapon.
+TEST_F(Replay, EveryPlayButtonTakesAPressOnItsArrowAndStartsItsWeapon) {
+    for (int type = 1; type <= 4; ++type) {
+        SCOPED_TRACE(type);
+        restart();
+        wonThrough(34);  // every weapon open
+        globalVar::lock_suicide = false;
+        globalVar::saveShared();
+        page("cafe");
+        h->tap("img");
+        ASSERT_EQ(frameOf("gametype"), 2);
+        const std::string button = "gametype_" + std::to_string(type);
+        testsupport::expectEveryControlReached(*h, {"gametype.img", "gametype." + button});
+        const rt::Rect b = h->at("gametype." + button)->getBounds(nullptr);
+        h->tap(b.x + b.width / 2, b.y + b.height / 2);  // on the ▶
+        EXPECT_EQ(globalVar::gametype, type);
+        EXPECT_TRUE(globalVar::playBonus);
+    }
 }
 
 TEST_F(Replay, TheRowsWhoseHeadMedalComesWithEveryWinHideTheHeadIcons) {

@@ -3,6 +3,8 @@
 // language picker, the back key and the view drop of every tap.
 #include "frontend_fixture.hpp"
 
+#include <functional>
+
 #include "runtime/sound/sound.hpp"
 #include "runtime/store/store.hpp"
 #include "shell/intro_animation.hpp"
@@ -358,6 +360,55 @@ TEST_F(Title, ThePickerTakesOnlyTheEightCodes) {
     EXPECT_TRUE(h->back());
     EXPECT_EQ(frameOf("lang"), 1);
     EXPECT_TRUE(title()->keypressOn);
+}
+
+// One owner of the back key at a time: while the language picker or the
+// merchandise panel holds it, the title's own controls do nothing, and the
+// first back press closes the owner and gives the key back to the title.
+TEST_F(Title, TheTitlesControlsWaitWhileAnotherOwnerHoldsTheBackKey) {
+    struct Owner {
+        const char* name;
+        const char* opener;
+        std::function<bool()> open;  // the owner shows
+    };
+    const Owner owners[] = {
+        {"language picker", "btn_lang", [this] { return frameOf("lang") == 2; }},
+        {"merchandise panel", "button_Merch", [this] { return frameOf("merch") != TitlePanels::kMerchClosed; }},
+    };
+    for (const Owner& o : owners) {
+        for (const char* control : {"continueGame", "newGame", "btn_setup", "btn_music", "btn_sound", "btn_lang"}) {
+            SCOPED_TRACE(std::string(o.name) + " open, tap on " + control);
+            restart();
+            titleWithSave();
+            h->tap(o.opener);
+            h->frames(TitlePanels::kMerchOpen);
+            ASSERT_TRUE(o.open());
+            const bool music = globalVar::playMusic, sounds = globalVar::soundsOn;
+            const std::string local = globalVar::local;
+            // Where the open owner leaves part of the control uncovered, a
+            // press there reaches it (New game and Settings stay in sight).
+            try {
+                h->tap(control);
+            } catch (const rt::testing::TapFailure&) {
+                const std::string c = control;
+                EXPECT_TRUE(c != "newGame" && c != "btn_setup") << "covered: the case cannot happen";
+            }
+            h->frames(1);
+            EXPECT_TRUE(title()) << "still on the title screen";
+            EXPECT_TRUE(o.open()) << "the owner stays open";
+            EXPECT_FALSE(title()->setupClip) << "no settings screen";
+            EXPECT_FALSE(h->at("newWarning")->visible()) << "no warning";
+            EXPECT_EQ(globalVar::playMusic, music);
+            EXPECT_EQ(globalVar::soundsOn, sounds);
+            EXPECT_EQ(globalVar::local, local);
+            EXPECT_FALSE(title()->keypressOn);
+            EXPECT_TRUE(h->back());
+            EXPECT_FALSE(o.open()) << "the first back press closes the owner";
+            EXPECT_TRUE(title()->keypressOn);
+            EXPECT_TRUE(h->back());
+            EXPECT_TRUE(title());
+        }
+    }
 }
 
 TEST_F(Title, TheSettingsControlWaitsForTheSettingsScreen) {

@@ -21,6 +21,7 @@
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
 #include "missions/panel_fixture.hpp"
+#include "practice/mini_games.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/text/xml.hpp"
 #include "texts/localisation.hpp"
@@ -29,10 +30,12 @@ namespace {
 
 const std::vector<std::string> kLanguages = {"en"};
 
-// Texts read at a run of indices; an empty element: the field's own text.
+// Texts read at a run of indices; an empty element: the field's own text,
+// or `literal` where the code writes the text itself.
 struct Texts {
     std::string element;
     int from = 0, to = 0;
+    std::string literal;
 };
 
 struct Fit {
@@ -194,6 +197,15 @@ const std::vector<Fit> kFits = {
     {"ammoClip@12/txt_please", {"newRate", 1, 1}, ""},
     {"ammoClip@12/txt_yes", {"yes", 0, 0}, ""},
     {"ammoClip@12/txt_no", {"no", 0, 0}, ""},
+    // The armoury's menu buttons and the result page's texts.
+    {"rifles@1/txt_btn1", {"riflebtn", 0, 0}, "rifles@1/btnRifles"},
+    {"rifles@1/txt_btn2", {"riflebtn", 1, 1}, "rifles@1/btnScopes"},
+    {"rifles@1/txt_btn3", {"riflebtn", 2, 2}, "rifles@1/btnItems"},
+    {"endScreenClip@4/txt_title", {"", 0, 0, "GAME HAS ENDED"}, ""},
+    {"endScreenClip@4/txt_bet", {"", 0, 0, "LOST YOUR BET"}, ""},
+    {"endScreenClip@4/totalscore", {"", 0, 0, "01:20.000"}, ""},
+    {"popup_hud/txt_time", {"", 0, 0, "01:20.000"}, ""},
+    {"popup_hud/txt_add", {"", 0, 0, "+ 00:02.000"}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the
@@ -239,6 +251,34 @@ const std::vector<Apart> kApart = {
     {"hudClip@1/setup@2/txt_sen", {"setup", 5, 5}, "hudClip@1/setup@2/img_mark", {}},
     // The chapter card's moon clear of its rules.
     {"bg_cafe_panel@1/backdrop/moon", {}, "bg_cafe_panel@1/chapter/rules", {}},
+    // The mini-games' result page: its picture, badges and texts clear of
+    // each other and of its buttons.
+    {"endScreenClip@4/img_pic", {}, "endScreenClip@4/totalscore", {"", 0, 0, "01:20.000"}},
+    {"endScreenClip@4/img_pic", {}, "endScreenClip@4/txt_bet", {"", 0, 0, "LOST YOUR BET"}},
+    {"endScreenClip@4/chip", {}, "endScreenClip@4/txt_bet", {"", 0, 0, "LOST YOUR BET"}},
+    {"endScreenClip@4/chip", {}, "endScreenClip@4/txt_add", {"", 0, 0, "+1000"}},
+    {"endScreenClip@4/img_highscore", {}, "endScreenClip@4/highscore", {"", 0, 0, "01:20.000"}},
+    {"endScreenClip@4/img_highscore", {}, "endScreenClip@4/txt_highscore", {"", 0, 0, "HIGHSCORE"}},
+    {"endScreenClip@4/txt_add", {"", 0, 0, "+1000"}, "endScreenClip@4/retry", {}},
+    {"endScreenClip@4/txt_minus", {"", 0, 0, "-250"}, "endScreenClip@4/retry", {}},
+    // The pop-up trials' HUD: the clock clear of the time added.
+    {"popup_hud/txt_time", {"", 0, 0, "01:20.000"}, "popup_hud/txt_add", {"", 0, 0, "+ 00:02.000"}},
+    // The hand-weapon HUD: the magazine clear of its buttons.
+    {"hudClip@2/magDisplay", {}, "hudClip@2/buttons/fire", {}},
+    {"hudClip@2/magDisplay", {}, "hudClip@2/btn_pause", {}},
+    {"hudClip@2/buttons/reloader", {}, "hudClip@2/buttons/fire", {}},
+    // The armoury's overview: the stats clear of the menu buttons, and the
+    // menu buttons of each other.
+    {"rifles@1/numAcc", {"", 0, 0, "100"}, "rifles@1/btnRifles", {}},
+    {"rifles@1/btnRifles", {}, "rifles@1/btnScopes", {}},
+    {"rifles@1/btnScopes", {}, "rifles@1/btnItems", {}},
+    {"rifles@1/gunDisplay", {}, "rifles@1/btnRifles", {}},
+    // The mini-game list: a lock's padlock clear of the titles and of its caption.
+    {"games@1/lock2/padlock", {}, "games@1/txt_zombie", {"games2", 9, 9}},
+    {"games@1/lock2/padlock", {}, "games@1/txt_lock2", {"unlock", 1, 1}},
+    {"games@1/lock1/padlock", {}, "games@1/txt_weapon2", {"games2", 5, 5}},
+    {"games@1/lock1/padlock", {}, "games@1/txt_weapon", {"games2", 3, 3}},
+    {"games@1/lock1/padlock", {}, "games@1/txt_lock1", {"unlock", 0, 0}},
 };
 
 // Where the tutorial's cover of the end screen stands (the scene moves it).
@@ -360,13 +400,15 @@ protected:
     void useLanguage(const std::string& code) {
         main()->myXML.install(rt::xml::Document::load(game::localisationPath(code)));
     }
-    std::string text(const Texts& t, int i) const { return main()->myXML.text(t.element, i); }
+    std::string text(const Texts& t, int i) const {
+        return t.literal.empty() ? main()->myXML.text(t.element, i) : t.literal;
+    }
 
     // The bounds of a node in its symbol's space; a text field with a text
     // to show counts by the ink of that text.
     rt::Rect boundsOf(const Reached& r, const Texts& t, int index) {
         if (auto field = r.node.as<rt::TextField>()) {
-            if (!t.element.empty()) field->setText(text(t, index));
+            if (!t.element.empty() || !t.literal.empty()) field->setText(text(t, index));
             return toRoot(*field, *r.root, inkOf(*field));
         }
         return r.node->getBounds(r.root.get());
@@ -391,7 +433,8 @@ TEST_F(LayoutCheck, EveryTextFitsTheBoxThatShowsIt) {
                 box = b.node->getBounds(b.root.get());
             }
             for (int i = f.texts.from; i <= f.texts.to; ++i) {
-                const std::string shown = f.texts.element.empty() ? field->text() : text(f.texts, i);
+                const std::string shown =
+                    f.texts.element.empty() && f.texts.literal.empty() ? field->text() : text(f.texts, i);
                 field->setText(shown);
                 const std::string past = overflow(toRoot(*field, *r.root, inkOf(*field)), box);
                 EXPECT_TRUE(past.empty()) << "[" << code << "] " << f.field << ": " << f.texts.element << "[" << i
@@ -439,6 +482,34 @@ TEST_F(LayoutCheck, EveryBriefingBubbleStaysOnTheStage) {
                 EXPECT_TRUE(past.empty()) << at << ": \"" << p->myText->text() << "\" runs " << past;
                 const std::string bubble = overflow(p->at("mark")->getBounds(nullptr), stage);
                 EXPECT_TRUE(bubble.empty()) << at << ": its bubble runs " << bubble;
+            }
+        }
+    }
+}
+
+// Each game page of the mini-game menu: the bet label of every tier fits
+// its field and stays clear of the tier control, the tier icon and the
+// start button.
+TEST_F(LayoutCheck, EveryGamePagesBetLabelFitsClearOfItsControls) {
+    for (const std::string& code : kLanguages) {
+        useLanguage(code);
+        for (const practice::MiniGame& g : practice::miniGames()) {
+            const std::string page = "games@" + std::to_string(g.page) + "/";
+            const Reached label = reach(page + "txt_bet");
+            ASSERT_TRUE(label.node) << label.fault;
+            auto field = label.node.as<rt::TextField>();
+            const rt::Rect box = toRoot(*field, *label.root, field->ownBounds());
+            for (int tier = 1; tier <= 3; ++tier) {
+                field->setText(g.betLabel(tier));
+                const std::string at = "[" + code + "] " + g.key + " tier " + std::to_string(tier);
+                const rt::Rect ink = toRoot(*field, *label.root, inkOf(*field));
+                const std::string past = overflow(ink, box);
+                EXPECT_TRUE(past.empty()) << at << ": \"" << field->text() << "\" runs " << past;
+                for (const std::string& other : {std::string("deploy_") + g.key, std::string("better"), std::string("betIcon")}) {
+                    const Reached o = reach(page + other);
+                    ASSERT_TRUE(o.node) << o.fault;
+                    EXPECT_FALSE(ink.intersects(o.node->getBounds(o.root.get()))) << at << ": the label lies over " << other;
+                }
             }
         }
     }

@@ -25,6 +25,7 @@
 #include "missions/chapter3/range_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
+#include "support/control_reach.hpp"
 
 using namespace paneltest;
 
@@ -105,10 +106,12 @@ TEST_F(PanelArtTest, EveryPageHoldsWhatTheMachineReaches) {
             ASSERT_TRUE(mark && mark.as<rt::Clip>()) << at << ": the mark is a clip of the panel";
             for (const char* child : kEveryPage) EXPECT_TRUE(p->getChildByName(child)) << at << ": " << child;
             EXPECT_GE(p->at<rt::Clip>("img_x")->totalFrames(), 2) << at;
-            for (const char* control : kControls) EXPECT_NO_THROW(h->pointOn(p->at(control))) << at << ": " << control;
+            SCOPED_TRACE(at);  // every control takes a press at its centre and on its words
+            const auto inPanel = [&p](const std::string& c) { return p->at(c); };
+            testsupport::expectEveryControlReached(inPanel, {std::begin(kControls), std::end(kControls)});
             EXPECT_GT(p->at<rt::Clip>("fader")->totalFrames(), 50) << at;
             if (page == s.cardPage) {
-                EXPECT_NO_THROW(h->pointOn(p->at("execute"))) << at;
+                testsupport::expectEveryControlReached(inPanel, {"execute"});
                 EXPECT_TRUE(p->at<rt::TextField>("mission")) << at;
                 EXPECT_TRUE(p->at<rt::TextField>("objective")) << at;
                 for (const char* badge : {"headshot", "accuracy"})
@@ -123,7 +126,7 @@ TEST_F(PanelArtTest, EveryPageHoldsWhatTheMachineReaches) {
             }
             if (page == a.tutorialPage) {
                 for (const auto& f : a.tutorialFields) EXPECT_TRUE(p->at<rt::TextField>(f)) << at << ": " << f;
-                EXPECT_NO_THROW(h->pointOn(p->at("okButton"))) << at;
+                testsupport::expectEveryControlReached(inPanel, {"okButton"});
             }
         }
         // The fader rests past its gate frames and stays put.

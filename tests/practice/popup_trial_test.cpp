@@ -118,6 +118,20 @@ protected:
 // Both trials played clean: the weapon held through the countdown, the
 // tables one after another, each last plate exploding, the clock standing
 // at the end and the result page paying the bet 3000 ms later.
+// The countdown badge and the clock are drawn over the scene: nothing of
+// the trial (the cover, the plates) lies over the HUD.
+TEST_F(PopUps, TheTrialsHudLiesOverItsCoverAndPlates) {
+    for (const Trial& t : {kCans, kTimedM4}) {
+        SCOPED_TRACE(t.scene);
+        restart();
+        auto g = start(t, 200);
+        ASSERT_TRUE(g);
+        auto hud = g->at("hud");
+        EXPECT_EQ(g->getChildIndex(hud), g->numChildren() - 1) << "the top child of the trial";
+        EXPECT_GT(g->getChildIndex(hud), g->getChildIndex(g->at("cover")));
+    }
+}
+
 TEST_F(PopUps, ACleanRunBeatsTheClockAndPaysOnTheResultPage) {
     for (const Trial& t : {kCans, kTimedM4}) {
         SCOPED_TRACE(t.scene);

@@ -200,6 +200,15 @@ TEST_F(ScriptRun, ClockJumpsMoveTheWallClockAlone) {
 TEST_F(ScriptRun, FailuresNameTheLineAndTheCause) {
     button("ok", 100, 100);
     auto cover = button("cover", 100, 100);  // on top of "ok"
+    // A button that keeps its caption's taps: a press on the caption is the
+    // button's, so the caption cannot be tapped by name.
+    auto keeper = button("keeper", 400, 100);
+    auto caption = rt::make<rt::Node>();
+    caption->setName("caption");
+    caption->graphics().beginFill(0xffffff);
+    caption->graphics().drawRect(10, 10, 80, 20);
+    keeper->addChild(caption);
+    keeper->setMouseChildren(false);
     struct Case {
         const char* text;
         const char* mentions;
@@ -207,6 +216,7 @@ TEST_F(ScriptRun, FailuresNameTheLineAndTheCause) {
     const Case cases[] = {
         {"wait 1\ntap nothing.here", "line 2: tap: harness: nothing named 'nothing'"},
         {"tap ok", "line 1: tap: harness: the tap on 'ok' (Node) is taken by 'cover' (Node)"},
+        {"tap caption", "line 1: tap: harness: the tap on 'caption' (Node) is taken by 'keeper' (Node)"},
         {"up 3", "line 1: up: finger 3 is not down"},
         {"screenshot /nonexistent-dir/a.png", "line 1: screenshot: cannot write /nonexistent-dir/a.png"},
     };

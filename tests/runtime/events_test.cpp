@@ -121,6 +121,60 @@ TEST_F(Events, ShapesAndTextPassTapsToTheirClip) {
     EXPECT_EQ(target, "btn_ok");
 }
 
+// A node that takes no taps lets the point through to what lies under it;
+// a container that keeps its children's taps takes them as its own, so the
+// harness refuses a tap by name on such a child (a player's press would not
+// reach it either).
+TEST_F(Events, NodesThatTakeNoTapsPassThemOnAndTheHarnessTapsOnlyWhatAPressReaches) {
+    auto st = h.stage();
+    auto page = st->addChild(box("page", 0, 0, 1136, 640));
+    auto button = page->addChild(box("button", 100, 100, 200, 80));
+    auto label = page->addChild(box("label", 100, 120, 200, 40));  // drawn over the button
+    auto icon = page->addChild(make<Node>());
+    icon->setName("icon");
+    auto drawing = icon->addChild(make<Shape>());  // an icon's drawing over the button
+    drawing->graphics().beginFill(0xff0000);
+    drawing->graphics().drawRect(150, 100, 20, 80);
+    auto part = icon->addChild(box("part", 180, 100, 20, 80));  // a part that takes taps of its own
+    std::string target;
+    st->addEventListener(Ev::Click, [&](Event& e) { target = e.target->name(); });
+    struct Case {
+        const char* what;
+        bool labelTakes, iconTakes;
+        double x, y;
+        const char* gets;
+    } cases[] = {
+        {"a label that takes taps covers the button", true, true, 120, 140, "label"},
+        {"a label that takes none passes the tap to the button", false, true, 120, 140, "button"},
+        {"an icon that takes none passes the tap on its drawing", false, false, 160, 110, "button"},
+        {"an icon that takes taps takes them on its drawing", false, true, 160, 110, "icon"},
+        {"its parts that take taps still take theirs", false, false, 190, 110, "part"},
+        {"outside the button the page takes it", false, false, 500, 500, "page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label->setMouseEnabled(c.labelTakes);
+        icon->setMouseEnabled(c.iconTakes);
+        target.clear();
+        h.tap(c.x, c.y);
+        EXPECT_EQ(target, c.gets);
+    }
+
+    // The button keeps its children's taps: a press on its child reaches
+    // the button, not the child, and a tap by the child's name fails.
+    label->setMouseEnabled(false);
+    icon->setMouseEnabled(false);
+    auto caption = button->addChild(box("caption", 0, 0, 200, 80));
+    button->setMouseChildren(false);
+    EXPECT_THROW(h.tap("caption"), rt::testing::TapFailure);
+    target.clear();
+    h.tap("button");
+    EXPECT_EQ(target, "button");
+    button->setMouseChildren(true);
+    h.tap("caption");
+    EXPECT_EQ(target, "caption");
+}
+
 TEST_F(Events, TouchSequenceOutEndAndTapRules) {
     auto st = h.stage();
     auto left = st->addChild(box("left", 0, 0, 500, 640));

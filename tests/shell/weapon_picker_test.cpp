@@ -58,6 +58,24 @@ TEST_F(PickGunTest, PagesShowTheirFrameAndCaptionsEachTimeTheyOpen) {
     EXPECT_EQ(h.audio().records().size(), 0u);  // no sound on opening
 }
 
+// Each page marks the card of the variant in use, and only that one.
+TEST_F(PickGunTest, EachPageMarksTheVariantInUse) {
+    auto p = picker(Rules::hubRanges());
+    struct Case {
+        Page page;
+        int pistol, m4, cards, marked;
+    } cases[] = {{Page::Pistol, 1, 3, 2, 1}, {Page::Pistol, 2, 1, 2, 2}, {Page::Rifle, 2, 1, 3, 1},
+                 {Page::Rifle, 1, 3, 3, 3}};
+    for (const Case& c : cases) {
+        globalVar::pistol = c.pistol;
+        globalVar::m4 = c.m4;
+        p->open(c.page);
+        for (int i = 1; i <= c.cards; ++i)
+            EXPECT_EQ(clip->at("gun" + std::to_string(i) + ".chosen")->visible(), i == c.marked)
+                << "pistol " << c.pistol << " m4 " << c.m4 << " card " << i;
+    }
+}
+
 TEST_F(PickGunTest, EachChoiceSetsItsVariantAndItsClosingAnimationEndsClosed) {
     struct Case {
         Page page;

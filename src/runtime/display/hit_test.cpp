@@ -42,7 +42,10 @@ Node* Node::pick(double sx, double sy, const Matrix& parentToStage) {
     };
     // Returns whether anything in the subtree is under the point, and the
     // event target it yields (the innermost interactive enabled node, or
-    // the node itself where it keeps its children's taps).
+    // the node itself where it keeps its children's taps). A node that takes
+    // no taps (mouseEnabled false) and yields no target is not under the
+    // point at all: the tap goes on to what lies below it, so a label or an
+    // icon drawn over a control leaves the control its taps.
     struct Picker {
         static R run(Node& n, double sx, double sy, const Matrix& parent) {
             if (!n.visible_) return {false, nullptr};
@@ -66,7 +69,7 @@ Node* Node::pick(double sx, double sy, const Matrix& parentToStage) {
                     if (eligible) return {true, &n};
                 }
             }
-            return {any, nullptr};
+            return {any && n.mouseEnabled_, nullptr};
         }
     };
     return Picker::run(*this, sx, sy, parentToStage).target;

@@ -82,8 +82,10 @@ Point tapPointOn(const Ptr<Node>& node, int finestGrid) {
                 if (x < 0 || y < 0 || x > kStageWidth || y > kStageHeight) continue;
                 if (!node->hitTestPoint(x, y, true)) continue;
                 Ptr<Node> t = Runtime::get().input().targetAt(x, y);
+                // A real press here must reach the node or a child of it: an
+                // ancestor that keeps its children's taps, or a cover, takes
+                // the tap from the node and from the player alike.
                 if (t && (t.get() == node.get() || node->contains(t))) return {x, y};
-                if (t && t->contains(node.get()) && !t->mouseChildren()) return {x, y};
                 if (!takenBy) {
                     takenBy = t;
                     takenAt = {x, y};

@@ -61,8 +61,10 @@ public:
     void touchMove(int finger, double x, double y);
     void touchEnd(int finger, double x, double y);
     void tap(double x, double y, int finger = 0);
-    // Taps a node found by path (see find). Fails when the node is not
-    // visible or another node takes the tap at every point of its shape.
+    // Taps a node found by path (see find) at a point where a real press is
+    // dispatched to the node or a child of it. Fails when the node is not
+    // visible or another node (a cover, or an ancestor that keeps its
+    // children's taps) takes the tap at every point of its shape.
     void tap(const std::string& path, int finger = 0);
     void tap(const Ptr<Node>& node, int finger = 0);
     // Puts a finger down on a node (to hold it); returns the stage point.
