@@ -564,7 +564,9 @@ void ShotModel::showSurface(const shot::Surface& sf, const rt::Point& p) {
         c->setPosition(at.x, at.y);
         if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
         if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
+        if (sf.placedTurnSpan > 0) c->setRotation(sf.placedTurnFrom + rt::randomInt(sf.placedTurnSpan));
         c->playFrom(1);
+        moveToIndexOf(c, ref(sf.placedAt));
     }
     if (sf.sound) impactSound1.play();
 }

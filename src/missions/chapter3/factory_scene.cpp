@@ -9,15 +9,6 @@ const bool registered = scenes::add<bg_flash_factory>("bg_flash_factory");
 constexpr int kRow = 31, kHint = 12, kObjectiveLine = 32;
 const char* const kNextPanel = "bg_captain_panel";
 
-// A walker's states facing right, by the frame of the same state facing left.
-const char* rightFacing(int frame) {
-    switch (frame) {
-        case 2: return "panic2";
-        case 3: return "death2";
-        case 4: return "headshot2";
-        default: return nullptr;
-    }
-}
 }  // namespace
 
 shot::Settings bg_flash_factory::values() {
@@ -72,6 +63,15 @@ bg_flash_factory::bg_flash_factory(the_game* main) : ShotModel(main, "bg_flash_f
     }
 }
 
+const char* bg_flash_factory::otherWay(int frame) {
+    switch (frame) {
+        case 2: return "panic2";
+        case 3: return "death2";
+        case 4: return "headshot2";
+        default: return nullptr;
+    }
+}
+
 bool bg_flash_factory::alarmedOrDead(const rt::Clip& walker) {
     const int f = walker.currentFrame();
     return (f >= 2 && f <= 4) || (f >= 7 && f <= 9);
@@ -110,7 +110,7 @@ void bg_flash_factory::walk(Walker& w) {
 
 void bg_flash_factory::faceRight(Walker& w) {
     if (!w.facingRight) return;
-    if (const char* label = rightFacing(w.clip->currentFrame())) w.clip->showFrame(label);
+    if (const char* label = otherWay(w.clip->currentFrame())) w.clip->showFrame(label);
 }
 
 void bg_flash_factory::rules() {
