@@ -17,6 +17,8 @@
 #include "missions/chapter3/captain_briefing.hpp"
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
+#include "missions/chapter3/railway_briefing.hpp"
+#include "missions/chapter3/warehouse_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 
@@ -53,6 +55,9 @@ const std::vector<PanelArt>& panels() {
         {"bg_apartment_panel", maker<bg_apartment_panel>(), 18, {}, 0, {}},
         {"bg_flash_range_panel", maker<bg_flash_range_panel>(), 25, {17}, 0, {}},
         {"bg_flash_factory_panel", maker<bg_flash_factory_panel>(), 13, {}, 0, {}},
+        {"bg_flash_railway_panel", maker<bg_flash_railway_panel>(), 19, {}, 0, {}},
+        {"bg_flash_warehouse_panel", maker<bg_flash_warehouse_panel>(), 19, {}, 0, {}},
+        {"bg_flash_warehouse2_panel", maker<bg_flash_warehouse2_panel>(), 12, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
@@ -168,6 +173,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_captain_panel", {15, 16}},
         {"bg_apartment_panel", {13, 14, 15, 16, 17}},
         {"bg_flash_factory_panel", {12}},
+        {"bg_flash_railway_panel", {17, 18}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;
