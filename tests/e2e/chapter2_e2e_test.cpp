@@ -100,6 +100,36 @@ protected:
         }
         GameFixture::TearDown();
     }
+    // A mission from the mission list of a player who has won every mission
+    // before it in story order (its own row open, the next one still
+    // locked): its row, its briefing (which sets the scene's class), the
+    // mission card and the launch onto the sniper screen.
+    void startFromTheList(const char* key, const char* panel, const char* scene) {
+        SCOPED_TRACE(key);
+        const MissionRow* row = MissionRegistry::byKey(key);
+        ASSERT_TRUE(row);
+        std::vector<const char*> locks;
+        for (const MissionRow& r : MissionRegistry::rows())
+            if (r.lockNum < row->lockNum && !r.nextLock.empty()) locks.push_back(r.nextLock.c_str());
+        globalVar::tut4 = false;  // the barn's lesson had
+        openListOf(locks);
+        ASSERT_TRUE(openRow(row->control));
+        h->tap(row->deployControl());
+        h->frames(2);
+        ASSERT_TRUE(p->panel());
+        EXPECT_EQ(p->panel()->className(), panel);
+        EXPECT_EQ(globalVar::mission, scene);
+        EXPECT_EQ(globalVar::gametype, 1);
+        if (std::string(key) == "flash_range") {
+            while (p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
+            h->tap("btn_ok");
+        }
+        launch();
+        ASSERT_TRUE(p->scene());
+        EXPECT_EQ(p->scene()->className(), scene);
+        EXPECT_TRUE(globalVar::flag(row->nextLock)) << "not won yet";
+        EXPECT_FALSE(h->logged("ERROR"));
+    }
     void expectWinPage() {
         ASSERT_TRUE(p->waitFor([&] { return p->endScreenShows(); }, 600)) << "no end screen";
         EXPECT_TRUE(p->scene()->win);
@@ -533,33 +563,16 @@ TEST_F(ChapterTwo, EachMissionStartsFromTheMissionList) {
         {"captain", "bg_captain_panel", "bg_captain"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
         if (&c != &cases[0]) restart();
-        const MissionRow* row = MissionRegistry::byKey(c.key);
-        ASSERT_TRUE(row);
-        // Every mission before it in story order won: its own row open, the next one still locked.
-        std::vector<const char*> locks;
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < row->lockNum && !r.nextLock.empty()) locks.push_back(r.nextLock.c_str());
-        globalVar::tut4 = false;  // the barn's lesson had
-        openListOf(locks);
-        ASSERT_TRUE(openRow(row->control));
-        h->tap(row->deployControl());
-        h->frames(2);
-        ASSERT_TRUE(p->panel());
-        EXPECT_EQ(p->panel()->className(), c.panel);
-        EXPECT_EQ(globalVar::mission, c.scene);
-        EXPECT_EQ(globalVar::gametype, 1);
-        if (std::string(c.key) == "flash_range") {
-            while (p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
-            h->tap("btn_ok");
-        }
-        launch();
-        ASSERT_TRUE(p->scene());
-        EXPECT_EQ(p->scene()->className(), c.scene);
-        EXPECT_TRUE(globalVar::flag(row->nextLock)) << "not won yet";
-        EXPECT_FALSE(h->logged("ERROR"));
+        startFromTheList(c.key, c.panel, c.scene);
     }
+}
+
+// The end of chapter 3 from the mission list the same way.
+TEST_F(ChapterTwo, TheRailwayAndTheWarehouseStartFromTheMissionList) {
+    startFromTheList("flash_railway", "bg_flash_railway_panel", "bg_flash_railway");
+    restart();
+    startFromTheList("flash_warehouse", "bg_flash_warehouse_panel", "bg_flash_warehouse");
 }
 
 // The end of chapter 3 from a save at the railway's opening, in story
