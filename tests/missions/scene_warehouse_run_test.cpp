@@ -94,4 +94,23 @@ TEST_F(WarehouseRun, ABonusReplayOnThePistolScreenCountsEveryShotOnceThroughBoth
     EXPECT_EQ(globalVar::pistolHits, 8);
 }
 
+// The duel alone on the pistol screen: a miss brings the lethal shot and,
+// through the screen's death animation, the fail page.
+TEST_F(WarehouseRun, AMissKillsThePlayerAndTheScreensDeathAnimationFailsTheDuel) {
+    globalVar::gametype = 2;
+    globalVar::missionArray = {rt::make<bg_flash_warehouse2>(main())};
+    main()->play_the_game2();
+    h->frames(200);  // past the loading screen
+    auto duel = scene().as<bg_flash_warehouse2>();
+    ASSERT_TRUE(duel);
+    awayFromEverything(duel);
+    EXPECT_EQ(duel->shotNum, 1);
+    h->ms(1300);
+    EXPECT_TRUE(duel->death);
+    ASSERT_TRUE(waitFor([&] { return duel->fail; }, 400)) << "the death animation gives the fail";
+    ASSERT_TRUE(waitFor([&] { return pistolScreen()->hud->at("ender")->visible(); }));
+    EXPECT_FALSE(duel->win);
+    EXPECT_EQ(globalVar::fails, 1);
+}
+
 }  // namespace
