@@ -719,7 +719,14 @@ void ShotModel::sceneDelay(double ms, std::function<void()> fn, double guard) {
 std::shared_ptr<rt::Tween> ShotModel::sceneTween(const rt::Ptr<rt::Node>& node, rt::Prop prop, rt::Ease ease,
                                                  double from, double to, double seconds,
                                                  std::function<void()> onComplete) {
-    auto t = rt::Tween::start(node, prop, ease, from, to, seconds, std::move(onComplete));
+    // As a timer's tick, the completion runs only while the scene lives.
+    std::function<void()> done;
+    if (onComplete) {
+        done = [alive = std::weak_ptr<bool>(alive_), fn = std::move(onComplete)] {
+            if (!alive.expired()) fn();
+        };
+    }
+    auto t = rt::Tween::start(node, prop, ease, from, to, seconds, std::move(done));
     tweens_.push_back(t);
     return t;
 }

@@ -339,6 +339,28 @@ TEST_F(Hooks, TheRemoverEndsEverythingTheSceneStarted) {
     EXPECT_TRUE(scene->bombArray.empty());
 }
 
+// A tween's completion calls into its scene: it runs only while the scene
+// lives, as a timer's tick does, even when the scene goes without its
+// remover and the tweened clip outlives it.
+TEST_F(Hooks, ATweensCompletionRunsOnlyWhileItsSceneLives) {
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "the scene lives" : "the scene is gone");
+        make(testSettings());
+        auto marker = scene->field("marker");
+        int done = 0;
+        scene->sceneTween(marker, rt::Prop::X, rt::ease::Linear, 0, 100, 1, [&] { ++done; });
+        if (!keep) {
+            holder->removeFromParent();
+            holder = nullptr;
+            screen = nullptr;
+            scene = nullptr;
+        }
+        h->ms(1100);
+        EXPECT_EQ(done, keep ? 1 : 0);
+        EXPECT_EQ(marker->x(), 100) << "the clip itself still moves";
+    }
+}
+
 // --- the hit sounds
 
 TEST_F(Hooks, BodyKillsPlayOneHitSoundAtATimeOnTheHitChannel) {

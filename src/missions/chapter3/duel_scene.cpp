@@ -104,16 +104,12 @@ void bg_flash_warehouse2::sniperShot() {
 // impact; a warning sends the enemy back to his aim, a lethal one kills the player.
 void bg_flash_warehouse2::land(bool lethal) {
     setPosition(x() - 20, y() + 10);
-    if (impact) {
-        if (!lethal) {
-            impact->setX(-400 + rt::randomInt(800));
-            impact->playFrom(1);
-        }
-        impactConcrete.play();
-        moveToIndexOf(impact, fog);
-    } else {
-        impactConcrete.play();
+    if (impact && !lethal) {
+        impact->setX(-400 + rt::randomInt(800));
+        impact->playFrom(1);
     }
+    impactConcrete.play();
+    moveToIndexOf(impact, fog);
     if (globalVar::vibOn)
         if (PlayScreen* scr = screen()) scr->vibrate();
     if (main_class) main_class->setPosition(548 + 40 * rt::random(), 320 + 60 * rt::random());
