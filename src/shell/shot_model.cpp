@@ -567,7 +567,9 @@ void ShotModel::showSurface(const shot::Surface& sf, const rt::Point& p) {
         if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
         if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
         if (sf.placedScaleX != 0) c->setScaleX(sf.placedScaleX);
+        if (sf.placedTurnSpan > 0) c->setRotation(sf.placedTurnFrom + rt::randomInt(sf.placedTurnSpan));
         c->playFrom(1);
+        moveToIndexOf(c, ref(sf.placedAt));
     }
     if (sf.sound) impactSound1.play();
 }
@@ -723,7 +725,14 @@ void ShotModel::sceneDelay(double ms, std::function<void()> fn, double guard) {
 std::shared_ptr<rt::Tween> ShotModel::sceneTween(const rt::Ptr<rt::Node>& node, rt::Prop prop, rt::Ease ease,
                                                  double from, double to, double seconds,
                                                  std::function<void()> onComplete) {
-    auto t = rt::Tween::start(node, prop, ease, from, to, seconds, std::move(onComplete));
+    // As a timer's tick, the completion runs only while the scene lives.
+    std::function<void()> done;
+    if (onComplete) {
+        done = [alive = std::weak_ptr<bool>(alive_), fn = std::move(onComplete)] {
+            if (!alive.expired()) fn();
+        };
+    }
+    auto t = rt::Tween::start(node, prop, ease, from, to, seconds, std::move(done));
     tweens_.push_back(t);
     return t;
 }

@@ -215,6 +215,11 @@ struct Surface {
     std::string dust;          // a new clip on top at the same scale and flip: "fx_glassDust"
     std::string placed;        // a placed clip moved to the point and played from frame 1
     Turn placedTurn = Turn::None;
+    // The placed clip turned to placedTurnFrom + floor(random * placedTurnSpan)
+    // whole degrees instead (span 0: by placedTurn alone).
+    double placedTurnFrom = 0;
+    int placedTurnSpan = 0;
+    std::string placedAt;      // the placed clip then takes this field's or child's display place
     bool sound = false;        // impactSound1
     double placedScaleX = 0;   // the placed clip's horizontal scale at the point (0: as it stands)
 };

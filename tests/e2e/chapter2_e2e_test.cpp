@@ -31,6 +31,10 @@
 #include "missions/chapter3/cabin_briefing.hpp"
 #include "missions/chapter3/cabin_scene.hpp"
 #include "missions/chapter3/captain_scene.hpp"
+#include "missions/chapter3/duel_scene.hpp"
+#include "missions/chapter3/railway_scene.hpp"
+#include "missions/chapter3/warehouse_briefing.hpp"
+#include "missions/chapter3/warehouse_scene.hpp"
 #include "missions/chapter3/factory_scene.hpp"
 #include "missions/chapter3/range_briefing.hpp"
 #include "missions/chapter3/range_scene.hpp"
@@ -86,6 +90,36 @@ protected:
             window_.reset();
         }
         GameFixture::TearDown();
+    }
+    // A mission from the mission list of a player who has won every mission
+    // before it in story order (its own row open, the next one still
+    // locked): its row, its briefing (which sets the scene's class), the
+    // mission card and the launch onto the sniper screen.
+    void startFromTheList(const char* key, const char* panel, const char* scene) {
+        SCOPED_TRACE(key);
+        const MissionRow* row = MissionRegistry::byKey(key);
+        ASSERT_TRUE(row);
+        std::vector<const char*> locks;
+        for (const MissionRow& r : MissionRegistry::rows())
+            if (r.lockNum < row->lockNum && !r.nextLock.empty()) locks.push_back(r.nextLock.c_str());
+        globalVar::tut4 = false;  // the barn's lesson had
+        openListOf(locks);
+        ASSERT_TRUE(openRow(row->control));
+        h->tap(row->deployControl());
+        h->frames(2);
+        ASSERT_TRUE(p->panel());
+        EXPECT_EQ(p->panel()->className(), panel);
+        EXPECT_EQ(globalVar::mission, scene);
+        EXPECT_EQ(globalVar::gametype, 1);
+        if (std::string(key) == "flash_range") {
+            while (p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
+            h->tap("btn_ok");
+        }
+        launch();
+        ASSERT_TRUE(p->scene());
+        EXPECT_EQ(p->scene()->className(), scene);
+        EXPECT_TRUE(globalVar::flag(row->nextLock)) << "not won yet";
+        EXPECT_FALSE(h->logged("ERROR"));
     }
     void expectWinPage() {
         ASSERT_TRUE(p->waitFor([&] { return p->endScreenShows(); }, 600)) << "no end screen";
@@ -618,33 +652,196 @@ TEST_F(ChapterTwo, EachMissionStartsFromTheMissionList) {
         {"flash_school", "bg_flash_school_panel", "bg_flash_school"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
         if (&c != &cases[0]) restart();
-        const MissionRow* row = MissionRegistry::byKey(c.key);
-        ASSERT_TRUE(row);
-        // Every mission before it in story order won: its own row open, the next one still locked.
-        std::vector<const char*> locks;
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < row->lockNum && !r.nextLock.empty()) locks.push_back(r.nextLock.c_str());
-        globalVar::tut4 = false;  // the barn's lesson had
-        openListOf(locks);
-        ASSERT_TRUE(openRow(row->control));
-        h->tap(row->deployControl());
-        h->frames(2);
-        ASSERT_TRUE(p->panel());
-        EXPECT_EQ(p->panel()->className(), c.panel);
-        EXPECT_EQ(globalVar::mission, c.scene);
-        EXPECT_EQ(globalVar::gametype, 1);
-        if (std::string(c.key) == "flash_range") {
-            while (p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
-            h->tap("btn_ok");
-        }
-        launch();
-        ASSERT_TRUE(p->scene());
-        EXPECT_EQ(p->scene()->className(), c.scene);
-        EXPECT_TRUE(globalVar::flag(row->nextLock)) << "not won yet";
-        EXPECT_FALSE(h->logged("ERROR"));
+        startFromTheList(c.key, c.panel, c.scene);
     }
+}
+
+// The end of chapter 3 from the mission list the same way.
+TEST_F(ChapterTwo, TheRailwayAndTheWarehouseStartFromTheMissionList) {
+    startFromTheList("flash_railway", "bg_flash_railway_panel", "bg_flash_railway");
+    restart();
+    startFromTheList("flash_warehouse", "bg_flash_warehouse_panel", "bg_flash_warehouse");
+}
+
+// The end of chapter 3 from a save at the railway's opening, in story
+// order: the railway (each soldier shot through an opening of the passing
+// train, the bullet's flight allowed for), the warehouse yard (the walkers
+// shot at rest, in an order in which no one sees another fall), the middle
+// briefing and the duel (the hidden sniper found and killed with one shot),
+// each continue opening the next briefing, the stores checked as the next
+// run reads them.
+TEST_F(ChapterTwo, FromTheRailwayThroughTheWarehouseDuelInStoryOrder) {
+    globalVar::gun7h = globalVar::scope6h = globalVar::item2h = true;
+    globalVar::gunSelect = kOwn.gun;
+    globalVar::scopeSelect = kOwn.scope;
+    globalVar::item2o = true;
+    globalVar::rated = true;
+    const MissionRow* row = MissionRegistry::byKey("flash_railway");
+    ASSERT_TRUE(row);
+    std::vector<const char*> locks;
+    for (const MissionRow& r : MissionRegistry::rows())
+        if (r.lockNum < row->lockNum && !r.nextLock.empty()) locks.push_back(r.nextLock.c_str());
+    openListOf(locks);
+    const int startMoney = globalVar::money;
+    const auto steps = [&] { return static_cast<int>(std::ceil(p->scene()->distNumber * p->scene()->distActual)); };
+
+    // ----- the railway: both soldiers through the openings of the train
+    ASSERT_TRUE(openRow(row->control));
+    h->tap(row->deployControl());
+    h->frames(2);
+    ASSERT_TRUE(p->panel());
+    ASSERT_EQ(p->panel()->className(), "bg_flash_railway_panel");
+    ASSERT_TRUE(p->readTo(19));
+    markSave();
+    launch();
+    expectOwnSaved("the railway's launch");
+    auto rail = p->scene().cast<bg_flash_railway>();
+    ASSERT_TRUE(rail);
+    p->zoomAll();
+    // Whether the point lies well inside an opening of a wagon `ahead`
+    // updates from now: the wagon's gap zone tested where the point will be
+    // relative to the wagon then.
+    auto openAhead = [&](rt::Point at, int ahead) {
+        const double w = rail->car1->width();
+        for (const auto& car : {rail->car1, rail->car2}) {
+            double x = car->x();
+            for (int i = 0; i < ahead; ++i) {
+                x -= bg_flash_railway::kTrainStep;
+                if (x <= -w + 1e-6) x = w;
+            }
+            const double shift = car->x() - x;
+            auto gap = car->at("gap");
+            bool inside = true;
+            for (double dx : {-24.0, 0.0, 24.0}) {
+                const rt::Point s = p->onStage({at.x + shift + dx, at.y});
+                inside = inside && gap->hitTestPoint(s.x, s.y, true);
+            }
+            if (inside) return true;
+        }
+        return false;
+    };
+    auto throughTheTrain = [&](const rt::Ptr<rt::Clip>& fig) {
+        auto aim = [&] { return aimFor(chestOf(fig)); };
+        for (int tries = 0; tries < 20 && !ShotModel::isDead(*fig); ++tries) {
+            if (!p->waitFor([&] {
+                    p->aimAt(aim, 1.0, 1, false);
+                    return openAhead(chestOf(fig), steps() + 1);
+                }, 1200))
+                return false;
+            if (p->shootMoving(aim, 1.5, 3)) p->waitFor([&] { return ShotModel::isDead(*fig); }, steps() + 10);
+        }
+        return ShotModel::isDead(*fig);
+    };
+    markSave();
+    ASSERT_TRUE(throughTheTrain(rail->targets2));
+    EXPECT_EQ(rail->targets1->currentFrame(), 1) << "his fall alarms nobody";
+    ASSERT_TRUE(throughTheTrain(rail->targets1));
+    expectWinPage();
+    expectOwnSaved("the railway's end screen");
+    EXPECT_EQ(rail->gapNum, 2);
+    EXPECT_EQ(globalVar::trophyArray[42], 1);
+    EXPECT_FALSE(globalVar::lock_flash_warehouse);
+    EXPECT_EQ(saved2<bool>("lock_flash_warehouse"), false);
+
+    // ----- the warehouse yard: six soldiers, no one seeing another fall
+    ASSERT_EQ(p->continueToBriefing(), "bg_flash_warehouse_panel");
+    const int railShots = globalVar::sniperShots;  // the railway's folded at its continue
+    markSave();
+    launch();
+    expectOwnSaved("the warehouse's launch");
+    auto yard = p->scene().cast<bg_flash_warehouse>();
+    ASSERT_TRUE(yard);
+    p->zoomAll();
+    // A walker shot on a rest (frame 1 near, 6 far) with enough of it left.
+    auto atRest = [&](const rt::Ptr<rt::Clip>& fig, int frame) {
+        auto resting = [&] {
+            return fig->currentFrame() == frame &&
+                   bg_flash_warehouse::idleEnd - ShotModel::bodyFrame(*fig) > steps() + 260;
+        };
+        if (!p->waitFor(resting, 3000)) return false;
+        const int left = bg_flash_warehouse::idleEnd - ShotModel::bodyFrame(*fig) - steps() - 5;
+        return p->shootAt([&] { return aimFor(chestOf(fig)); }, left) &&
+               p->waitFor([&] { return ShotModel::isDead(*fig); }, steps() + 20);
+    };
+    markSave();
+    ASSERT_TRUE(atRest(yard->targets5, bg_flash_warehouse::kIdleNear)) << "nobody watches him";
+    kill(yard->targets6);
+    // targets1 while targets2 rests at the far end, looking away; then targets2 before he turns back.
+    auto farRest = [&] {
+        return yard->targets2->currentFrame() == bg_flash_warehouse::kIdleFar &&
+               bg_flash_warehouse::idleEnd - ShotModel::bodyFrame(*yard->targets2) > 2 * steps() + 300;
+    };
+    ASSERT_TRUE(p->waitFor(farRest, 4000));
+    kill(yard->targets1);
+    EXPECT_EQ(yard->targets2->currentFrame(), bg_flash_warehouse::kIdleFar) << "he saw nothing";
+    kill(yard->targets2);
+    kill(yard->targets4);
+    kill(yard->targets3);
+    ASSERT_TRUE(p->waitFor([&] { return p->panel() != nullptr; }, 400)) << "the clear opens the middle briefing";
+    EXPECT_EQ(p->panel()->className(), "bg_flash_warehouse2_panel");
+    EXPECT_FALSE(p->endScreenShows());
+    EXPECT_EQ(globalVar::baydoorHits, 6);
+    EXPECT_EQ(globalVar::sniperShots - railShots, globalVar::baydoorShots) << "the yard's shots folded once";
+    EXPECT_TRUE(globalVar::lock_garage) << "the mission is not won yet";
+
+    // ----- the middle briefing, read to its end, launches the duel
+    // Page by page to the last story page; the turn from it launches at once.
+    ASSERT_TRUE(p->readTo(bg_flash_warehouse2_panel::kLaunchPage - 1));
+    p->settle();
+    ASSERT_TRUE(p->waitFor([&] {
+        if (p->panel()) h->tap(150, 470);
+        return !p->panel();
+    }, 200));
+    h->frames(1);
+    ASSERT_TRUE(p->throughLoading());
+    auto duel = p->scene().cast<bg_flash_warehouse2>();
+    ASSERT_TRUE(duel);
+    EXPECT_EQ(duel->money, 340);
+    p->zoomAll();
+    // A point of the hidden sniper's body off the barrels' and the wall's zone.
+    std::optional<rt::Point> mark;
+    {
+        auto body = ShotModel::body(*duel->targets1);
+        auto noHit = duel->at("noHit");
+        const rt::Rect r = body->getBounds(duel.get());
+        for (double fy : {0.5, 0.3, 0.7}) {
+            for (double fx : {0.5, 0.3, 0.7, 0.15, 0.85}) {
+                const rt::Point at{r.x + r.width * fx, r.y + r.height * fy};
+                const rt::Point s = duel->localToGlobal(at);
+                if (body->hitTestPoint(s.x, s.y, true) && !noHit->hitTestPoint(s.x, s.y, true)) mark = at;
+                if (mark) break;
+            }
+            if (mark) break;
+        }
+    }
+    ASSERT_TRUE(mark) << "spot " << duel->num;
+    const int before = globalVar::money;
+    markSave();
+    ASSERT_TRUE(p->shootAt([&] { return aimFor(*mark); }));
+    ASSERT_TRUE(p->waitFor([&] { return ShotModel::isDead(*duel->targets1); }, steps() + 20));
+    EXPECT_EQ(duel->shotNum, 0) << "one shot, before he fired";
+    expectWinPage();
+    expectOwnSaved("the duel's end screen");
+    EXPECT_EQ(globalVar::trophyArray[43], 1);
+    EXPECT_FALSE(globalVar::lock_garage);
+    EXPECT_EQ(saved<bool>("lock_garage"), false);
+    EXPECT_EQ(globalVar::bonusAcc[34], 1) << "seven shots, seven hits over both stages";
+    EXPECT_GE(globalVar::money, before + 340 + 50);
+    EXPECT_EQ(saved<int64_t>("money"), globalVar::money);
+    EXPECT_GE(globalVar::money, startMoney + 440 + 340);
+
+    // Continue: the garage's briefing once this build has it; until then the hub.
+    const std::string next = p->continueToBriefing();
+    if (panels::table().knows("bg_garage_panel")) {
+        EXPECT_EQ(next, "bg_garage_panel");
+    } else {
+        EXPECT_EQ(next, "");
+        EXPECT_TRUE(p->game()->level_select_screen);
+    }
+    EXPECT_EQ(globalVar::baydoorHits + globalVar::baydoorShots + globalVar::baydoorHead, 0);
+    EXPECT_EQ(globalVar::sniperShots - railShots, 7) << "every shot of both stages once";
+    EXPECT_FALSE(h->logged("ERROR"));
 }
 
 }  // namespace

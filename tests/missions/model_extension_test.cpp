@@ -5,6 +5,7 @@
 // step, the second ambience, scene-set head medals, rules before the trail,
 // zone paths and display indexes, both verdicts in one frame, the head
 // label, and the presets.
+#include <cmath>
 #include <set>
 
 #include "model_scene_hooks.hpp"
@@ -259,6 +260,59 @@ TEST_F(Hooks, ThePlacedSprayTakesTheScenesSprayScale) {
         EXPECT_DOUBLE_EQ(spray->x(), 0);
         EXPECT_DOUBLE_EQ(spray->scaleX(), scale == 0 ? 0.7 : scale);
         EXPECT_DOUBLE_EQ(spray->scaleY(), scale == 0 ? 0.7 : scale);
+// A placed surface clip turns by a range of the scene's own and takes the
+// display place a named clip holds at each landing (so it lies next to it,
+// now above, now below); the other turns stay as they were, and a placed
+// clip without a named place keeps its depth.
+TEST_F(Hooks, APlacedSurfaceClipTurnsByItsOwnRangeAndTakesANamedClipsPlace) {
+    struct Case {
+        const char* what;
+        shot::Surface::Turn turn;
+        double from;
+        int span;
+        std::string at;
+        double lo, hi;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the yard's range -45 + floor(r x 90) at cover2's place", shot::Surface::Turn::None, -45, 90, "cover2", -45, 44, true},
+        {"a tilt of -70..70, not restacked", shot::Surface::Turn::Tilt, 0, 0, "", -70, 70, false},
+        {"a whole turn (read back within -180..180), not restacked", shot::Surface::Turn::Full, 0, 0, "", -180, 180, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shot::Settings s = testSettings({shot::clip("st_cover", "cover2", 0, 900), target("targets1", 0, 0),
+                                         coverAt(0, 900)});
+        shot::Surface dust;
+        dust.zone = "hitter";
+        dust.placed = "marker";
+        dust.placedTurn = c.turn;
+        dust.placedTurnFrom = c.from;
+        dust.placedTurnSpan = c.span;
+        dust.placedAt = c.at;
+        s.surfaces = {dust};
+        make(s);
+        auto marker = scene->field("marker");
+        auto cover2 = scene->field("cover2");
+        const int markerAt = childIndex(marker), cover2At = childIndex(cover2);
+        ASSERT_LT(markerAt, cover2At) << "the placed clip lies in the backdrop, below the placements";
+        std::set<double> seen;
+        for (int i = 0; i < 40; ++i) {
+            const int place = c.at.empty() ? markerAt : childIndex(cover2);
+            shoot(10 + i, 250);
+            EXPECT_EQ(childIndex(marker), place) << "the named clip's place at the landing, or its own";
+            EXPECT_LT(childIndex(marker), childIndex(fig(0)));
+            const double r = marker->rotation();
+            EXPECT_GE(r, c.lo);
+            EXPECT_LE(r, c.hi);
+            if (c.whole) EXPECT_DOUBLE_EQ(r, std::floor(r));
+            seen.insert(r);
+            EXPECT_DOUBLE_EQ(marker->x(), 10 + i);
+            EXPECT_TRUE(marker->isPlaying());
+        }
+        EXPECT_GT(seen.size(), 5u) << "the turn is drawn at random for each shot";
+        scene->remover();
+        holder->removeFromParent();
     }
 }
 
@@ -329,6 +383,28 @@ TEST_F(Hooks, TheRemoverEndsEverythingTheSceneStarted) {
     EXPECT_EQ(steps, stepsBefore);
     EXPECT_TRUE(bomb->ended());
     EXPECT_TRUE(scene->bombArray.empty());
+}
+
+// A tween's completion calls into its scene: it runs only while the scene
+// lives, as a timer's tick does, even when the scene goes without its
+// remover and the tweened clip outlives it.
+TEST_F(Hooks, ATweensCompletionRunsOnlyWhileItsSceneLives) {
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "the scene lives" : "the scene is gone");
+        make(testSettings());
+        auto marker = scene->field("marker");
+        int done = 0;
+        scene->sceneTween(marker, rt::Prop::X, rt::ease::Linear, 0, 100, 1, [&] { ++done; });
+        if (!keep) {
+            holder->removeFromParent();
+            holder = nullptr;
+            screen = nullptr;
+            scene = nullptr;
+        }
+        h->ms(1100);
+        EXPECT_EQ(done, keep ? 1 : 0);
+        EXPECT_EQ(marker->x(), 100) << "the clip itself still moves";
+    }
 }
 
 // --- the hit sounds

@@ -23,6 +23,8 @@
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/school_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
+#include "missions/chapter3/railway_briefing.hpp"
+#include "missions/chapter3/warehouse_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 #include "support/control_reach.hpp"
@@ -63,6 +65,9 @@ const std::vector<PanelArt>& panels() {
         {"bg_cabin_panel", maker<bg_cabin_panel>(), 27, {}, 0, {}},
         {"bg_cabin2_panel", maker<bg_cabin2_panel>(), 7, {}, 0, {}},
         {"bg_flash_school_panel", maker<bg_flash_school_panel>(), 7, {}, 0, {}},
+        {"bg_flash_railway_panel", maker<bg_flash_railway_panel>(), 19, {}, 0, {}},
+        {"bg_flash_warehouse_panel", maker<bg_flash_warehouse_panel>(), 19, {}, 0, {}},
+        {"bg_flash_warehouse2_panel", maker<bg_flash_warehouse2_panel>(), 12, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         {"bg_garage_panel", maker<bg_garage_panel>(), 58, {41}, 0, {}},
@@ -189,6 +194,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_trailer_panel", {18, 19}},
         {"bg_suicide_panel", {15, 16, 17}},
         {"bg_fountain_panel", {13, 14, 15, 24, 31}},
+        {"bg_flash_railway_panel", {17, 18}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

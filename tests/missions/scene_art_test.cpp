@@ -23,7 +23,8 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_baydoor2", "bg_flash_fence", "bg_flash_fence2", "bg_tracks", "bg_captain",
                                    "bg_apartment", "bg_flash_range", "bg_flash_factory",
                                    "bg_flash_patrol", "bg_tanks", "bg_flash_school",
-                                   "bg_garage", "bg_trailer", "bg_suicide", "bg_fountain"};
+                                   "bg_garage", "bg_trailer", "bg_suicide", "bg_fountain",
+                                   "bg_flash_railway", "bg_flash_warehouse", "bg_flash_warehouse2"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
                                      "bg_garage"};
@@ -57,6 +58,7 @@ TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
             need(sf.zone);
             need(sf.placed);
             need(sf.below);
+            need(sf.placedAt);
             for (auto& sym : {sf.impact, sf.dust})
                 if (!sym.empty()) {
                     EXPECT_TRUE(hasSymbol(sym)) << sym;

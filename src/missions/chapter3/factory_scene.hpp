@@ -33,6 +33,8 @@ public:
 
     // Alarmed or dead: a walker showing its panic, death or head-shot frames.
     static bool alarmedOrDead(const rt::Clip& walker);
+    // A walker's state facing the other way ("panic2", "death2", "headshot2")
+    // by the frame of the same state (2 to 4); null for any other frame.
 
     rt::Ptr<rt::Clip> targets1, targets2, targets3, targets4;
     std::array<Walker, 2> walkers;  // targets3, then targets4
