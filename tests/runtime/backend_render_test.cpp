@@ -8,6 +8,7 @@
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/display/capture.hpp"
+#include "fixtures.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/testing/harness.hpp"
 
@@ -35,11 +36,7 @@ struct Render : ::testing::Test {
     Render() { h.stage()->color = 0x000000; }
 
     Ptr<rt::Shape> rect(double x, double y, double w, double hh, uint32_t color, double alpha = 1) {
-        auto s = rt::make<rt::Shape>();
-        s->graphics().beginFill(color, alpha);
-        s->graphics().drawRect(x, y, w, hh);
-        s->graphics().endFill();
-        return s;
+        return fixtures::filledRect(x, y, w, hh, color, alpha);
     }
     void draw() { canvas.drawStage(*h.stage()); }
     uint32_t at(int x, int y) const { return canvas.pixel(x, y); }

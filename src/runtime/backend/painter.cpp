@@ -36,20 +36,33 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 }  // namespace
 
+// A field's glyphs in a texture, shared by every field that rasterises to
+// the same pixels (Fonts::rasterKey).
+struct Painter::TextTexture {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::vector<TextRaster::Line> lines;
+    double unitsPerPixel = 1;
+    size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+    ~TextTexture() {
+        if (tex) SDL_DestroyTexture(tex);
+    }
+};
+
 struct Painter::TextEntry {
     std::weak_ptr<const Node> life;
     uint64_t version = 0;
     uint32_t ink = 0;        // the glyphs' colour
     double rasterScale = 0;  // pixels per unit the raster was made at
     double lastScale = 0;    // pixels per unit at the previous draw
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    std::vector<TextRaster::Line> lines;
-    double unitsPerPixel = 1;
-    ~TextEntry() {
-        if (tex) SDL_DestroyTexture(tex);
-    }
+    std::shared_ptr<TextTexture> raster;
 };
+
+namespace {
+// Recently drawn rasters kept after their fields are gone, so that a screen
+// shown again (its fields made anew) finds its texts rasterised.
+constexpr size_t kRecentTextBytes = size_t{4} << 20;
+}  // namespace
 
 struct Painter::BitmapEntry {
     std::weak_ptr<BitmapData> life;
@@ -78,6 +91,7 @@ bool Painter::spanFill() const {
 }
 
 Painter::~Painter() {
+    recentTexts_.clear();
     texts_.clear();
     bitmaps_.clear();
 }
@@ -364,21 +378,55 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
                         clamp8((rgb & 0xFF) * c.bm + c.bo), clamp8(255 * c.am + c.ao)};
     else
         col = SDL_Color{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
+    if (cullText_ && !textMayShow(t, m)) return;  // neither laid out into glyphs nor rasterised
     TextEntry* e = textFor(t, ppu, lightens ? 0xFFFFFFu : rgb);
-    if (!e || !e->tex) return;
+    if (!e || !e->raster) return;
+    const TextTexture& r = *e->raster;
     const Rect box = t.ownBounds();
-    const double g = TextField::kGutter, k = e->unitsPerPixel, lh = t.lineHeight();
+    const double g = TextField::kGutter, k = r.unitsPerPixel, lh = t.lineHeight();
     const double inner = box.width - 2 * g;
     const double shift = t.format().align == TextAlign::Center ? 0.5 : t.format().align == TextAlign::Right ? 1 : 0;
-    for (size_t i = 0; i < e->lines.size(); ++i) {
-        const TextRaster::Line& l = e->lines[i];
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const TextRaster::Line& l = r.lines[i];
         if (l.w <= 0 || l.h <= 0) continue;
         const double w = l.w * k;
         const double x = box.x + g + (inner - w) * shift;
         const double y = box.y + g + static_cast<double>(i) * lh + l.top * k;
-        quad(e->tex, true, m, Rect{x, y, w, l.h * k}, 0, static_cast<float>(l.y) / e->h,
-             static_cast<float>(l.w) / e->w, static_cast<float>(l.y + l.h) / e->h, col);
+        quad(r.tex, true, m, Rect{x, y, w, l.h * k}, 0, static_cast<float>(l.y) / r.h,
+             static_cast<float>(l.w) / r.w, static_cast<float>(l.y + l.h) / r.h, col);
     }
+}
+
+// Whether any of a field's glyphs can fall inside the current clip. The
+// glyphs' extent is bounded without rasterising them: a glyph is at most
+// 1.5 sizes wide (the layout's own widths may come from other metrics than
+// the glyphs'), a line's ink reaches at most a size above its top and three
+// below, and alignment shifts a line inside the box as drawText does.
+bool Painter::textMayShow(const TextField& t, const Matrix& m) const {
+    if (clips_.empty()) return true;
+    const auto& lines = t.lines();
+    const double size = t.format().size;
+    double widest = 0;
+    for (const TextLine& l : lines)
+        widest = std::max({widest, l.width, static_cast<double>(utf16Length(l.text)) * size * 1.5});
+    widest += size;
+    const Rect box = t.ownBounds();
+    const double g = TextField::kGutter, inner = box.width - 2 * g;
+    const double shift = t.format().align == TextAlign::Center ? 0.5 : t.format().align == TextAlign::Right ? 1 : 0;
+    const double x0 = std::min(box.x, box.x + g + (inner - widest) * shift);
+    const double x1 = std::max(box.right(), box.x + g + inner * shift + widest * (1 - shift));
+    const double y0 = std::min(box.y, box.y + g - size);
+    const double y1 = std::max(box.bottom(), box.y + g + static_cast<double>(lines.size()) * t.lineHeight() + 3 * size);
+    double ox0 = 1e300, oy0 = 1e300, ox1 = -1e300, oy1 = -1e300;
+    for (const Point p : {m.apply(x0, y0), m.apply(x1, y0), m.apply(x1, y1), m.apply(x0, y1)}) {
+        ox0 = std::min(ox0, p.x);
+        oy0 = std::min(oy0, p.y);
+        ox1 = std::max(ox1, p.x);
+        oy1 = std::max(oy1, p.y);
+    }
+    if (!(ox0 <= ox1) || !(oy0 <= oy1)) return true;  // not a number: let the draw decide
+    const SDL_Rect& c = clips_.back();
+    return ox1 + 2 >= c.x && ox0 - 2 <= c.x + c.w && oy1 + 2 >= c.y && oy0 - 2 <= c.y + c.h;
 }
 
 // ---------------------------------------------------------------------------
@@ -393,7 +441,7 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t in
     }
     TextEntry& e = *slot;
     double want = 0;
-    if (!e.tex || e.version != t.version() || e.ink != ink) {
+    if (!e.raster || e.version != t.version() || e.ink != ink) {
         want = ppu;
     } else if (std::fabs(e.rasterScale / ppu - 1) > 0.01) {
         // At rest the raster matches the output pixel for pixel; while the
@@ -407,28 +455,51 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t in
     }
     e.lastScale = ppu;
     if (want > 0) {
-        if (e.tex) SDL_DestroyTexture(e.tex);
-        e.tex = nullptr;
-        e.lines.clear();
         e.version = t.version();
         e.ink = ink;
         e.rasterScale = want;
-        TextRaster r = Fonts::get().rasterize(t, want, ink);
-        ++stats_.textRasters;
-        if (r.surface) {
-            flush();  // the texture is new: nothing batched can refer to it
-            e.tex = SDL_CreateTextureFromSurface(r_, r.surface);
-            if (e.tex) {
-                SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
-                e.w = r.surface->w;
-                e.h = r.surface->h;
-                e.lines = std::move(r.lines);
-                e.unitsPerPixel = r.unitsPerPixel;
-            }
-        }
+        e.raster = rasterFor(t, want, ink);
     }
     return &e;
+}
+
+std::shared_ptr<Painter::TextTexture> Painter::rasterFor(const TextField& t, double ppu, uint32_t ink) {
+    std::string key = Fonts::rasterKey(t, ppu, ink);
+    if (auto it = sharedTexts_.find(key); it != sharedTexts_.end())
+        if (auto found = it->second.lock()) {
+            keepRecent(found);
+            return found;
+        }
+    TextRaster r = Fonts::get().rasterize(t, ppu, ink);
+    ++stats_.textRasters;
+    if (!r.surface) return nullptr;
+    flush();  // the texture is new: nothing batched can refer to it
+    auto made = std::make_shared<TextTexture>();
+    made->tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    if (!made->tex) return nullptr;
+    SDL_SetTextureBlendMode(made->tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made->tex, SDL_ScaleModeLinear);
+    made->w = r.surface->w;
+    made->h = r.surface->h;
+    made->lines = std::move(r.lines);
+    made->unitsPerPixel = r.unitsPerPixel;
+    sharedTexts_[std::move(key)] = made;
+    keepRecent(made);
+    return made;
+}
+
+void Painter::keepRecent(const std::shared_ptr<TextTexture>& r) {
+    if (r->bytes() > kRecentTextBytes / 4) return;
+    if (auto it = std::find(recentTexts_.begin(), recentTexts_.end(), r); it != recentTexts_.end()) {
+        recentTexts_.erase(it);
+    } else {
+        recentBytes_ += r->bytes();
+    }
+    recentTexts_.push_back(r);
+    while (recentBytes_ > kRecentTextBytes) {
+        recentBytes_ -= recentTexts_.front()->bytes();
+        recentTexts_.pop_front();
+    }
 }
 
 SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
@@ -462,6 +533,7 @@ SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
 void Painter::sweep() {
     std::erase_if(texts_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
+    std::erase_if(sharedTexts_, [](const auto& kv) { return kv.second.expired(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +48,9 @@ public:
     // or as SDL's triangles; the tests draw both ways and compare.
     void setSpanFill(bool on) { spanFill_ = on; }
     bool spanFill() const;
+    // Text wholly outside the clip is neither rasterised nor drawn (on by
+    // default; the tests draw both ways and compare).
+    void setTextCulling(bool on) { cullText_ = on; }
 
     struct Stats {
         int calls = 0;        // SDL draw calls, and runs of shapes filled as spans
@@ -59,13 +64,17 @@ public:
 
 private:
     struct TextEntry;
+    struct TextTexture;
     struct BitmapEntry;
 
     void drawNode(const Node& n, const Matrix& parent, const ColorTransform& parentColor);
     void drawMesh(const Node& n, const Matrix& m, const ColorTransform& c);
     void drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c);
     void drawText(const TextField& t, const Matrix& m, const ColorTransform& c);
+    bool textMayShow(const TextField& t, const Matrix& m) const;
     TextEntry* textFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
+    std::shared_ptr<TextTexture> rasterFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
+    void keepRecent(const std::shared_ptr<TextTexture>& r);
     SDL_Texture* textureFor(const std::shared_ptr<BitmapData>& d);
     void quad(SDL_Texture* tex, bool smooth, const Matrix& m, const Rect& r, float u0, float v0, float u1, float v1,
               SDL_Color col);
@@ -82,6 +91,7 @@ private:
     bool soft_ = false;  // SDL's software renderer
     SDL_Surface* target_ = nullptr;  // ARGB8888 pixels it draws into, if known
     bool spanFill_ = true;
+    bool cullText_ = true;
     bool spans_ = false;    // this draw fills spans
     bool spanRun_ = false;  // spans drawn since SDL's last draw call
     Stats stats_;
@@ -100,6 +110,9 @@ private:
     // caches
     std::unordered_map<const Node*, std::unique_ptr<TextEntry>> texts_;
     std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;
+    std::unordered_map<std::string, std::weak_ptr<TextTexture>> sharedTexts_;
+    std::deque<std::shared_ptr<TextTexture>> recentTexts_;
+    size_t recentBytes_ = 0;
     uint64_t draws_ = 0;
 };
 
