@@ -92,6 +92,7 @@ struct FullStage {
 void BM_RenderFullStageSoftware(benchmark::State& state) {
     FullStage s;
     rt::SoftwareCanvas canvas(1136, 640);
+    canvas.painter().setDamageOnly(false);  // the whole stage every frame
     canvas.drawStage(*rt::stage());  // text rasterised once, as on the first frame
     for (auto _ : state) {
         canvas.drawStage(*rt::stage());
@@ -106,6 +107,7 @@ BENCHMARK(BM_RenderFullStageSoftware)->Unit(benchmark::kMillisecond);
 void BM_RenderFullStageSoftwareChangingText(benchmark::State& state) {
     FullStage s;
     rt::SoftwareCanvas canvas(1136, 640);
+    canvas.painter().setDamageOnly(false);
     canvas.drawStage(*rt::stage());
     int n = 0;
     for (auto _ : state) {

@@ -127,6 +127,44 @@ void tickAndDraw(benchmark::State& state, Game& g) {
     state.counters["draw_cpu_ms"] = n ? drawCpu / static_cast<double>(n) : 0;
 }
 
+// A resting screen's frame: the title screen after its intro (its six leaf
+// layers move every frame) and the cafe's end screen settled (only the
+// bystander behind the opaque panel breathes). Argument 1 draws only what
+// changed, as the window does; 0 the whole stage every frame.
+void restingFrames(benchmark::State& state, Game& g) {
+    g.canvas.painter().setDamageOnly(state.range(0) != 0);
+    g.h->frames(2);
+    g.draw();
+    double pixels = 0;
+    tickAndDraw(state, g);
+    pixels = static_cast<double>(g.canvas.painter().stats().damagedPixels);
+    state.counters["last_frame_pixels"] = pixels;
+}
+
+void BM_TitleAtRestFrame(benchmark::State& state) {
+    Game g;
+    g.h->frames(96);
+    restingFrames(state, g);
+}
+BENCHMARK(BM_TitleAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
+void BM_EndScreenAtRestFrame(benchmark::State& state) {
+    Game g;
+    auto scene = g.cafe();
+    const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
+    scene->tracerX = static_cast<int>(head.x);
+    scene->tracerY = static_cast<int>(head.y);
+    scene->distNumber = 0;
+    scene->bulletPlace();
+    g.framesUntil([&] {
+        auto ender = g.screen()->hud->find("ender");
+        return ender && ender->visible();
+    }, 600);
+    g.h->frames(150);
+    restingFrames(state, g);
+}
+BENCHMARK(BM_EndScreenAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
 void BM_BriefingPageFrame(benchmark::State& state) {
     Game g;
     auto panel = rt::make<bg_cafe_panel>(g.main());

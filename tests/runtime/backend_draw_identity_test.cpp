@@ -1,7 +1,8 @@
 // What the painter saves itself (text outside the clip, rasters shared
-// between fields) must not show: a busy stage is drawn through a run of
-// changes by a canvas with every saving on and by a reference canvas that
-// rasterises and draws everything, and every pixel must agree.
+// between fields, drawing only what changed since the last frame) must not
+// show: a busy stage is drawn through a run of changes by a canvas with
+// every saving on and by a reference canvas that rasterises and draws the
+// whole stage every frame, and every pixel must agree.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,7 +25,7 @@ struct Step {
 
 struct DrawIdentity : ::testing::Test {
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
-    Ptr<rt::Node> list, window, panel;
+    Ptr<rt::Node> list, window, panel, bystander;
     std::vector<Ptr<rt::TextField>> texts;
     Ptr<rt::Bitmap> photo;
 
@@ -71,6 +72,10 @@ struct DrawIdentity : ::testing::Test {
         photo->setPosition(40, 470);
         photo->setScale(3);
         h.stage()->addChild(photo);
+        // A figure that breathes behind an opaque panel, a corner of it out.
+        bystander = h.stage()->addChild(rt::make<rt::Node>());
+        bystander->addChild(rect(-20, -60, 40, 120, 0xC09060));
+        bystander->setPosition(640, 520);
         panel = rect(600, 440, 300, 160, 0x101010);
         h.stage()->addChild(panel);
     }
@@ -102,12 +107,14 @@ struct DrawIdentity : ::testing::Test {
         return "";
     }
 
-    // Every step drawn by both canvases at each output size; the pixels agree.
+    // Every step drawn by both canvases at each output size (the second
+    // letterboxed); the pixels agree.
     void expectIdentical(const std::vector<Step>& steps) {
-        for (const auto& [w, hh] : {std::pair{1136, 640}, std::pair{1920, 1080}}) {
+        for (const auto& [w, hh] : {std::pair{1136, 640}, std::pair{1920, 1200}}) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(hh));
             rt::SoftwareCanvas saving(w, hh), reference(w, hh);
             reference.painter().setTextCulling(false);
+            reference.painter().setDamageOnly(false);
             for (const Step& s : steps) {
                 SCOPED_TRACE(s.what);
                 s.change();
@@ -138,6 +145,71 @@ TEST_F(DrawIdentity, TextCulledOrSharedDrawsWhatTheFullDrawDraws) {
         {"the hanging text moved on stage", [&] { texts[80]->setX(20); }},
         {"the list scrolled back", [&] { list->setY(120); }},
     });
+}
+
+// Changes of every kind, each drawn as only what changed.
+TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
+    Ptr<rt::Node> extra;
+    expectIdentical({
+        {"first frame", [] {}},
+        {"nothing changed", [] {}},
+        {"the bystander breathes under the panel", [&] { bystander->setScaleY(1.02); }},
+        {"the bystander steps out from under it", [&] { bystander->setX(560); }},
+        {"and back", [&] { bystander->setX(640); }},
+        {"a row fades", [&] { list->getChildAt(1)->setAlpha(0.4); }},
+        {"a row brightened (white glyphs tinted)", [&] { list->getChildAt(2)->setBrightness(0.5); }},
+        {"the list scrolled", [&] { list->setY(80); }},
+        {"the mask grew", [&] { window->setScaleY(1.2); }},
+        {"the panel goes to the bottom of the stage", [&] { h.stage()->setChildIndex(panel, 1); }},
+        {"and back on top", [&] { h.stage()->setChildIndex(panel, h.stage()->numChildren() - 1); }},
+        {"a shape added over the list", [&] { extra = h.stage()->addChild(rect(300, 200, 120, 80, 0xFF0000, 0.5)); }},
+        {"its drawing changed", [&] {
+             extra->graphics().clear();
+             extra->graphics().beginFill(0x00FF00);
+             extra->graphics().drawCircle(360, 240, 50);
+         }},
+        {"the shape removed", [&] { h.stage()->removeChild(extra); }},
+        {"the photo's pixels changed", [&] { photo->bitmapData()->setPixel32(3, 3, 0xFFFFFFFF); }},
+        {"the photo moved by a fraction", [&] { photo->setX(40.4); }},
+        {"a text scaled up in steps, then settled", [&] { texts[83]->setScale(2.6); }},
+        {"", [&] { texts[83]->setScale(2.75); }},
+        {"", [] {}},
+        {"", [] {}},
+        {"a text turned and recoloured", [&] {
+             texts[82]->setRotation(10);
+             texts[82]->setTextFormat(rt::TextFormat{"_sans", 22, 0x00FFFF});
+         }},
+        {"a row's text changed", [&] { texts[6]->setText("Changed"); }},
+        {"a node replaced by a new one at its depth", [&] {
+             auto r = list->getChildAt(4);
+             const int at = list->getChildIndex(r);
+             list->removeChild(r);
+             auto n = list->addChildAt(rt::make<rt::Node>(), at);
+             n->addChild(rect(0, 0, 680, 36, 0x884422));
+             n->setPosition(0, 160);
+         }},
+        {"the stage colour changed", [&] { h.stage()->color = 0x102030; }},
+        {"everything moved", [&] {
+             for (int i = 0; i < h.stage()->numChildren(); ++i) h.stage()->getChildAt(i)->setX(h.stage()->getChildAt(i)->x() + 3);
+         }},
+    });
+}
+
+// What the damage costs: nothing for a change under an opaque node above
+// it, the changed places only for a small move.
+TEST_F(DrawIdentity, AChangeCostsItsOwnRectangles) {
+    rt::SoftwareCanvas canvas(1136, 640);
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 1136 * 640);
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 0) << "an unchanged stage drew";
+    bystander->setScaleY(1.02);  // wholly under the panel
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 0) << "a change hidden by the panel drew";
+    bystander->setX(500);  // out from under it: its old and new places
+    canvas.drawStage(*h.stage());
+    EXPECT_GT(canvas.painter().stats().damagedPixels, 0);
+    EXPECT_LE(canvas.painter().stats().damagedPixels, 2 * 48 * 130);
 }
 
 // A field shown again with the same text (a screen made afresh) takes the

@@ -54,8 +54,9 @@ struct Painter::TextEntry {
     uint64_t version = 0;
     uint32_t ink = 0;        // the glyphs' colour
     double rasterScale = 0;  // pixels per unit the raster was made at
-    double lastScale = 0;    // pixels per unit at the previous draw
+    double lastScale = 0;    // pixels per unit at the previous frame
     std::shared_ptr<TextTexture> raster;
+    bool pending = false;    // the raster is to be made at rasterScale when drawn
 };
 
 namespace {
@@ -100,37 +101,76 @@ Painter::~Painter() {
 // entry points
 
 void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h) {
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     const Point tl = view.toOutput(0, 0), br = view.toOutput(kStageWidth, kStageHeight);
     SDL_Rect area = outerPixels(Rect{tl.x, tl.y, br.x - tl.x, br.y - tl.y});
     SDL_Rect out{0, 0, w, h};
     SDL_IntersectRect(&area, &out, &area);
-    const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
-    if (bars) {
-        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-        SDL_RenderClear(r_);
+    begin(stage, view.matrix(), area);
+    // The last frame's picture is still in the target when this painter
+    // drew it there at the same size, colour and view: only what changed
+    // since is drawn again.
+    const bool partial = damage_ && spans_ && drawn_.valid && drawn_.w == w && drawn_.h == h &&
+                         drawn_.color == stage.color && SDL_RectEquals(&drawn_.area, &area);
+    std::vector<SDL_Rect> region;
+    if (partial) {
+        region = damageSince();
+    } else {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
+        if (bars) {
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+            SDL_RenderClear(r_);
+        }
+        SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
+        if (bars)
+            SDL_RenderFillRect(r_, &area);
+        else
+            SDL_RenderClear(r_);
+        region.push_back(area);
     }
-    SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
-    if (bars)
-        SDL_RenderFillRect(r_, &area);
-    else
-        SDL_RenderClear(r_);
-    draw(stage, view.matrix(), &area);
+    if (partial && !region.empty()) {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
+        SDL_RenderFillRects(r_, region.data(), static_cast<int>(region.size()));
+    }
+    for (const SDL_Rect& d : region) {
+        stats_.damagedPixels += static_cast<int64_t>(d.w) * d.h;
+        render(d);
+    }
+    finish();
+    drawn_ = {true, w, h, stage.color, area};
+    previous_.swap(items_);
 }
 
 void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect* clip) {
+    SDL_Rect all{0, 0, 0, 0};
+    if (clip) {
+        all = *clip;
+    } else if (target_) {
+        all = SDL_Rect{0, 0, target_->w, target_->h};
+    } else {
+        SDL_GetRendererOutputSize(r_, &all.w, &all.h);
+    }
+    begin(root, stageToOutput, all);
+    render(all);
+    finish();
+    drawn_.valid = false;  // the target holds another picture now
+}
+
+void Painter::begin(const Node& root, const Matrix& stageToOutput, const SDL_Rect& clip) {
     stats_ = {};
     spans_ = spanFill();
     spanRun_ = false;
     stageToOut_ = stageToOutput;
     masks_.clear();
     collectMasks(root, masks_);
-    clips_.clear();
-    if (clip) clips_.push_back(*clip);
-    applyClip();
+    items_.clear();
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
-    drawNode(root, parent, ColorTransform{});
+    if (clip.w > 0 && clip.h > 0) collect(root, parent, ColorTransform{}, clip);
+}
+
+void Painter::finish() {
     flush();
     clips_.clear();
     SDL_RenderSetClipRect(r_, nullptr);
@@ -138,9 +178,9 @@ void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect
 }
 
 // ---------------------------------------------------------------------------
-// the tree
+// the tree, as the list of what it draws
 
-void Painter::drawNode(const Node& n, const Matrix& parent, const ColorTransform& parentColor) {
+void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip) {
     if (!n.visible() || n.alpha() <= 0) return;
     if (!masks_.empty() && std::find(masks_.begin(), masks_.end(), &n) != masks_.end()) return;
     ColorTransform own = n.colorTransform();
@@ -149,22 +189,82 @@ void Painter::drawNode(const Node& n, const Matrix& parent, const ColorTransform
     if (c.am <= 0 && c.ao <= 0) return;
     const Matrix m = parent * n.matrix();
 
-    bool clipped = false;
     if (const Ptr<Node>& mask = n.mask()) {
         const Rect b = mask->getBounds(nullptr);
         if (b.empty()) return;  // an empty mask shows nothing
-        if (!pushClip(stageToOut_.apply(b))) return;
-        clipped = true;
+        SDL_Rect r = outerPixels(stageToOut_.apply(b));
+        if (!SDL_IntersectRect(&r, &clip, &clip)) return;
     }
-    drawMesh(n, m, c);
+    if (const Graphics* g = n.graphicsIfAny(); g && !g->empty()) {
+        const Mesh& mesh = g->data().mesh();
+        if (!mesh.indices.empty()) {
+            Item it = item(Item::Mesh, n, m, c, clip, meshBounds(mesh, m));
+            if (it.bounds.w > 0) {
+                it.content = std::shared_ptr<const void>(g->shared());
+                it.version = g->version();
+                items_.push_back(std::move(it));
+            }
+        }
+    }
     if (auto* t = dynamic_cast<const TextField*>(&n)) {
-        drawText(*t, m, c);
+        const double ppu = pixelScale(m);
+        if (t->text().empty() || !(ppu > 0)) return;
+        const bool fresh = trackText(*t, ppu, textInk(*t, c));
+        Item it = item(Item::Text, n, m, c, clip, cullText_ ? textBounds(*t, m) : Rect{-1e7, -1e7, 2e7, 2e7});
+        if (it.bounds.w <= 0) return;  // neither laid out into glyphs nor rasterised
+        it.fresh = fresh;
+        it.content = t->weak_from_this().lock();
+        it.version = t->version();
+        items_.push_back(std::move(it));
     } else if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
-        drawBitmap(*b, m, c);
+        const auto& d = b->bitmapData();
+        if (!d || d->width() <= 0 || d->height() <= 0) return;
+        Item it = item(Item::Bitmap, n, m, c, clip,
+                       m.apply(Rect{0, 0, static_cast<double>(d->width()), static_cast<double>(d->height())}));
+        if (it.bounds.w <= 0) return;
+        it.content = d;
+        it.version = d->version() * 2 + (b->smoothing ? 1 : 0);
+        items_.push_back(std::move(it));
     } else {
-        for (const auto& child : n.children()) drawNode(*child, m, c);
+        for (const auto& child : n.children()) collect(*child, m, c, clip);
     }
-    if (clipped) popClip();
+}
+
+Painter::Item Painter::item(Item::Kind kind, const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
+                            const Rect& outputBounds) {
+    Item it;
+    it.kind = kind;
+    it.node = &n;
+    it.m = m;
+    it.c = c;
+    it.clip = clip;
+    // Two pixels around the bounds: corners are truncated, not rounded,
+    // and scaled copies round their rectangles.
+    SDL_Rect b = clip;  // not a number: the whole clip
+    if (outputBounds.width >= 0 && outputBounds.height >= 0) {
+        constexpr double kFar = 1 << 24;  // far beyond any output; keeps the conversion defined
+        const double x0 = std::clamp(outputBounds.x, -kFar, kFar), y0 = std::clamp(outputBounds.y, -kFar, kFar);
+        const double x1 = std::clamp(outputBounds.right(), -kFar, kFar), y1 = std::clamp(outputBounds.bottom(), -kFar, kFar);
+        b = outerPixels(Rect{x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4});
+    }
+    if (!SDL_IntersectRect(&b, &clip, &it.bounds)) it.bounds = SDL_Rect{0, 0, 0, 0};
+    return it;
+}
+
+// Every drawn item at its place, in order; a change shows as an item that
+// appears, goes, moves in the order or differs in what it draws.
+void Painter::render(const SDL_Rect& region) {
+    for (const Item& it : items_) {
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&it.bounds, &region, &clip)) continue;
+        if (!SDL_IntersectRect(&it.clip, &region, &clip)) continue;
+        setClip(clip);
+        switch (it.kind) {
+            case Item::Mesh: drawMesh(*it.node, it.m, it.c); break;
+            case Item::Text: drawText(static_cast<const TextField&>(*it.node), it.m, it.c); break;
+            case Item::Bitmap: drawBitmap(static_cast<const Bitmap&>(*it.node), it.m, it.c); break;
+        }
+    }
 }
 
 void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) {
@@ -371,15 +471,14 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
     // that lightens needs white glyphs tinted by the exact colour: one
     // colour per field, so the whole transform applies exactly.
     const uint32_t rgb = t.format().color;
-    const bool lightens = c.ro > 0 || c.go > 0 || c.bo > 0 || c.rm > 1 || c.gm > 1 || c.bm > 1;
+    const bool lightens = lightensText(c);
     SDL_Color col;
     if (lightens)
         col = SDL_Color{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
                         clamp8((rgb & 0xFF) * c.bm + c.bo), clamp8(255 * c.am + c.ao)};
     else
         col = SDL_Color{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
-    if (cullText_ && !textMayShow(t, m)) return;  // neither laid out into glyphs nor rasterised
-    TextEntry* e = textFor(t, ppu, lightens ? 0xFFFFFFu : rgb);
+    TextEntry* e = textFor(t);
     if (!e || !e->raster) return;
     const TextTexture& r = *e->raster;
     const Rect box = t.ownBounds();
@@ -397,13 +496,178 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
     }
 }
 
-// Whether any of a field's glyphs can fall inside the current clip. The
-// glyphs' extent is bounded without rasterising them: a glyph is at most
-// 1.5 sizes wide (the layout's own widths may come from other metrics than
-// the glyphs'), a line's ink reaches at most a size above its top and three
-// below, and alignment shifts a line inside the box as drawText does.
-bool Painter::textMayShow(const TextField& t, const Matrix& m) const {
-    if (clips_.empty()) return true;
+// ---------------------------------------------------------------------------
+// damage
+
+namespace {
+
+bool sameMatrix(const Matrix& a, const Matrix& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+
+// The most rectangles a frame is drawn in: beyond it the two whose union
+// grows least are joined.
+constexpr size_t kMostRects = 12;
+
+// Joins rectangles until none overlaps another and there are at most
+// kMostRects.
+void disjoin(std::vector<SDL_Rect>& rs) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < rs.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rs.size() && !joined; ++j)
+                if (SDL_HasIntersection(&rs[i], &rs[j])) {
+                    SDL_UnionRect(&rs[i], &rs[j], &rs[i]);
+                    rs.erase(rs.begin() + static_cast<ptrdiff_t>(j));
+                    joined = true;
+                }
+        if (!joined && rs.size() > kMostRects) {
+            size_t bi = 0, bj = 1;
+            int64_t bestGrowth = INT64_MAX;
+            for (size_t i = 0; i < rs.size(); ++i)
+                for (size_t j = i + 1; j < rs.size(); ++j) {
+                    SDL_Rect u;
+                    SDL_UnionRect(&rs[i], &rs[j], &u);
+                    const int64_t growth = area(u) - area(rs[i]) - area(rs[j]);
+                    if (growth < bestGrowth) bestGrowth = growth, bi = i, bj = j;
+                }
+            SDL_UnionRect(&rs[bi], &rs[bj], &rs[bi]);
+            rs.erase(rs.begin() + static_cast<ptrdiff_t>(bj));
+            joined = true;
+        }
+    }
+}
+
+}  // namespace
+
+bool Painter::sameDrawing(const Item& was, const Item& is) {
+    if (was.kind != is.kind || was.version != is.version || was.content.owner_before(is.content) ||
+        is.content.owner_before(was.content) || was.content.expired())
+        return false;
+    if (!sameMatrix(was.m, is.m) || !(was.c == is.c) || !SDL_RectEquals(&was.clip, &is.clip) ||
+        !SDL_RectEquals(&was.bounds, &is.bounds))
+        return false;
+    // The same field at the same place may still be rasterised afresh (its
+    // scale settled after a tween): that draws other pixels.
+    return !is.fresh;
+}
+
+// What changed since the previous frame as a few disjoint rectangles: the
+// old and the new place of every item that appeared, went, moved in the
+// order or draws otherwise; not a change wholly under an unchanged opaque
+// item drawn above it. A rectangle that cuts a text or a bitmap is widened
+// to take it whole, so that its copy is clipped as a full draw clips it.
+std::vector<SDL_Rect> Painter::damageSince() {
+    std::unordered_map<const Node*, size_t> before;  // node -> index of its last item
+    before.reserve(previous_.size());
+    for (size_t i = 0; i < previous_.size(); ++i) before[previous_[i].node] = i;
+    struct Source {
+        SDL_Rect r;
+        bool old;      // a place in the previous frame
+        size_t index;  // in that frame's list
+    };
+    std::vector<Source> sources;
+    std::vector<char> matched(previous_.size(), 0);
+    std::vector<size_t> pair(items_.size(), SIZE_MAX);  // index before, for the items found there
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& is = items_[i];
+        auto f = before.find(is.node);
+        if (f == before.end()) continue;
+        // A node's mesh comes just before its text or bitmap.
+        size_t j = f->second;
+        if (previous_[j].kind != is.kind && j > 0 && previous_[j - 1].node == is.node && previous_[j - 1].kind == is.kind) --j;
+        if (previous_[j].kind != is.kind || matched[j]) continue;
+        matched[j] = 1;
+        pair[i] = j;
+    }
+    // The items that kept their order: the longest run of found items whose
+    // indices before increase; the others moved in the order.
+    std::vector<char> kept(items_.size(), 0);
+    {
+        std::vector<size_t> tails, tailAt, from(items_.size(), SIZE_MAX);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (pair[i] == SIZE_MAX) continue;
+            const size_t k = static_cast<size_t>(
+                std::lower_bound(tails.begin(), tails.end(), pair[i]) - tails.begin());
+            if (k == tails.size()) {
+                tails.push_back(pair[i]);
+                tailAt.push_back(i);
+            } else {
+                tails[k] = pair[i];
+                tailAt[k] = i;
+            }
+            from[i] = k > 0 ? tailAt[k - 1] : SIZE_MAX;
+        }
+        for (size_t i = tailAt.empty() ? SIZE_MAX : tailAt.back(); i != SIZE_MAX; i = from[i]) kept[i] = 1;
+    }
+    std::vector<size_t> wasAt(items_.size(), SIZE_MAX);  // unchanged items: their index before
+    std::vector<size_t> covers;                          // unchanged items that paint opaque rectangles
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& is = items_[i];
+        const size_t j = pair[i];
+        if (j == SIZE_MAX) {
+            sources.push_back({is.bounds, false, i});
+            continue;
+        }
+        if (kept[i] && sameDrawing(previous_[j], is)) {
+            wasAt[i] = j;
+            // What it covers, found once while it stays as it is.
+            Item& it = items_[i];
+            if (previous_[j].coverKnown) {
+                it.cover = previous_[j].cover;
+            } else if (it.kind == Item::Mesh) {
+                if (const Graphics* g = it.node->graphicsIfAny()) it.cover = opaqueCover(g->data().mesh(), it.m, it.c, it.clip);
+            }
+            it.coverKnown = true;
+            if (it.cover.w > 0) covers.push_back(i);
+            continue;
+        }
+        sources.push_back({previous_[j].bounds, true, j});
+        sources.push_back({is.bounds, false, i});
+    }
+    for (size_t j = 0; j < previous_.size(); ++j)
+        if (!matched[j]) sources.push_back({previous_[j].bounds, true, j});
+
+    std::vector<SDL_Rect> rects;
+    for (const Source& src : sources) {
+        bool hidden = false;
+        for (size_t k = 0; k < covers.size() && !hidden; ++k) {
+            const size_t i = covers[k];
+            const bool above = src.old ? wasAt[i] > src.index : i > src.index;
+            hidden = above && contains(items_[i].cover, src.r);
+        }
+        if (!hidden) rects.push_back(src.r);
+    }
+    disjoin(rects);
+    if (rects.size() == 1 && SDL_RectEquals(&rects[0], &drawn_.area)) return rects;  // all of it
+    for (bool widened = true; widened && !rects.empty();) {
+        widened = false;
+        for (const Item& it : items_) {
+            if (it.kind == Item::Mesh) continue;
+            for (SDL_Rect& r : rects)
+                if (SDL_HasIntersection(&r, &it.bounds) && !contains(r, it.bounds)) {
+                    SDL_UnionRect(&r, &it.bounds, &r);
+                    widened = true;
+                }
+        }
+        if (widened) disjoin(rects);
+    }
+    return rects;
+}
+
+// Where a field's glyphs can fall, in output pixels, bounded without
+// rasterising them: a glyph is at most 1.5 sizes wide (the layout's own
+// widths may come from other metrics than the glyphs'), a line's ink
+// reaches at most a size above its top and three below, and alignment
+// shifts a line inside the box as drawText does.
+Rect Painter::textBounds(const TextField& t, const Matrix& m) {
     const auto& lines = t.lines();
     const double size = t.format().size;
     double widest = 0;
@@ -417,22 +681,73 @@ bool Painter::textMayShow(const TextField& t, const Matrix& m) const {
     const double x1 = std::max(box.right(), box.x + g + inner * shift + widest * (1 - shift));
     const double y0 = std::min(box.y, box.y + g - size);
     const double y1 = std::max(box.bottom(), box.y + g + static_cast<double>(lines.size()) * t.lineHeight() + 3 * size);
-    double ox0 = 1e300, oy0 = 1e300, ox1 = -1e300, oy1 = -1e300;
-    for (const Point p : {m.apply(x0, y0), m.apply(x1, y0), m.apply(x1, y1), m.apply(x0, y1)}) {
-        ox0 = std::min(ox0, p.x);
-        oy0 = std::min(oy0, p.y);
-        ox1 = std::max(ox1, p.x);
-        oy1 = std::max(oy1, p.y);
+    return m.apply(Rect{x0, y0, x1 - x0, y1 - y0});
+}
+
+Rect Painter::meshBounds(const Mesh& mesh, const Matrix& m) {
+    BoundsBuilder bb;
+    for (const MeshVertex& v : mesh.vertices) bb.add(v.x, v.y);
+    return m.apply(bb.rect());
+}
+
+// The largest opaque rectangle of one colour among a mesh's quads on an
+// unrotated node, as the pixels the span fill paints (its corners snapped
+// as SDL snaps them), inside the clip; empty when there is none.
+SDL_Rect Painter::opaqueCover(const Mesh& mesh, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip) {
+    SDL_Rect best{0, 0, 0, 0};
+    if (m.b != 0 || m.c != 0) return best;
+    const bool plain = c.identity();
+    auto opaque = [&](const MeshVertex& v) { return plain ? v.a == 255 : clamp8(v.a * c.am + c.ao) == 255; };
+    const auto& ti = mesh.indices;
+    const auto& vs = mesh.vertices;
+    for (size_t i = 0; i + 6 <= ti.size(); i += 3) {
+        if (ti[i + 3] != ti[i] || ti[i + 4] != ti[i + 2]) continue;
+        const MeshVertex* q[4] = {&vs[static_cast<size_t>(ti[i])], &vs[static_cast<size_t>(ti[i + 1])],
+                                  &vs[static_cast<size_t>(ti[i + 2])], &vs[static_cast<size_t>(ti[i + 5])]};
+        bool ok = true;
+        for (const MeshVertex* v : q)
+            ok = ok && opaque(*v) && v->r == q[0]->r && v->g == q[0]->g && v->b == q[0]->b && v->a == q[0]->a;
+        if (!ok) continue;
+        SDL_Point p[4];
+        for (int k = 0; k < 4; ++k) {
+            const Point o = m.apply(q[k]->x, q[k]->y);
+            p[k] = spans::snap(SDL_FPoint{static_cast<float>(o.x), static_cast<float>(o.y)});
+        }
+        const bool rect = (p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x) ||
+                          (p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y);
+        if (!rect) continue;
+        SDL_Rect r{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::abs(p[2].x - p[0].x), std::abs(p[2].y - p[0].y)};
+        if (!SDL_IntersectRect(&r, &clip, &r)) continue;
+        if (static_cast<int64_t>(r.w) * r.h > static_cast<int64_t>(best.w) * best.h) best = r;
     }
-    if (!(ox0 <= ox1) || !(oy0 <= oy1)) return true;  // not a number: let the draw decide
-    const SDL_Rect& c = clips_.back();
-    return ox1 + 2 >= c.x && ox0 - 2 <= c.x + c.w && oy1 + 2 >= c.y && oy0 - 2 <= c.y + c.h;
+    return best;
 }
 
 // ---------------------------------------------------------------------------
 // caches
 
-Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t ink) {
+bool Painter::lightensText(const ColorTransform& c) { return c.ro > 0 || c.go > 0 || c.bo > 0 || c.rm > 1 || c.gm > 1 || c.bm > 1; }
+
+uint32_t Painter::textInk(const TextField& t, const ColorTransform& c) { return lightensText(c) ? 0xFFFFFFu : t.format().color; }
+
+// The scale a field is to be rasterised at now, 0 when its raster serves.
+double Painter::wantedScale(const TextEntry& e, const TextField& t, double ppu, uint32_t ink) {
+    if (e.rasterScale == 0 || e.version != t.version() || e.ink != ink) return ppu;
+    if (std::fabs(e.rasterScale / ppu - 1) <= 0.01) return 0;
+    // At rest the raster matches the output pixel for pixel; while the
+    // scale animates, a raster a little larger than needed is kept so a
+    // tween does not rasterise every frame.
+    if (std::fabs(e.lastScale / ppu - 1) < 0.001) return ppu;
+    if (e.rasterScale < ppu || e.rasterScale > ppu * 1.25) return ppu * 1.15;
+    return 0;
+}
+
+// Every field the frame reaches, drawn or not: the scale its raster is to
+// have now, decided frame by frame whether or not it shows, so a field
+// comes into view with the raster it would have had if drawn all along.
+// The raster itself is made when the field is drawn. True when the raster
+// is to be made afresh.
+bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     auto& slot = texts_[&t];
     if (slot && slot->life.expired()) slot.reset();  // a new field at a recycled address
     if (!slot) {
@@ -440,25 +755,24 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t in
         slot->life = t.weak_from_this();
     }
     TextEntry& e = *slot;
-    double want = 0;
-    if (!e.raster || e.version != t.version() || e.ink != ink) {
-        want = ppu;
-    } else if (std::fabs(e.rasterScale / ppu - 1) > 0.01) {
-        // At rest the raster matches the output pixel for pixel; while the
-        // scale animates, a raster a little larger than needed is kept so a
-        // tween does not rasterise every frame.
-        const bool settled = std::fabs(e.lastScale / ppu - 1) < 0.001;
-        if (settled)
-            want = ppu;
-        else if (e.rasterScale < ppu || e.rasterScale > ppu * 1.25)
-            want = ppu * 1.15;
-    }
+    const double want = wantedScale(e, t, ppu, ink);
     e.lastScale = ppu;
-    if (want > 0) {
-        e.version = t.version();
-        e.ink = ink;
-        e.rasterScale = want;
-        e.raster = rasterFor(t, want, ink);
+    if (want <= 0) return false;
+    e.version = t.version();
+    e.ink = ink;
+    e.rasterScale = want;
+    e.raster.reset();
+    e.pending = true;
+    return true;
+}
+
+Painter::TextEntry* Painter::textFor(const TextField& t) {
+    auto found = texts_.find(&t);
+    if (found == texts_.end() || !found->second) return nullptr;
+    TextEntry& e = *found->second;
+    if (e.pending) {
+        e.pending = false;
+        e.raster = rasterFor(t, e.rasterScale, e.ink);
     }
     return &e;
 }
@@ -581,27 +895,11 @@ void Painter::flush() {
 // ---------------------------------------------------------------------------
 // clipping
 
-bool Painter::pushClip(const Rect& outputBounds) {
-    SDL_Rect r = outerPixels(outputBounds);
-    if (!clips_.empty() && !SDL_IntersectRect(&r, &clips_.back(), &r)) return false;
-    if (r.w <= 0 || r.h <= 0) return false;
+void Painter::setClip(const SDL_Rect& r) {
+    if (!clips_.empty() && SDL_RectEquals(&clips_.back(), &r)) return;
     flush();
-    clips_.push_back(r);
-    applyClip();
-    return true;
-}
-
-void Painter::popClip() {
-    flush();
-    clips_.pop_back();
-    applyClip();
-}
-
-void Painter::applyClip() {
-    if (clips_.empty())
-        SDL_RenderSetClipRect(r_, nullptr);
-    else
-        SDL_RenderSetClipRect(r_, &clips_.back());
+    clips_.assign(1, r);
+    SDL_RenderSetClipRect(r_, &r);
 }
 
 }  // namespace rt
