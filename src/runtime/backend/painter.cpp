@@ -138,6 +138,7 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
         render(d);
     }
     finish();
+    changed_ = partial ? std::move(region) : std::vector<SDL_Rect>{out};
     drawn_ = {true, w, h, stage.color, area};
     previous_.swap(items_);
 }
@@ -154,6 +155,7 @@ void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect
     begin(root, stageToOutput, all);
     render(all);
     finish();
+    changed_.assign(1, all);
     drawn_.valid = false;  // the target holds another picture now
 }
 

@@ -64,6 +64,9 @@ public:
         int64_t damagedPixels = 0;  // drawn again (the whole stage on a full draw)
     };
     const Stats& stats() const { return stats_; }
+    // The output pixels the last draw changed (disjoint rectangles; none
+    // when the stage was as before).
+    const std::vector<SDL_Rect>& changed() const { return changed_; }
     size_t cachedTexts() const { return texts_.size(); }
     size_t cachedBitmaps() const { return bitmaps_.size(); }
 
@@ -133,6 +136,7 @@ private:
     bool damage_ = true;
     std::vector<Item> items_, previous_;  // this frame's, the last drawStage's
     Drawn drawn_;
+    std::vector<SDL_Rect> changed_;
     bool spans_ = false;    // this draw fills spans
     bool spanRun_ = false;  // spans drawn since SDL's last draw call
     Stats stats_;
