@@ -372,4 +372,28 @@ TEST_F(Render, CaptureStageIntoABitmap) {
     EXPECT_THROW(rt::captureStage(0), rt::Error);
 }
 
+// A headless capture's text rasters go with it, whatever its scale; the
+// next capture rasterises its texts again and draws them.
+TEST_F(Render, ACaptureFreesItsTextRasters) {
+    h.stage()->addChild(rect(0, 0, 1136, 640, 0x204060));
+    for (int i = 0; i < 20; ++i) {
+        auto t = rt::make<rt::TextField>();
+        t->setTextFormat(rt::TextFormat{"_sans", 20, 0xFFFFFF});
+        t->setWidth(300);
+        t->setText("Kill photo caption " + std::to_string(i));
+        t->setPosition(20, 20 + 28.0 * i);
+        h.stage()->addChild(t);
+    }
+    for (double scale : {1.0, 0.5, 0.5}) {
+        SCOPED_TRACE(scale);
+        auto pic = rt::captureStage(scale);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(rt::captureTextsKept(), 0u);
+        int inked = 0;
+        for (int y = 0; y < pic->height() / 2; ++y)
+            for (int x = 0; x < pic->width() / 3; ++x) inked += (pic->getPixel32(x, y) & 0xFFFFFF) != 0x204060 ? 1 : 0;
+        EXPECT_GT(inked, 200) << "the captions were not drawn";
+    }
+}
+
 }  // namespace

@@ -846,6 +846,14 @@ SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
     return e.tex;
 }
 
+void Painter::dropTexts() {
+    recentTexts_.clear();
+    recentBytes_ = 0;
+    texts_.clear();
+    sharedTexts_.clear();
+    drawn_.valid = false;  // the next draw decides every raster afresh: draw it whole
+}
+
 void Painter::sweep() {
     std::erase_if(texts_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });

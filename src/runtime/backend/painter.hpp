@@ -67,7 +67,9 @@ public:
     // The output pixels the last draw changed (disjoint rectangles; none
     // when the stage was as before).
     const std::vector<SDL_Rect>& changed() const { return changed_; }
-    size_t cachedTexts() const { return texts_.size(); }
+    size_t cachedTexts() const { return texts_.size() + recentTexts_.size(); }
+    // Lets every text raster go (the next draw rasterises what it shows).
+    void dropTexts();
     size_t cachedBitmaps() const { return bitmaps_.size(); }
 
 private:
