@@ -24,6 +24,7 @@
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
 #include "play/sniper_screen.hpp"
+#include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
@@ -32,6 +33,7 @@
 #include "runtime/testing/harness.hpp"
 #include "shell/panel_host.hpp"
 #include "shell/screen_manager.hpp"
+#include "frontend/hub.hpp"
 #include "shell/startup.hpp"
 #include "state/global_state.hpp"
 
@@ -57,9 +59,9 @@ int64_t frameCount() { return std::getenv("ORR_BENCH_SMOKE") ? 3 : 2000; }
 // window takes captures with its next draw, on its canvas: so does this.
 struct Game {
     std::unique_ptr<rt::testing::Harness> h;
-    rt::SoftwareCanvas canvas{1136, 640};
+    rt::SoftwareCanvas canvas;
 
-    Game() {
+    explicit Game(int width = 1136) : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
         globalVar::resetForTests();
         h = std::make_unique<rt::testing::Harness>();
         rt::device::setLanguage("en-GB");
@@ -165,6 +167,49 @@ void BM_EndScreenAtRestFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EndScreenAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
+// The mission list opened over the hub, then closed with the back key, as
+// a player opens it again and again: the worst frame (tick and draw, the
+// game thread's CPU) of the 30 from the tap on. The first opening of the
+// process (every glyph and text new) is the counter first_open_cpu_ms; the
+// iterations are the openings after it. Drawn as the window draws (only
+// what changed), at the stage's size or full screen at 1920 x 1080.
+void BM_MissionListOpening(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)));
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    g.main()->select_the_level();
+    for (int i = 0; i < 30; ++i) {
+        g.h->frames(1);
+        g.draw();
+    }
+    auto open = [&] {
+        double worst = 0;
+        g.main()->level_select_screen->addMission();
+        for (int i = 0; i < 30; ++i) {
+            const double c0 = cpuMs();
+            g.h->frames(1);
+            g.draw();
+            worst = std::max(worst, cpuMs() - c0);
+        }
+        g.h->back();
+        for (int i = 0; i < 30; ++i) {
+            g.h->frames(1);
+            g.draw();
+        }
+        return worst;
+    };
+    const double first = open();
+    for (auto _ : state) state.SetIterationTime(open() / 1000);
+    state.counters["first_open_cpu_ms"] = first;
+    rt::setTextMetrics(nullptr);
+}
+BENCHMARK(BM_MissionListOpening)
+    ->ArgName("width")
+    ->Arg(1136)
+    ->Arg(1920)
+    ->UseManualTime()
+    ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 20)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_BriefingPageFrame(benchmark::State& state) {
     Game g;
     auto panel = rt::make<bg_cafe_panel>(g.main());
@@ -179,12 +224,13 @@ void BM_BriefingPageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BriefingPageFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
+// At the stage's size and at a full-screen 1920 x 1080.
 void BM_SniperSceneFrame(benchmark::State& state) {
-    Game g;
+    Game g(static_cast<int>(state.range(0)));
     g.cafe();
     tickAndDraw(state, g);
 }
-BENCHMARK(BM_SniperSceneFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SniperSceneFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Arg(2560)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
 // The same scene's frame in a real window on its software path (the canvas
 // and its upload to the window, then the present), as the window draws a
@@ -203,6 +249,9 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
     o.fullScreen = rt::WindowOptions::FullScreen::Never;
     rt::Window w(g.h->runtime(), o);
     w.open();
+    const int width = static_cast<int>(state.range(0));
+    SDL_SetWindowSize(w.sdlWindow(), width, width * 9 / 16 < 640 ? 640 : width * 9 / 16);
+    w.pass(0);
     g.h->runtime().setFrameRate(0);
     auto scene = g.screen()->bg;
     const uint64_t before = w.drawCount();
@@ -212,7 +261,7 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
     }
     state.counters["drawn"] = static_cast<double>(w.drawCount() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SniperSceneWindowFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SniperSceneWindowFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
 // From the head shot on the mark to the end screen settled (90 frames after
 // it shows), one frame at a time, tick and draw: the worst frame is the
