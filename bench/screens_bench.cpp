@@ -232,6 +232,22 @@ void BM_SniperSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SniperSceneFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Arg(2560)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
+// The frame BM_SniperSceneWindowFrame draws (the scene moved by a pixel
+// each way in turn, the frame clock stopped), drawn headless: what the
+// window's frame is compared with.
+void BM_SniperSceneMovedFrame(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)));
+    g.cafe();
+    g.h->runtime().setFrameRate(0);
+    auto scene = g.screen()->bg;
+    int n = 0;
+    for (auto _ : state) {
+        scene->setX(scene->x() + (n++ % 2 ? 1 : -1));
+        g.draw();
+    }
+}
+BENCHMARK(BM_SniperSceneMovedFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
 // The same scene's frame in a real window on its software path (the canvas
 // and its upload to the window, then the present), as the window draws a
 // changed stage; the frame clock stopped so that only the frame is timed.

@@ -9,7 +9,7 @@ their references, under a private Xvfb:
 - idle CPU of the game's window on the title screen over 20 s (after the
   start-up clip has settled);
 - the sniper scene's frame in the window against the same frame headless
-  (BM_SniperSceneWindowFrame and BM_SniperSceneFrame's draw), at the
+  (BM_SniperSceneWindowFrame and BM_SniperSceneMovedFrame), at the
   stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080).
 
 Usage: bench/window_figures.py [BUILD_DIR]   (default build/release)
@@ -102,7 +102,7 @@ def idle_cpu(display):
 def frames(display):
     """The window's frame and the headless draw of the same frame, in ms, at
     the stage's width and at 1920 (a 1920 x 1080 window)."""
-    out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene", "--benchmark_format=json"],
+    out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene(Window|Moved)Frame", "--benchmark_format=json"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, check=True).stdout
     rows = {}
     for b in json.loads(out)["benchmarks"]:
@@ -111,7 +111,7 @@ def frames(display):
         rows[(parts[0], width)] = b
     return {w: (rows[("BM_SniperSceneWindowFrame", w)]["real_time"] / 1000,
                 rows[("BM_SniperSceneWindowFrame", w)]["cpu_time"] / 1000,
-                rows[("BM_SniperSceneFrame", w)]["draw_ms"]) for w in ("1136", "1920")}
+                rows[("BM_SniperSceneMovedFrame", w)]["real_time"] / 1000) for w in ("1136", "1920")}
 
 
 def main():
