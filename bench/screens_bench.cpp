@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -208,6 +210,103 @@ BENCHMARK(BM_MissionListOpening)
     ->Arg(1920)
     ->UseManualTime()
     ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 20)
+    ->Unit(benchmark::kMillisecond);
+
+// A player's path replayed frame by frame with the window's drawing (only
+// what changed) and the writer thread on: the title's intro and its rest,
+// the hub, the mission list opened and closed three times, the cafe's
+// briefing read to its third page, its scene through the loading screen,
+// zoomed in, the head shot and the end screen settling. The iteration's time
+// is the worst frame's CPU (tick and draw); the five worst are printed with
+// their frame number and the part of the path they belong to, and counted
+// (frames_over_4ms).
+void BM_PathWorstFrames(benchmark::State& state) {
+    struct Frame {
+        double cpu;
+        int number;
+        const char* part;
+    };
+    std::vector<Frame> worst;
+    int over = 0, total = 0;
+    for (auto _ : state) {
+        Game g(static_cast<int>(state.range(0)));
+        rt::store::setBackgroundWrites(true);
+        rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+        std::vector<Frame> frames;
+        const char* part = "the title";
+        auto frame = [&](const std::function<void()>& tick) {
+            const double c0 = cpuMs();
+            tick();
+            g.draw();
+            frames.push_back({cpuMs() - c0, static_cast<int>(frames.size()) + 1, part});
+        };
+        auto run = [&](int n) {
+            for (int i = 0; i < n; ++i) frame([&] { g.h->frames(1); });
+        };
+        run(96);
+        part = "the hub";
+        frame([&] { g.main()->select_the_level(); });
+        run(30);
+        for (int k = 0; k < 3; ++k) {
+            part = k == 0 ? "the mission list, first opening" : "the mission list again";
+            frame([&] { g.main()->level_select_screen->addMission(); });
+            run(30);
+            part = "back to the hub";
+            frame([&] { g.h->back(); });
+            run(30);
+        }
+        part = "the cafe's briefing";
+        auto panel = rt::make<bg_cafe_panel>(g.main());
+        globalVar::panelArray = {panel};
+        frame([&] { g.main()->play_the_panel(); });
+        run(60);
+        for (int page = 0; page < 2; ++page) {
+            frame([&] { g.h->tap(150, 470); });
+            run(60);
+        }
+        part = "the cafe's scene";
+        auto scene = rt::make<bg_cafe>(g.main());
+        globalVar::missionArray = {scene};
+        frame([&] { g.main()->play_the_game(); });
+        for (int i = 0; i < 600 && !(g.screen() && g.screen()->loadingEnded && g.screen()->action == "aiming"); ++i) run(1);
+        while (g.screen()->zoomNum < g.screen()->zoomMax) {
+            frame([&] { g.h->tap("hud.buttons.zoomer.zoomIn", 1); });
+            run(2);
+        }
+        part = "the head shot";
+        const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
+        scene->tracerX = static_cast<int>(head.x);
+        scene->tracerY = static_cast<int>(head.y);
+        scene->distNumber = 0;
+        frame([&] { scene->bulletPlace(); });
+        for (int i = 0; i < 600; ++i) {
+            auto ender = g.screen()->hud->find("ender");
+            if (ender && ender->visible()) break;
+            run(1);
+        }
+        part = "the end screen settling";
+        run(150);
+        rt::store::setBackgroundWrites(false);
+        rt::setTextMetrics(nullptr);
+        total = static_cast<int>(frames.size());
+        over = static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.cpu > 4; }));
+        std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.cpu > b.cpu; });
+        frames.resize(std::min<size_t>(frames.size(), 5));
+        worst = frames;
+        state.SetIterationTime(worst.empty() ? 0 : worst[0].cpu / 1000);
+    }
+    for (const Frame& f : worst)
+        std::fprintf(stderr, "  width %d: frame %d (%s): %.2f ms of CPU\n", static_cast<int>(state.range(0)), f.number, f.part,
+                     f.cpu);
+    state.counters["frames"] = total;
+    state.counters["frames_over_4ms"] = over;
+}
+BENCHMARK(BM_PathWorstFrames)
+    ->ArgName("width")
+    ->Arg(1136)
+    ->Arg(1920)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BriefingPageFrame(benchmark::State& state) {

@@ -154,6 +154,8 @@ TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
         {"first frame", [] {}},
         {"nothing changed", [] {}},
         {"the bystander breathes under the panel", [&] { bystander->setScaleY(1.02); }},
+        {"the bystander half out from under it", [&] { bystander->setX(600); }},
+        {"it breathes there", [&] { bystander->setScaleY(1.0); }},
         {"the bystander steps out from under it", [&] { bystander->setX(560); }},
         {"and back", [&] { bystander->setX(640); }},
         {"a row fades", [&] { list->getChildAt(1)->setAlpha(0.4); }},
@@ -206,6 +208,10 @@ TEST_F(DrawIdentity, AChangeCostsItsOwnRectangles) {
     bystander->setScaleY(1.02);  // wholly under the panel
     canvas.drawStage(*h.stage());
     EXPECT_EQ(canvas.painter().stats().damagedPixels, 0) << "a change hidden by the panel drew";
+    bystander->setX(590);  // three quarters of its width out: that part only
+    canvas.drawStage(*h.stage());
+    EXPECT_GT(canvas.painter().stats().damagedPixels, 0);
+    EXPECT_LE(canvas.painter().stats().damagedPixels, 34 * 130);
     bystander->setX(500);  // out from under it: its old and new places
     canvas.drawStage(*h.stage());
     EXPECT_GT(canvas.painter().stats().damagedPixels, 0);

@@ -483,6 +483,16 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
     TextEntry* e = textFor(t);
     if (!e || !e->raster) return;
     const TextTexture& r = *e->raster;
+    forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
+        quad(r.tex, true, m, at, 0, static_cast<float>(l.y) / r.h, static_cast<float>(l.w) / r.w,
+             static_cast<float>(l.y + l.h) / r.h, col);
+    });
+}
+
+// Each drawn line of a field's raster with the rectangle it is drawn in
+// (the field's own units).
+template <class Fn>
+void Painter::forEachLine(const TextField& t, const TextTexture& r, Fn&& fn) {
     const Rect box = t.ownBounds();
     const double g = TextField::kGutter, k = r.unitsPerPixel, lh = t.lineHeight();
     const double inner = box.width - 2 * g;
@@ -493,9 +503,26 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
         const double w = l.w * k;
         const double x = box.x + g + (inner - w) * shift;
         const double y = box.y + g + static_cast<double>(i) * lh + l.top * k;
-        quad(r.tex, true, m, Rect{x, y, w, l.h * k}, 0, static_cast<float>(l.y) / r.h,
-             static_cast<float>(l.w) / r.w, static_cast<float>(l.y + l.h) / r.h, col);
+        fn(l, Rect{x, y, w, l.h * k});
     }
+}
+
+// Where a field's copies land in output pixels when its raster is made
+// (two pixels around), else its bounds.
+SDL_Rect Painter::blitBounds(const Item& it) {
+    auto e = texts_.find(it.node);
+    if (e == texts_.end() || !e->second || e->second->pending || !e->second->raster) return it.bounds;
+    BoundsBuilder bb;
+    forEachLine(static_cast<const TextField&>(*it.node), *e->second->raster, [&](const TextRaster::Line&, const Rect& at) {
+        const Rect o = it.m.apply(at);
+        bb.add(o.x, o.y);
+        bb.add(o.right(), o.bottom());
+    });
+    if (!bb.any()) return SDL_Rect{0, 0, 0, 0};
+    const Rect o = bb.rect();
+    SDL_Rect b = outerPixels(Rect{o.x - 2, o.y - 2, o.width + 4, o.height + 4});
+    if (!SDL_IntersectRect(&b, &it.bounds, &b)) return SDL_Rect{0, 0, 0, 0};
+    return b;
 }
 
 // ---------------------------------------------------------------------------
@@ -513,6 +540,20 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 }
 
 int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+
+// What of r lies outside c, as at most four rectangles appended to out:
+// the bands above and below c, then the parts left and right of it.
+void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&r, &c, &in)) {
+        out.push_back(r);
+        return;
+    }
+    if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});
+    if (in.y + in.h < r.y + r.h) out.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
+    if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});
+    if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+}
 
 // The most rectangles a frame is drawn in: beyond it the two whose union
 // grows least are joined.
@@ -563,8 +604,8 @@ bool Painter::sameDrawing(const Item& was, const Item& is) {
 
 // What changed since the previous frame as a few disjoint rectangles: the
 // old and the new place of every item that appeared, went, moved in the
-// order or draws otherwise; not a change wholly under an unchanged opaque
-// item drawn above it. A rectangle that cuts a text or a bitmap is widened
+// order or draws otherwise, less what an unchanged opaque rectangle drawn
+// above it hides. A rectangle that cuts a text or a bitmap is widened
 // to take it whole, so that its copy is clipped as a full draw clips it.
 std::vector<SDL_Rect> Painter::damageSince() {
     std::unordered_map<const Node*, size_t> before;  // node -> index of its last item
@@ -637,25 +678,32 @@ std::vector<SDL_Rect> Painter::damageSince() {
     for (size_t j = 0; j < previous_.size(); ++j)
         if (!matched[j]) sources.push_back({previous_[j].bounds, true, j});
 
-    std::vector<SDL_Rect> rects;
+    // Each change less what unchanged opaque rectangles above it hide.
+    std::vector<SDL_Rect> rects, pieces, left;
     for (const Source& src : sources) {
-        bool hidden = false;
-        for (size_t k = 0; k < covers.size() && !hidden; ++k) {
+        pieces.assign(1, src.r);
+        for (size_t k = 0; k < covers.size() && !pieces.empty(); ++k) {
             const size_t i = covers[k];
             const bool above = src.old ? wasAt[i] > src.index : i > src.index;
-            hidden = above && contains(items_[i].cover, src.r);
+            if (!above) continue;
+            left.clear();
+            for (const SDL_Rect& p : pieces) subtract(p, items_[i].cover, left);
+            pieces.swap(left);
         }
-        if (!hidden) rects.push_back(src.r);
+        rects.insert(rects.end(), pieces.begin(), pieces.end());
     }
     disjoin(rects);
     if (rects.size() == 1 && SDL_RectEquals(&rects[0], &drawn_.area)) return rects;  // all of it
+    std::vector<SDL_Rect> blits;  // where each text's and bitmap's copies land
+    for (const Item& it : items_)
+        if (it.kind != Item::Mesh) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
     for (bool widened = true; widened && !rects.empty();) {
         widened = false;
-        for (const Item& it : items_) {
-            if (it.kind == Item::Mesh) continue;
+        for (const SDL_Rect& b : blits) {
+            if (b.w <= 0) continue;
             for (SDL_Rect& r : rects)
-                if (SDL_HasIntersection(&r, &it.bounds) && !contains(r, it.bounds)) {
-                    SDL_UnionRect(&r, &it.bounds, &r);
+                if (SDL_HasIntersection(&r, &b) && !contains(r, b)) {
+                    SDL_UnionRect(&r, &b, &r);
                     widened = true;
                 }
         }
@@ -913,3 +961,4 @@ void Painter::setClip(const SDL_Rect& r) {
 }
 
 }  // namespace rt
+

@@ -108,6 +108,9 @@ private:
     std::vector<SDL_Rect> damageSince();
     bool sameDrawing(const Item& was, const Item& is);
     static Rect textBounds(const TextField& t, const Matrix& m);
+    template <class Fn>
+    static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
+    SDL_Rect blitBounds(const Item& it);
     static Rect meshBounds(const Mesh& mesh, const Matrix& m);
     static SDL_Rect opaqueCover(const Mesh& mesh, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip);
     static bool lightensText(const ColorTransform& c);
