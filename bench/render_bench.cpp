@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/rt.hpp"
 
@@ -91,6 +92,7 @@ struct FullStage {
 void BM_RenderFullStageSoftware(benchmark::State& state) {
     FullStage s;
     rt::SoftwareCanvas canvas(1136, 640);
+    canvas.painter().setDamageOnly(false);  // the whole stage every frame
     canvas.drawStage(*rt::stage());  // text rasterised once, as on the first frame
     for (auto _ : state) {
         canvas.drawStage(*rt::stage());
@@ -105,6 +107,7 @@ BENCHMARK(BM_RenderFullStageSoftware)->Unit(benchmark::kMillisecond);
 void BM_RenderFullStageSoftwareChangingText(benchmark::State& state) {
     FullStage s;
     rt::SoftwareCanvas canvas(1136, 640);
+    canvas.painter().setDamageOnly(false);
     canvas.drawStage(*rt::stage());
     int n = 0;
     for (auto _ : state) {
@@ -115,5 +118,67 @@ void BM_RenderFullStageSoftwareChangingText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderFullStageSoftwareChangingText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A screen of 250 new text fields as the mission list has them: rows of a
+// title, a place, a reward and a state, 41 of them inside the stage and the
+// list's mask, the rest scrolled out of it or off the stage. Each iteration
+// makes the screen afresh and draws its first frame (only the draw is
+// timed). Argument 0: every text new (a counter in it, as on a first visit);
+// 1: the same texts on new fields (coming back to the screen).
+void BM_NewTextScreenFirstDraw(benchmark::State& state) {
+    const bool again = state.range(0) != 0;
+    rt::Runtime runtime{rt::RuntimeOptions{7, false, false}};
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    rt::SoftwareCanvas canvas(static_cast<int>(state.range(1)), static_cast<int>(state.range(1)) * 9 / 16);
+    int visit = 0, rasters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt::stage()->removeChildren();
+        auto screen = rt::stage()->addChild(rt::make<rt::Node>());
+        auto list = screen->addChild(rt::make<rt::Node>());
+        auto window = rt::make<rt::Shape>();
+        window->graphics().beginFill(0);
+        window->graphics().drawRect(100, 120, 900, 440);
+        screen->addChild(window);
+        list->setMask(window);
+        list->setPosition(100, 120);
+        const std::string tag = again ? "" : " #" + std::to_string(visit);  // on every text
+        ++visit;
+        int made = 0;
+        auto text = [&](double x, double y, double size, const std::string& s) {
+            auto t = rt::make<rt::TextField>();
+            t->setTextFormat(rt::TextFormat{"_sans", size, 0xFFFFFF, rt::TextAlign::Left, made % 4 == 0});
+            t->setWidth(260);
+            t->setText(s);
+            t->setPosition(x, y);
+            ++made;
+            return t;
+        };
+        for (int row = 0; row < 60; ++row) {
+            auto r = list->addChild(rt::make<rt::Node>());
+            r->setPosition(0, row * 44.0);
+            r->addChild(text(10, 0, 20, "Mission " + std::to_string(row + 1) + tag));
+            r->addChild(text(280, 0, 16, "Harbour district, north quay" + tag));
+            r->addChild(text(540, 0, 16, std::to_string(1000 + row * 250) + " credits" + tag));
+            r->addChild(text(700, 0, 14, std::string(row % 3 ? "Completed" : "New") + tag));
+        }
+        for (int i = 0; i < 10; ++i) screen->addChild(text(20 + i * 110.0, 10, 18, "Tab " + std::to_string(i) + tag));
+        state.ResumeTiming();
+        canvas.drawStage(*rt::stage());
+        rasters = canvas.painter().stats().textRasters;
+    }
+    state.counters["rasterised"] = rasters;
+    rt::setTextMetrics(nullptr);
+}
+BENCHMARK(BM_NewTextScreenFirstDraw)
+    ->ArgNames({"again", "width"})
+    ->Args({0, 1136})
+    ->Args({1, 1136})
+    ->Args({0, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

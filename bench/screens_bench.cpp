@@ -17,13 +17,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
 #include "play/sniper_screen.hpp"
+#include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
@@ -32,6 +35,7 @@
 #include "runtime/testing/harness.hpp"
 #include "shell/panel_host.hpp"
 #include "shell/screen_manager.hpp"
+#include "frontend/hub.hpp"
 #include "shell/startup.hpp"
 #include "state/global_state.hpp"
 
@@ -57,9 +61,9 @@ int64_t frameCount() { return std::getenv("ORR_BENCH_SMOKE") ? 3 : 2000; }
 // window takes captures with its next draw, on its canvas: so does this.
 struct Game {
     std::unique_ptr<rt::testing::Harness> h;
-    rt::SoftwareCanvas canvas{1136, 640};
+    rt::SoftwareCanvas canvas;
 
-    Game() {
+    explicit Game(int width = 1136) : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
         globalVar::resetForTests();
         h = std::make_unique<rt::testing::Harness>();
         rt::device::setLanguage("en-GB");
@@ -127,6 +131,184 @@ void tickAndDraw(benchmark::State& state, Game& g) {
     state.counters["draw_cpu_ms"] = n ? drawCpu / static_cast<double>(n) : 0;
 }
 
+// A resting screen's frame: the title screen after its intro (its six leaf
+// layers move every frame) and the cafe's end screen settled (only the
+// bystander behind the opaque panel breathes). Argument 1 draws only what
+// changed, as the window does; 0 the whole stage every frame.
+void restingFrames(benchmark::State& state, Game& g) {
+    g.canvas.painter().setDamageOnly(state.range(0) != 0);
+    g.h->frames(2);
+    g.draw();
+    double pixels = 0;
+    tickAndDraw(state, g);
+    pixels = static_cast<double>(g.canvas.painter().stats().damagedPixels);
+    state.counters["last_frame_pixels"] = pixels;
+}
+
+void BM_TitleAtRestFrame(benchmark::State& state) {
+    Game g;
+    g.h->frames(96);
+    restingFrames(state, g);
+}
+BENCHMARK(BM_TitleAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
+void BM_EndScreenAtRestFrame(benchmark::State& state) {
+    Game g;
+    auto scene = g.cafe();
+    const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
+    scene->tracerX = static_cast<int>(head.x);
+    scene->tracerY = static_cast<int>(head.y);
+    scene->distNumber = 0;
+    scene->bulletPlace();
+    g.framesUntil([&] {
+        auto ender = g.screen()->hud->find("ender");
+        return ender && ender->visible();
+    }, 600);
+    g.h->frames(150);
+    restingFrames(state, g);
+}
+BENCHMARK(BM_EndScreenAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
+// The mission list opened over the hub, then closed with the back key, as
+// a player opens it again and again: the worst frame (tick and draw, the
+// game thread's CPU) of the 30 from the tap on. The first opening of the
+// process (every glyph and text new) is the counter first_open_cpu_ms; the
+// iterations are the openings after it. Drawn as the window draws (only
+// what changed), at the stage's size or full screen at 1920 x 1080.
+void BM_MissionListOpening(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)));
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    g.main()->select_the_level();
+    for (int i = 0; i < 30; ++i) {
+        g.h->frames(1);
+        g.draw();
+    }
+    auto open = [&] {
+        double worst = 0;
+        g.main()->level_select_screen->addMission();
+        for (int i = 0; i < 30; ++i) {
+            const double c0 = cpuMs();
+            g.h->frames(1);
+            g.draw();
+            worst = std::max(worst, cpuMs() - c0);
+        }
+        g.h->back();
+        for (int i = 0; i < 30; ++i) {
+            g.h->frames(1);
+            g.draw();
+        }
+        return worst;
+    };
+    const double first = open();
+    for (auto _ : state) state.SetIterationTime(open() / 1000);
+    state.counters["first_open_cpu_ms"] = first;
+    rt::setTextMetrics(nullptr);
+}
+BENCHMARK(BM_MissionListOpening)
+    ->ArgName("width")
+    ->Arg(1136)
+    ->Arg(1920)
+    ->UseManualTime()
+    ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 20)
+    ->Unit(benchmark::kMillisecond);
+
+// A player's path replayed frame by frame with the window's drawing (only
+// what changed) and the writer thread on: the title's intro and its rest,
+// the hub, the mission list opened and closed three times, the cafe's
+// briefing read to its third page, its scene through the loading screen,
+// zoomed in, the head shot and the end screen settling. The iteration's time
+// is the worst frame's CPU (tick and draw); the five worst are printed with
+// their frame number and the part of the path they belong to, and counted
+// (frames_over_4ms).
+void BM_PathWorstFrames(benchmark::State& state) {
+    struct Frame {
+        double cpu;
+        int number;
+        const char* part;
+    };
+    std::vector<Frame> worst;
+    int over = 0, total = 0;
+    for (auto _ : state) {
+        Game g(static_cast<int>(state.range(0)));
+        rt::store::setBackgroundWrites(true);
+        rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+        std::vector<Frame> frames;
+        const char* part = "the title";
+        auto frame = [&](const std::function<void()>& tick) {
+            const double c0 = cpuMs();
+            tick();
+            g.draw();
+            frames.push_back({cpuMs() - c0, static_cast<int>(frames.size()) + 1, part});
+        };
+        auto run = [&](int n) {
+            for (int i = 0; i < n; ++i) frame([&] { g.h->frames(1); });
+        };
+        run(96);
+        part = "the hub";
+        frame([&] { g.main()->select_the_level(); });
+        run(30);
+        for (int k = 0; k < 3; ++k) {
+            part = k == 0 ? "the mission list, first opening" : "the mission list again";
+            frame([&] { g.main()->level_select_screen->addMission(); });
+            run(30);
+            part = "back to the hub";
+            frame([&] { g.h->back(); });
+            run(30);
+        }
+        part = "the cafe's briefing";
+        auto panel = rt::make<bg_cafe_panel>(g.main());
+        globalVar::panelArray = {panel};
+        frame([&] { g.main()->play_the_panel(); });
+        run(60);
+        for (int page = 0; page < 2; ++page) {
+            frame([&] { g.h->tap(150, 470); });
+            run(60);
+        }
+        part = "the cafe's scene";
+        auto scene = rt::make<bg_cafe>(g.main());
+        globalVar::missionArray = {scene};
+        frame([&] { g.main()->play_the_game(); });
+        for (int i = 0; i < 600 && !(g.screen() && g.screen()->loadingEnded && g.screen()->action == "aiming"); ++i) run(1);
+        while (g.screen()->zoomNum < g.screen()->zoomMax) {
+            frame([&] { g.h->tap("hud.buttons.zoomer.zoomIn", 1); });
+            run(2);
+        }
+        part = "the head shot";
+        const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
+        scene->tracerX = static_cast<int>(head.x);
+        scene->tracerY = static_cast<int>(head.y);
+        scene->distNumber = 0;
+        frame([&] { scene->bulletPlace(); });
+        for (int i = 0; i < 600; ++i) {
+            auto ender = g.screen()->hud->find("ender");
+            if (ender && ender->visible()) break;
+            run(1);
+        }
+        part = "the end screen settling";
+        run(150);
+        rt::store::setBackgroundWrites(false);
+        rt::setTextMetrics(nullptr);
+        total = static_cast<int>(frames.size());
+        over = static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.cpu > 4; }));
+        std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.cpu > b.cpu; });
+        frames.resize(std::min<size_t>(frames.size(), 5));
+        worst = frames;
+        state.SetIterationTime(worst.empty() ? 0 : worst[0].cpu / 1000);
+    }
+    for (const Frame& f : worst)
+        std::fprintf(stderr, "  width %d: frame %d (%s): %.2f ms of CPU\n", static_cast<int>(state.range(0)), f.number, f.part,
+                     f.cpu);
+    state.counters["frames"] = total;
+    state.counters["frames_over_4ms"] = over;
+}
+BENCHMARK(BM_PathWorstFrames)
+    ->ArgName("width")
+    ->Arg(1136)
+    ->Arg(1920)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_BriefingPageFrame(benchmark::State& state) {
     Game g;
     auto panel = rt::make<bg_cafe_panel>(g.main());
@@ -141,12 +323,29 @@ void BM_BriefingPageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BriefingPageFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
+// At the stage's size and at a full-screen 1920 x 1080.
 void BM_SniperSceneFrame(benchmark::State& state) {
-    Game g;
+    Game g(static_cast<int>(state.range(0)));
     g.cafe();
     tickAndDraw(state, g);
 }
-BENCHMARK(BM_SniperSceneFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SniperSceneFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Arg(2560)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
+// The frame BM_SniperSceneWindowFrame draws (the scene moved by a pixel
+// each way in turn, the frame clock stopped), drawn headless: what the
+// window's frame is compared with.
+void BM_SniperSceneMovedFrame(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)));
+    g.cafe();
+    g.h->runtime().setFrameRate(0);
+    auto scene = g.screen()->bg;
+    int n = 0;
+    for (auto _ : state) {
+        scene->setX(scene->x() + (n++ % 2 ? 1 : -1));
+        g.draw();
+    }
+}
+BENCHMARK(BM_SniperSceneMovedFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
 // The same scene's frame in a real window on its software path (the canvas
 // and its upload to the window, then the present), as the window draws a
@@ -165,6 +364,9 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
     o.fullScreen = rt::WindowOptions::FullScreen::Never;
     rt::Window w(g.h->runtime(), o);
     w.open();
+    const int width = static_cast<int>(state.range(0));
+    SDL_SetWindowSize(w.sdlWindow(), width, width * 9 / 16 < 640 ? 640 : width * 9 / 16);
+    w.pass(0);
     g.h->runtime().setFrameRate(0);
     auto scene = g.screen()->bg;
     const uint64_t before = w.drawCount();
@@ -174,7 +376,7 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
     }
     state.counters["drawn"] = static_cast<double>(w.drawCount() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SniperSceneWindowFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SniperSceneWindowFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
 // From the head shot on the mark to the end screen settled (90 frames after
 // it shows), one frame at a time, tick and draw: the worst frame is the

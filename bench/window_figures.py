@@ -9,7 +9,8 @@ their references, under a private Xvfb:
 - idle CPU of the game's window on the title screen over 20 s (after the
   start-up clip has settled);
 - the sniper scene's frame in the window against the same frame headless
-  (BM_SniperSceneWindowFrame and BM_SniperSceneFrame's draw).
+  (BM_SniperSceneWindowFrame and BM_SniperSceneMovedFrame), at the
+  stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080).
 
 Usage: bench/window_figures.py [BUILD_DIR]   (default build/release)
 Figures only: nothing here is a test. Results go to docs/performance.md by hand.
@@ -37,7 +38,7 @@ def start_xvfb():
     for n in range(90, 140):
         if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
             continue
-        p = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        p = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{n}"):
@@ -99,12 +100,18 @@ def idle_cpu(display):
 
 
 def frames(display):
-    out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene", "--benchmark_format=json"],
+    """The window's frame and the headless draw of the same frame, in ms, at
+    the stage's width and at 1920 (a 1920 x 1080 window)."""
+    out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene(Window|Moved)Frame", "--benchmark_format=json"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, check=True).stdout
-    rows = {b["name"].split("/")[0]: b for b in json.loads(out)["benchmarks"]}
-    window = rows["BM_SniperSceneWindowFrame"]["real_time"] / 1000
-    headless = rows["BM_SniperSceneFrame"]["draw_ms"]
-    return window, headless
+    rows = {}
+    for b in json.loads(out)["benchmarks"]:
+        parts = b["name"].split("/")
+        width = next(p.split(":")[1] for p in parts if p.startswith("width:"))
+        rows[(parts[0], width)] = b
+    return {w: (rows[("BM_SniperSceneWindowFrame", w)]["real_time"] / 1000,
+                rows[("BM_SniperSceneWindowFrame", w)]["cpu_time"] / 1000,
+                rows[("BM_SniperSceneMovedFrame", w)]["real_time"] / 1000) for w in ("1136", "1920")}
 
 
 def main():
@@ -124,10 +131,10 @@ def main():
               f"(medians of {RUNS}), ratio {g_ms / b_ms:.2f} (target <= 1.15)")
         print(f"  game runs: {', '.join(f'{t:.0f}' for t, _ in game)}")
         print(f"  bare runs: {', '.join(f'{t:.0f}' for t, _ in bare)}")
-        print(f"peak RSS: game {g_rss:.0f} MiB, bare {b_rss:.0f} MiB, ratio {g_rss / b_rss:.2f} (target <= 1.3)")
-        w, h = frames(display)
-        print(f"sniper scene frame: window (software path) {w:.2f} ms, headless draw {h:.2f} ms, "
-              f"ratio {w / h:.2f} (target <= 1.2)")
+        print(f"peak RSS: game {g_rss:.0f} MiB, bare {b_rss:.0f} MiB, ratio {g_rss / b_rss:.2f} (target <= 0.6)")
+        for width, (w, c, h) in frames(display).items():
+            print(f"sniper scene frame at width {width}: window (software path) {w:.2f} ms ({c:.2f} ms CPU), "
+                  f"headless draw {h:.2f} ms, ratio {w / h:.2f} (CPU {c / h:.2f}; target <= 1.2)")
         cpu = idle_cpu(display)
         print(f"idle CPU of the title screen over {IDLE_S} s: {cpu:.1f} % of a core (target <= 3 %)")
     finally:

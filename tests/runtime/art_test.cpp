@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "fixtures.hpp"
@@ -37,6 +38,38 @@ TEST_F(Art, LoadErrorsNameFileSymbolAndFault) {
             EXPECT_NE(what.find(r.expect), std::string::npos) << what;
         }
     }
+}
+
+// A folder's files are parsed side by side, yet a fault is the first
+// faulty file's in name order, and a sound folder loads every file with
+// templates shared across files.
+TEST_F(Art, FolderFilesParsedSideBySideFaultInNameOrder) {
+    namespace fs = std::filesystem;
+    // Names of their own, added to the loaded library (a fault adds none).
+    static int run = 0;
+    const std::string tag = "folder" + std::to_string(run++) + "_";
+    const fs::path dir = fs::temp_directory_path() / ("art_" + tag + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; };
+    for (int i = 0; i < 12; ++i)
+        write("f" + std::to_string(10 + i) + ".json", R"({"symbols": {")" + tag + "s" + std::to_string(i) +
+                                                          R"(": {"template": ")" + tag + R"(t", "params": {"c": "#123456"}}}})");
+    write("f30.json", R"({"templates": {")" + tag + R"(t": {"params": {"c": "#000"}, "graphics": {"fill": "${c}", "rect": [0, 0, 1, 1]}}}})");
+    write("f15b.json", R"({"symbols": )");
+    write("f18b.json", R"({"symbols": 3)");
+    try {
+        art::loadDirectory(dir.string());
+        ADD_FAILURE() << "no error";
+    } catch (const ArtError& e) {
+        EXPECT_NE(std::string(e.what()).find("f15b.json"), std::string::npos) << e.what();
+    }
+    fs::remove(dir / "f15b.json");
+    fs::remove(dir / "f18b.json");
+    EXPECT_NO_THROW(art::loadDirectory(dir.string()));
+    EXPECT_TRUE(art::validate().empty());
+    auto clip = rt::Clip::make(tag + "s11");
+    EXPECT_FALSE(clip->graphics().empty()) << "the template of a later file was not applied";
+    fs::remove_all(dir);
 }
 
 // Art files that once crashed the loader or what it builds (found by

@@ -8,6 +8,7 @@
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/display/capture.hpp"
+#include "fixtures.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/testing/harness.hpp"
 
@@ -35,11 +36,7 @@ struct Render : ::testing::Test {
     Render() { h.stage()->color = 0x000000; }
 
     Ptr<rt::Shape> rect(double x, double y, double w, double hh, uint32_t color, double alpha = 1) {
-        auto s = rt::make<rt::Shape>();
-        s->graphics().beginFill(color, alpha);
-        s->graphics().drawRect(x, y, w, hh);
-        s->graphics().endFill();
-        return s;
+        return fixtures::filledRect(x, y, w, hh, color, alpha);
     }
     void draw() { canvas.drawStage(*h.stage()); }
     uint32_t at(int x, int y) const { return canvas.pixel(x, y); }
@@ -373,6 +370,30 @@ TEST_F(Render, CaptureStageIntoABitmap) {
     draw();
     EXPECT_RGB_NEAR(at(600 + 50, 37), 255, 128, 0);
     EXPECT_THROW(rt::captureStage(0), rt::Error);
+}
+
+// A headless capture's text rasters go with it, whatever its scale; the
+// next capture rasterises its texts again and draws them.
+TEST_F(Render, ACaptureFreesItsTextRasters) {
+    h.stage()->addChild(rect(0, 0, 1136, 640, 0x204060));
+    for (int i = 0; i < 20; ++i) {
+        auto t = rt::make<rt::TextField>();
+        t->setTextFormat(rt::TextFormat{"_sans", 20, 0xFFFFFF});
+        t->setWidth(300);
+        t->setText("Kill photo caption " + std::to_string(i));
+        t->setPosition(20, 20 + 28.0 * i);
+        h.stage()->addChild(t);
+    }
+    for (double scale : {1.0, 0.5, 0.5}) {
+        SCOPED_TRACE(scale);
+        auto pic = rt::captureStage(scale);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(rt::captureTextsKept(), 0u);
+        int inked = 0;
+        for (int y = 0; y < pic->height() / 2; ++y)
+            for (int x = 0; x < pic->width() / 3; ++x) inked += (pic->getPixel32(x, y) & 0xFFFFFF) != 0x204060 ? 1 : 0;
+        EXPECT_GT(inked, 200) << "the captions were not drawn";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "support/process.hpp"
@@ -64,7 +65,9 @@ TEST(Window, RunsUnderXvfb) {
             process::runWithin(180, x.env() + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" + drawing + " /proc/" +
                                         std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
         EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
-        EXPECT_NE(inner.out.find("[  PASSED  ] 2 tests"), std::string::npos) << drawing << "\n" << inner.out;
+        // The canvas's own test skips when drawing through the renderer.
+        const std::string passed = std::string("[  PASSED  ] ") + (std::string(drawing) == "canvas" ? "3" : "2") + " tests";
+        EXPECT_NE(inner.out.find(passed), std::string::npos) << drawing << "\n" << inner.out;
     }
 }
 
@@ -222,6 +225,18 @@ struct XView {
         XDestroyImage(img);
         return p;
     }
+    // The whole window's pixels as 0xRRGGBB, row by row.
+    std::vector<uint32_t> image(int w, int h) const {
+        XSync(display, False);
+        std::vector<uint32_t> out;
+        XImage* img = XGetImage(display, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+        if (!img) return out;
+        out.reserve(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF);
+        XDestroyImage(img);
+        return out;
+    }
     void click(int x, int y) const {
         XEvent e{};
         e.xmotion.type = MotionNotify;
@@ -309,6 +324,91 @@ TEST(WindowInside, ABareDisplayKeepsTheWindowAndItsClicksWhereTheStageIsDrawn) {
     // Leaving full screen is still asked for as usual.
     rt::device::setFullScreen(false);
     EXPECT_FALSE(w.fullScreen());
+}
+
+// The canvas path hands the display only the rectangles a frame changed
+// (and what captures drew on the canvas in between): after every kind of
+// change what the X server shows is still, pixel for pixel, the stage drawn
+// whole on a headless canvas.
+TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
+    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
+    if (std::string(std::getenv("ORR_WINDOW_CHILD")) != "canvas") GTEST_SKIP() << "the canvas path's";
+    rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+    h.stage()->color = 0x203040;
+    auto shape = [&](double x, double y, double w, double hh, uint32_t color, double alpha) {
+        auto s = rt::make<rt::Shape>();
+        s->graphics().beginFill(color, alpha);
+        s->graphics().drawRect(0, 0, w, hh);
+        s->setPosition(x, y);
+        return h.stage()->addChild(s);
+    };
+    shape(0, 0, 1136, 640, 0x335566, 1);
+    auto square = shape(100, 100, 80, 80, 0xFF8000, 1);
+    auto veil = shape(400, 200, 300, 200, 0xFFFFFF, 0.3);
+    auto label = rt::make<rt::TextField>();
+    label->setTextFormat(rt::TextFormat{"_sans", 24, 0xFFFFFF});
+    label->setWidth(400);
+    label->setText("Score 0");
+    label->setPosition(600, 60);
+    h.stage()->addChild(label);
+
+    rt::WindowOptions opts;
+    opts.drawing = rt::WindowOptions::Drawing::Canvas;
+    rt::Window w(h.runtime(), opts);
+    w.open();
+    const XView x(w.sdlWindow());
+    ASSERT_TRUE(x.display);
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(w.sdlWindow(), &pw, &ph);
+    auto expectShowsTheStage = [&](const char* what) {
+        SCOPED_TRACE(what);
+        rt::SoftwareCanvas whole(pw, ph);
+        whole.painter().setDamageOnly(false);
+        whole.drawStage(*h.stage());
+        const std::vector<uint32_t> shown = x.image(pw, ph);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(pw) * ph);
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int yy = 0; yy < ph; ++yy)
+            for (int xx = 0; xx < pw; ++xx)
+                if (shown[static_cast<size_t>(yy) * pw + xx] != (whole.pixel(xx, yy) & 0xFFFFFF) && wrong++ == 0) {
+                    firstX = xx;
+                    firstY = yy;
+                }
+        EXPECT_EQ(wrong, 0) << "first at (" << firstX << ", " << firstY << ")";
+    };
+    w.frames(2);
+    expectShowsTheStage("the first frame");
+    square->setX(103.5);
+    w.frames(1);
+    expectShowsTheStage("a small move");
+    label->setText("Score 120");
+    veil->setAlpha(0.6);
+    w.frames(1);
+    expectShowsTheStage("a text and a translucent veil");
+    // A capture drawn on the canvas between two frames, with the tree as
+    // `prepare` set it.
+    std::shared_ptr<rt::BitmapData> picture;
+    rt::PendingCapture ask;
+    ask.prepare = [&] {
+        square->setVisible(false);
+        veil->setX(0);
+        return true;
+    };
+    ask.restore = [&] {
+        square->setVisible(true);
+        veil->setX(400);
+    };
+    ask.done = [&](std::shared_ptr<rt::BitmapData> p) { picture = std::move(p); };
+    rt::captureAtNextDraw(std::move(ask));
+    for (int i = 0; i < 100 && !picture; ++i) w.pass(0);
+    ASSERT_TRUE(picture);
+    square->setY(300);
+    w.frames(2);
+    expectShowsTheStage("after a capture");
+    // Exposed: everything is handed over again.
+    pushWindowEvent(w.sdlWindow(), SDL_WINDOWEVENT_EXPOSED);
+    w.frames(1);
+    expectShowsTheStage("after an expose");
 }
 
 }  // namespace

@@ -52,4 +52,13 @@ struct Fixture {
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
 };
 
+// A shape holding one filled rectangle.
+inline rt::Ptr<rt::Shape> filledRect(double x, double y, double w, double h, uint32_t color, double alpha = 1) {
+    auto s = rt::make<rt::Shape>();
+    s->graphics().beginFill(color, alpha);
+    s->graphics().drawRect(x, y, w, h);
+    s->graphics().endFill();
+    return s;
+}
+
 }  // namespace fixtures

@@ -1,6 +1,10 @@
 #include "runtime/art/library.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -427,6 +431,20 @@ size_t depthOf(const json& doc) {
     return deepest;
 }
 
+// Runs work(0) .. work(n - 1) on up to four threads, this one among them;
+// returns when every call has returned (work must not throw).
+void inParallel(size_t n, const std::function<void(size_t)>& work) {
+    const size_t threads = std::min<size_t>({4, n, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < n;) work(i);
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
+}
+
 // The document of a file: valid JSON (a number beyond double range
 // included), an object, nested no deeper than kMaxJsonDepth.
 json parseDocument(const std::string& text, const std::string& fileName) {
@@ -494,13 +512,25 @@ void loadDirectory(const std::string& dir) {
     if (ec) throw ArtError("art: cannot list " + dir + ": " + ec.message());
     std::sort(files.begin(), files.end());
     // Every file read first, so that a file may derive from a template of a
-    // file that sorts after it.
-    std::vector<json> docs;
-    for (auto& f : files) {
-        docs.push_back(readDocument(f.string()));
-        shareTemplates(docs.back(), false);
+    // file that sorts after it. The files are read and parsed on a few
+    // threads (each document is its own); a fault is that of the first
+    // faulty file in name order, as when they are read one by one.
+    std::vector<json> docs(files.size());
+    std::vector<std::exception_ptr> faults(files.size());
+    inParallel(files.size(), [&](size_t i) {
+        try {
+            docs[i] = readDocument(files[i].string());
+        } catch (...) {
+            faults[i] = std::current_exception();
+        }
+    });
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (faults[i]) std::rethrow_exception(faults[i]);
+        shareTemplates(docs[i], false);
     }
     for (size_t i = 0; i < files.size(); ++i) loadDocument(docs[i], files[i].filename().string());
+    // The documents' many small nodes are let go on the same threads.
+    inParallel(docs.size(), [&](size_t i) { json().swap(docs[i]); });
 }
 
 std::vector<std::string> validate() {

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "runtime/runtime.hpp"
 
 namespace rt {
@@ -115,6 +120,7 @@ void Fonts::closeAll() {
     for (auto& [k, f] : open_)
         if (f.font) TTF_CloseFont(f.font);
     open_.clear();
+    files_.clear();  // after the faces that read them
     chains_.clear();
     advanceMemo_.clear();
 }
@@ -174,7 +180,11 @@ TTF_Font* Fonts::font(const FontFace& face, int px) {
         if (lru->second.font) TTF_CloseFont(lru->second.font);
         open_.erase(lru);
     }
-    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+    // From the file mapped into memory: FreeType then reads a glyph's
+    // outline without a seek and a read for each glyph it loads.
+    const MappedFile& file = mapped(face.file);
+    TTF_Font* f = file.data ? TTF_OpenFontIndexRW(SDL_RWFromConstMem(file.data, static_cast<int>(file.size)), 1, px, face.index)
+                            : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
     if (f) {
         TTF_SetFontStyle(f, style);
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
@@ -184,6 +194,28 @@ TTF_Font* Fonts::font(const FontFace& face, int px) {
     }
     open_[key] = OpenFont{f, ++useClock_};
     return f;
+}
+
+Fonts::MappedFile::~MappedFile() {
+    if (data) munmap(const_cast<void*>(data), size);
+}
+
+const Fonts::MappedFile& Fonts::mapped(const std::string& path) {
+    auto [it, fresh] = files_.try_emplace(path);
+    MappedFile& m = it->second;
+    if (!fresh) return m;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return m;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (1 << 30)) {
+        void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            m.data = p;
+            m.size = static_cast<size_t>(st.st_size);
+        }
+    }
+    ::close(fd);
+    return m;
 }
 
 int Fonts::faceFor(Chain& c, char32_t cp) {
@@ -238,6 +270,26 @@ double Fonts::lineHeight(const TextFormat& f) {
     return static_cast<double>(TTF_FontHeight(font)) / kRefPx * f.size;
 }
 
+int Fonts::rasterPixels(const TextField& field, double pixelsPerUnit) {
+    const TextFormat& f = field.format();
+    double widest = 0;
+    for (const auto& l : field.lines()) widest = std::max(widest, l.width);
+    double pxD = std::round(f.size * pixelsPerUnit);
+    if (widest > 0) pxD = std::min(pxD, std::floor(kMaxRasterWidth * 0.9 * f.size / widest));
+    return static_cast<int>(std::clamp(pxD, 1.0, static_cast<double>(kMaxPx)));
+}
+
+std::string Fonts::rasterKey(const TextField& field, double pixelsPerUnit, uint32_t rgb) {
+    const TextFormat& f = field.format();
+    std::string key = chainKey(f) + "|" + std::to_string(f.size) + "|" + std::to_string(rasterPixels(field, pixelsPerUnit)) + "|" +
+                      std::to_string(rgb & 0xFFFFFF);
+    for (const auto& l : field.lines()) {
+        key += '\n';
+        key += l.text;
+    }
+    return key;
+}
+
 TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb) {
     TextRaster out;
     const TextFormat& f = field.format();
@@ -252,9 +304,7 @@ TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32
     }
     if (!any) return out;
 
-    double pxD = std::round(f.size * pixelsPerUnit);
-    if (widest > 0) pxD = std::min(pxD, std::floor(kMaxRasterWidth * 0.9 * f.size / widest));
-    const int px = static_cast<int>(std::clamp(pxD, 1.0, static_cast<double>(kMaxPx)));
+    const int px = rasterPixels(field, pixelsPerUnit);
     out.unitsPerPixel = f.size / px;
 
     TTF_Font* primary = font(c.faces[0], px);

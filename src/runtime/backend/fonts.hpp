@@ -66,6 +66,11 @@ public:
     // The field's lines (TextField::lines()) drawn at `pixelsPerUnit` in
     // the colour `rgb`.
     TextRaster rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb = 0xFFFFFF);
+    // The glyph size in pixels rasterize draws the field at.
+    static int rasterPixels(const TextField& field, double pixelsPerUnit);
+    // What rasterize's result depends on, as a key: two fields with equal
+    // keys rasterise to the same pixels.
+    static std::string rasterKey(const TextField& field, double pixelsPerUnit, uint32_t rgb);
 
     // Drops every open face and cache and restarts fontconfig, so the next
     // use looks the fonts up again (the start-up benchmark).
@@ -94,6 +99,17 @@ private:
         uint64_t used = 0;
     };
     std::map<std::string, OpenFont> open_;
+    // Font files mapped read-only, shared by every size opened from them.
+    struct MappedFile {
+        const void* data = nullptr;
+        size_t size = 0;
+        MappedFile() = default;
+        MappedFile(const MappedFile&) = delete;
+        MappedFile& operator=(const MappedFile&) = delete;
+        ~MappedFile();
+    };
+    const MappedFile& mapped(const std::string& path);
+    std::map<std::string, MappedFile> files_;
     uint64_t useClock_ = 0;
     std::unordered_map<std::string, double> advanceMemo_;
     bool warned_ = false;

@@ -36,20 +36,34 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 }  // namespace
 
+// A field's glyphs in a texture, shared by every field that rasterises to
+// the same pixels (Fonts::rasterKey).
+struct Painter::TextTexture {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    std::vector<TextRaster::Line> lines;
+    double unitsPerPixel = 1;
+    size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+    ~TextTexture() {
+        if (tex) SDL_DestroyTexture(tex);
+    }
+};
+
 struct Painter::TextEntry {
     std::weak_ptr<const Node> life;
     uint64_t version = 0;
     uint32_t ink = 0;        // the glyphs' colour
     double rasterScale = 0;  // pixels per unit the raster was made at
-    double lastScale = 0;    // pixels per unit at the previous draw
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    std::vector<TextRaster::Line> lines;
-    double unitsPerPixel = 1;
-    ~TextEntry() {
-        if (tex) SDL_DestroyTexture(tex);
-    }
+    double lastScale = 0;    // pixels per unit at the previous frame
+    std::shared_ptr<TextTexture> raster;
+    bool pending = false;    // the raster is to be made at rasterScale when drawn
 };
+
+namespace {
+// Recently drawn rasters kept after their fields are gone, so that a screen
+// shown again (its fields made anew) finds its texts rasterised.
+constexpr size_t kRecentTextBytes = size_t{4} << 20;
+}  // namespace
 
 struct Painter::BitmapEntry {
     std::weak_ptr<BitmapData> life;
@@ -78,6 +92,7 @@ bool Painter::spanFill() const {
 }
 
 Painter::~Painter() {
+    recentTexts_.clear();
     texts_.clear();
     bitmaps_.clear();
 }
@@ -86,37 +101,78 @@ Painter::~Painter() {
 // entry points
 
 void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h) {
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     const Point tl = view.toOutput(0, 0), br = view.toOutput(kStageWidth, kStageHeight);
     SDL_Rect area = outerPixels(Rect{tl.x, tl.y, br.x - tl.x, br.y - tl.y});
     SDL_Rect out{0, 0, w, h};
     SDL_IntersectRect(&area, &out, &area);
-    const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
-    if (bars) {
-        SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-        SDL_RenderClear(r_);
+    begin(stage, view.matrix(), area);
+    // The last frame's picture is still in the target when this painter
+    // drew it there at the same size, colour and view: only what changed
+    // since is drawn again.
+    const bool partial = damage_ && spans_ && drawn_.valid && drawn_.w == w && drawn_.h == h &&
+                         drawn_.color == stage.color && SDL_RectEquals(&drawn_.area, &area);
+    std::vector<SDL_Rect> region;
+    if (partial) {
+        region = damageSince();
+    } else {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
+        if (bars) {
+            SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+            SDL_RenderClear(r_);
+        }
+        SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
+        if (bars)
+            SDL_RenderFillRect(r_, &area);
+        else
+            SDL_RenderClear(r_);
+        region.push_back(area);
     }
-    SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
-    if (bars)
-        SDL_RenderFillRect(r_, &area);
-    else
-        SDL_RenderClear(r_);
-    draw(stage, view.matrix(), &area);
+    if (partial && !region.empty()) {
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
+        SDL_RenderFillRects(r_, region.data(), static_cast<int>(region.size()));
+    }
+    for (const SDL_Rect& d : region) {
+        stats_.damagedPixels += static_cast<int64_t>(d.w) * d.h;
+        render(d);
+    }
+    finish();
+    changed_ = partial ? std::move(region) : std::vector<SDL_Rect>{out};
+    drawn_ = {true, w, h, stage.color, area};
+    previous_.swap(items_);
 }
 
 void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect* clip) {
+    SDL_Rect all{0, 0, 0, 0};
+    if (clip) {
+        all = *clip;
+    } else if (target_) {
+        all = SDL_Rect{0, 0, target_->w, target_->h};
+    } else {
+        SDL_GetRendererOutputSize(r_, &all.w, &all.h);
+    }
+    begin(root, stageToOutput, all);
+    render(all);
+    finish();
+    changed_.assign(1, all);
+    drawn_.valid = false;  // the target holds another picture now
+}
+
+void Painter::begin(const Node& root, const Matrix& stageToOutput, const SDL_Rect& clip) {
     stats_ = {};
     spans_ = spanFill();
     spanRun_ = false;
     stageToOut_ = stageToOutput;
     masks_.clear();
     collectMasks(root, masks_);
-    clips_.clear();
-    if (clip) clips_.push_back(*clip);
-    applyClip();
+    items_.clear();
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
-    drawNode(root, parent, ColorTransform{});
+    if (clip.w > 0 && clip.h > 0) collect(root, parent, ColorTransform{}, clip);
+}
+
+void Painter::finish() {
     flush();
     clips_.clear();
     SDL_RenderSetClipRect(r_, nullptr);
@@ -124,9 +180,9 @@ void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect
 }
 
 // ---------------------------------------------------------------------------
-// the tree
+// the tree, as the list of what it draws
 
-void Painter::drawNode(const Node& n, const Matrix& parent, const ColorTransform& parentColor) {
+void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip) {
     if (!n.visible() || n.alpha() <= 0) return;
     if (!masks_.empty() && std::find(masks_.begin(), masks_.end(), &n) != masks_.end()) return;
     ColorTransform own = n.colorTransform();
@@ -135,22 +191,82 @@ void Painter::drawNode(const Node& n, const Matrix& parent, const ColorTransform
     if (c.am <= 0 && c.ao <= 0) return;
     const Matrix m = parent * n.matrix();
 
-    bool clipped = false;
     if (const Ptr<Node>& mask = n.mask()) {
         const Rect b = mask->getBounds(nullptr);
         if (b.empty()) return;  // an empty mask shows nothing
-        if (!pushClip(stageToOut_.apply(b))) return;
-        clipped = true;
+        SDL_Rect r = outerPixels(stageToOut_.apply(b));
+        if (!SDL_IntersectRect(&r, &clip, &clip)) return;
     }
-    drawMesh(n, m, c);
+    if (const Graphics* g = n.graphicsIfAny(); g && !g->empty()) {
+        const Mesh& mesh = g->data().mesh();
+        if (!mesh.indices.empty()) {
+            Item it = item(Item::Mesh, n, m, c, clip, meshBounds(mesh, m));
+            if (it.bounds.w > 0) {
+                it.content = std::shared_ptr<const void>(g->shared());
+                it.version = g->version();
+                items_.push_back(std::move(it));
+            }
+        }
+    }
     if (auto* t = dynamic_cast<const TextField*>(&n)) {
-        drawText(*t, m, c);
+        const double ppu = pixelScale(m);
+        if (t->text().empty() || !(ppu > 0)) return;
+        const bool fresh = trackText(*t, ppu, textInk(*t, c));
+        Item it = item(Item::Text, n, m, c, clip, cullText_ ? textBounds(*t, m) : Rect{-1e7, -1e7, 2e7, 2e7});
+        if (it.bounds.w <= 0) return;  // neither laid out into glyphs nor rasterised
+        it.fresh = fresh;
+        it.content = t->weak_from_this().lock();
+        it.version = t->version();
+        items_.push_back(std::move(it));
     } else if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
-        drawBitmap(*b, m, c);
+        const auto& d = b->bitmapData();
+        if (!d || d->width() <= 0 || d->height() <= 0) return;
+        Item it = item(Item::Bitmap, n, m, c, clip,
+                       m.apply(Rect{0, 0, static_cast<double>(d->width()), static_cast<double>(d->height())}));
+        if (it.bounds.w <= 0) return;
+        it.content = d;
+        it.version = d->version() * 2 + (b->smoothing ? 1 : 0);
+        items_.push_back(std::move(it));
     } else {
-        for (const auto& child : n.children()) drawNode(*child, m, c);
+        for (const auto& child : n.children()) collect(*child, m, c, clip);
     }
-    if (clipped) popClip();
+}
+
+Painter::Item Painter::item(Item::Kind kind, const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
+                            const Rect& outputBounds) {
+    Item it;
+    it.kind = kind;
+    it.node = &n;
+    it.m = m;
+    it.c = c;
+    it.clip = clip;
+    // Two pixels around the bounds: corners are truncated, not rounded,
+    // and scaled copies round their rectangles.
+    SDL_Rect b = clip;  // not a number: the whole clip
+    if (outputBounds.width >= 0 && outputBounds.height >= 0) {
+        constexpr double kFar = 1 << 24;  // far beyond any output; keeps the conversion defined
+        const double x0 = std::clamp(outputBounds.x, -kFar, kFar), y0 = std::clamp(outputBounds.y, -kFar, kFar);
+        const double x1 = std::clamp(outputBounds.right(), -kFar, kFar), y1 = std::clamp(outputBounds.bottom(), -kFar, kFar);
+        b = outerPixels(Rect{x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4});
+    }
+    if (!SDL_IntersectRect(&b, &clip, &it.bounds)) it.bounds = SDL_Rect{0, 0, 0, 0};
+    return it;
+}
+
+// Every drawn item at its place, in order; a change shows as an item that
+// appears, goes, moves in the order or differs in what it draws.
+void Painter::render(const SDL_Rect& region) {
+    for (const Item& it : items_) {
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&it.bounds, &region, &clip)) continue;
+        if (!SDL_IntersectRect(&it.clip, &region, &clip)) continue;
+        setClip(clip);
+        switch (it.kind) {
+            case Item::Mesh: drawMesh(*it.node, it.m, it.c); break;
+            case Item::Text: drawText(static_cast<const TextField&>(*it.node), it.m, it.c); break;
+            case Item::Bitmap: drawBitmap(static_cast<const Bitmap&>(*it.node), it.m, it.c); break;
+        }
+    }
 }
 
 void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) {
@@ -357,34 +473,331 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
     // that lightens needs white glyphs tinted by the exact colour: one
     // colour per field, so the whole transform applies exactly.
     const uint32_t rgb = t.format().color;
-    const bool lightens = c.ro > 0 || c.go > 0 || c.bo > 0 || c.rm > 1 || c.gm > 1 || c.bm > 1;
+    const bool lightens = lightensText(c);
     SDL_Color col;
     if (lightens)
         col = SDL_Color{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
                         clamp8((rgb & 0xFF) * c.bm + c.bo), clamp8(255 * c.am + c.ao)};
     else
         col = SDL_Color{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
-    TextEntry* e = textFor(t, ppu, lightens ? 0xFFFFFFu : rgb);
-    if (!e || !e->tex) return;
+    TextEntry* e = textFor(t);
+    if (!e || !e->raster) return;
+    const TextTexture& r = *e->raster;
+    forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
+        quad(r.tex, true, m, at, 0, static_cast<float>(l.y) / r.h, static_cast<float>(l.w) / r.w,
+             static_cast<float>(l.y + l.h) / r.h, col);
+    });
+}
+
+// Each drawn line of a field's raster with the rectangle it is drawn in
+// (the field's own units).
+template <class Fn>
+void Painter::forEachLine(const TextField& t, const TextTexture& r, Fn&& fn) {
     const Rect box = t.ownBounds();
-    const double g = TextField::kGutter, k = e->unitsPerPixel, lh = t.lineHeight();
+    const double g = TextField::kGutter, k = r.unitsPerPixel, lh = t.lineHeight();
     const double inner = box.width - 2 * g;
     const double shift = t.format().align == TextAlign::Center ? 0.5 : t.format().align == TextAlign::Right ? 1 : 0;
-    for (size_t i = 0; i < e->lines.size(); ++i) {
-        const TextRaster::Line& l = e->lines[i];
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        const TextRaster::Line& l = r.lines[i];
         if (l.w <= 0 || l.h <= 0) continue;
         const double w = l.w * k;
         const double x = box.x + g + (inner - w) * shift;
         const double y = box.y + g + static_cast<double>(i) * lh + l.top * k;
-        quad(e->tex, true, m, Rect{x, y, w, l.h * k}, 0, static_cast<float>(l.y) / e->h,
-             static_cast<float>(l.w) / e->w, static_cast<float>(l.y + l.h) / e->h, col);
+        fn(l, Rect{x, y, w, l.h * k});
     }
+}
+
+// Where a field's copies land in output pixels when its raster is made
+// (two pixels around), else its bounds.
+SDL_Rect Painter::blitBounds(const Item& it) {
+    auto e = texts_.find(it.node);
+    if (e == texts_.end() || !e->second || e->second->pending || !e->second->raster) return it.bounds;
+    BoundsBuilder bb;
+    forEachLine(static_cast<const TextField&>(*it.node), *e->second->raster, [&](const TextRaster::Line&, const Rect& at) {
+        const Rect o = it.m.apply(at);
+        bb.add(o.x, o.y);
+        bb.add(o.right(), o.bottom());
+    });
+    if (!bb.any()) return SDL_Rect{0, 0, 0, 0};
+    const Rect o = bb.rect();
+    SDL_Rect b = outerPixels(Rect{o.x - 2, o.y - 2, o.width + 4, o.height + 4});
+    if (!SDL_IntersectRect(&b, &it.bounds, &b)) return SDL_Rect{0, 0, 0, 0};
+    return b;
+}
+
+// ---------------------------------------------------------------------------
+// damage
+
+namespace {
+
+bool sameMatrix(const Matrix& a, const Matrix& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
+
+// What of r lies outside c, as at most four rectangles appended to out:
+// the bands above and below c, then the parts left and right of it.
+void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&r, &c, &in)) {
+        out.push_back(r);
+        return;
+    }
+    if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});
+    if (in.y + in.h < r.y + r.h) out.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
+    if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});
+    if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+}
+
+// The most rectangles a frame is drawn in: beyond it the two whose union
+// grows least are joined.
+constexpr size_t kMostRects = 12;
+
+// Joins rectangles until none overlaps another and there are at most
+// kMostRects.
+void disjoin(std::vector<SDL_Rect>& rs) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < rs.size() && !joined; ++i)
+            for (size_t j = i + 1; j < rs.size() && !joined; ++j)
+                if (SDL_HasIntersection(&rs[i], &rs[j])) {
+                    SDL_UnionRect(&rs[i], &rs[j], &rs[i]);
+                    rs.erase(rs.begin() + static_cast<ptrdiff_t>(j));
+                    joined = true;
+                }
+        if (!joined && rs.size() > kMostRects) {
+            size_t bi = 0, bj = 1;
+            int64_t bestGrowth = INT64_MAX;
+            for (size_t i = 0; i < rs.size(); ++i)
+                for (size_t j = i + 1; j < rs.size(); ++j) {
+                    SDL_Rect u;
+                    SDL_UnionRect(&rs[i], &rs[j], &u);
+                    const int64_t growth = area(u) - area(rs[i]) - area(rs[j]);
+                    if (growth < bestGrowth) bestGrowth = growth, bi = i, bj = j;
+                }
+            SDL_UnionRect(&rs[bi], &rs[bj], &rs[bi]);
+            rs.erase(rs.begin() + static_cast<ptrdiff_t>(bj));
+            joined = true;
+        }
+    }
+}
+
+}  // namespace
+
+bool Painter::sameDrawing(const Item& was, const Item& is) {
+    if (was.kind != is.kind || was.version != is.version || was.content.owner_before(is.content) ||
+        is.content.owner_before(was.content) || was.content.expired())
+        return false;
+    if (!sameMatrix(was.m, is.m) || !(was.c == is.c) || !SDL_RectEquals(&was.clip, &is.clip) ||
+        !SDL_RectEquals(&was.bounds, &is.bounds))
+        return false;
+    // The same field at the same place may still be rasterised afresh (its
+    // scale settled after a tween): that draws other pixels.
+    return !is.fresh;
+}
+
+// What changed since the previous frame as a few disjoint rectangles: the
+// old and the new place of every item that appeared, went, moved in the
+// order or draws otherwise, less what an unchanged opaque rectangle drawn
+// above it hides. A rectangle that cuts a text or a bitmap is widened
+// to take it whole, so that its copy is clipped as a full draw clips it.
+std::vector<SDL_Rect> Painter::damageSince() {
+    std::unordered_map<const Node*, size_t> before;  // node -> index of its last item
+    before.reserve(previous_.size());
+    for (size_t i = 0; i < previous_.size(); ++i) before[previous_[i].node] = i;
+    struct Source {
+        SDL_Rect r;
+        bool old;      // a place in the previous frame
+        size_t index;  // in that frame's list
+    };
+    std::vector<Source> sources;
+    std::vector<char> matched(previous_.size(), 0);
+    std::vector<size_t> pair(items_.size(), SIZE_MAX);  // index before, for the items found there
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& is = items_[i];
+        auto f = before.find(is.node);
+        if (f == before.end()) continue;
+        // A node's mesh comes just before its text or bitmap.
+        size_t j = f->second;
+        if (previous_[j].kind != is.kind && j > 0 && previous_[j - 1].node == is.node && previous_[j - 1].kind == is.kind) --j;
+        if (previous_[j].kind != is.kind || matched[j]) continue;
+        matched[j] = 1;
+        pair[i] = j;
+    }
+    // The items that kept their order: the longest run of found items whose
+    // indices before increase; the others moved in the order.
+    std::vector<char> kept(items_.size(), 0);
+    {
+        std::vector<size_t> tails, tailAt, from(items_.size(), SIZE_MAX);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (pair[i] == SIZE_MAX) continue;
+            const size_t k = static_cast<size_t>(
+                std::lower_bound(tails.begin(), tails.end(), pair[i]) - tails.begin());
+            if (k == tails.size()) {
+                tails.push_back(pair[i]);
+                tailAt.push_back(i);
+            } else {
+                tails[k] = pair[i];
+                tailAt[k] = i;
+            }
+            from[i] = k > 0 ? tailAt[k - 1] : SIZE_MAX;
+        }
+        for (size_t i = tailAt.empty() ? SIZE_MAX : tailAt.back(); i != SIZE_MAX; i = from[i]) kept[i] = 1;
+    }
+    std::vector<size_t> wasAt(items_.size(), SIZE_MAX);  // unchanged items: their index before
+    std::vector<size_t> covers;                          // unchanged items that paint opaque rectangles
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& is = items_[i];
+        const size_t j = pair[i];
+        if (j == SIZE_MAX) {
+            sources.push_back({is.bounds, false, i});
+            continue;
+        }
+        if (kept[i] && sameDrawing(previous_[j], is)) {
+            wasAt[i] = j;
+            // What it covers, found once while it stays as it is.
+            Item& it = items_[i];
+            if (previous_[j].coverKnown) {
+                it.cover = previous_[j].cover;
+            } else if (it.kind == Item::Mesh) {
+                if (const Graphics* g = it.node->graphicsIfAny()) it.cover = opaqueCover(g->data().mesh(), it.m, it.c, it.clip);
+            }
+            it.coverKnown = true;
+            if (it.cover.w > 0) covers.push_back(i);
+            continue;
+        }
+        sources.push_back({previous_[j].bounds, true, j});
+        sources.push_back({is.bounds, false, i});
+    }
+    for (size_t j = 0; j < previous_.size(); ++j)
+        if (!matched[j]) sources.push_back({previous_[j].bounds, true, j});
+
+    // Each change less what unchanged opaque rectangles above it hide.
+    std::vector<SDL_Rect> rects, pieces, left;
+    for (const Source& src : sources) {
+        pieces.assign(1, src.r);
+        for (size_t k = 0; k < covers.size() && !pieces.empty(); ++k) {
+            const size_t i = covers[k];
+            const bool above = src.old ? wasAt[i] > src.index : i > src.index;
+            if (!above) continue;
+            left.clear();
+            for (const SDL_Rect& p : pieces) subtract(p, items_[i].cover, left);
+            pieces.swap(left);
+        }
+        rects.insert(rects.end(), pieces.begin(), pieces.end());
+    }
+    disjoin(rects);
+    if (rects.size() == 1 && SDL_RectEquals(&rects[0], &drawn_.area)) return rects;  // all of it
+    std::vector<SDL_Rect> blits;  // where each text's and bitmap's copies land
+    for (const Item& it : items_)
+        if (it.kind != Item::Mesh) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
+    for (bool widened = true; widened && !rects.empty();) {
+        widened = false;
+        for (const SDL_Rect& b : blits) {
+            if (b.w <= 0) continue;
+            for (SDL_Rect& r : rects)
+                if (SDL_HasIntersection(&r, &b) && !contains(r, b)) {
+                    SDL_UnionRect(&r, &b, &r);
+                    widened = true;
+                }
+        }
+        if (widened) disjoin(rects);
+    }
+    return rects;
+}
+
+// Where a field's glyphs can fall, in output pixels, bounded without
+// rasterising them: a glyph is at most 1.5 sizes wide (the layout's own
+// widths may come from other metrics than the glyphs'), a line's ink
+// reaches at most a size above its top and three below, and alignment
+// shifts a line inside the box as drawText does.
+Rect Painter::textBounds(const TextField& t, const Matrix& m) {
+    const auto& lines = t.lines();
+    const double size = t.format().size;
+    double widest = 0;
+    for (const TextLine& l : lines)
+        widest = std::max({widest, l.width, static_cast<double>(utf16Length(l.text)) * size * 1.5});
+    widest += size;
+    const Rect box = t.ownBounds();
+    const double g = TextField::kGutter, inner = box.width - 2 * g;
+    const double shift = t.format().align == TextAlign::Center ? 0.5 : t.format().align == TextAlign::Right ? 1 : 0;
+    const double x0 = std::min(box.x, box.x + g + (inner - widest) * shift);
+    const double x1 = std::max(box.right(), box.x + g + inner * shift + widest * (1 - shift));
+    const double y0 = std::min(box.y, box.y + g - size);
+    const double y1 = std::max(box.bottom(), box.y + g + static_cast<double>(lines.size()) * t.lineHeight() + 3 * size);
+    return m.apply(Rect{x0, y0, x1 - x0, y1 - y0});
+}
+
+Rect Painter::meshBounds(const Mesh& mesh, const Matrix& m) {
+    BoundsBuilder bb;
+    for (const MeshVertex& v : mesh.vertices) bb.add(v.x, v.y);
+    return m.apply(bb.rect());
+}
+
+// The largest opaque rectangle of one colour among a mesh's quads on an
+// unrotated node, as the pixels the span fill paints (its corners snapped
+// as SDL snaps them), inside the clip; empty when there is none.
+SDL_Rect Painter::opaqueCover(const Mesh& mesh, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip) {
+    SDL_Rect best{0, 0, 0, 0};
+    if (m.b != 0 || m.c != 0) return best;
+    const bool plain = c.identity();
+    auto opaque = [&](const MeshVertex& v) { return plain ? v.a == 255 : clamp8(v.a * c.am + c.ao) == 255; };
+    const auto& ti = mesh.indices;
+    const auto& vs = mesh.vertices;
+    for (size_t i = 0; i + 6 <= ti.size(); i += 3) {
+        if (ti[i + 3] != ti[i] || ti[i + 4] != ti[i + 2]) continue;
+        const MeshVertex* q[4] = {&vs[static_cast<size_t>(ti[i])], &vs[static_cast<size_t>(ti[i + 1])],
+                                  &vs[static_cast<size_t>(ti[i + 2])], &vs[static_cast<size_t>(ti[i + 5])]};
+        bool ok = true;
+        for (const MeshVertex* v : q)
+            ok = ok && opaque(*v) && v->r == q[0]->r && v->g == q[0]->g && v->b == q[0]->b && v->a == q[0]->a;
+        if (!ok) continue;
+        SDL_Point p[4];
+        for (int k = 0; k < 4; ++k) {
+            const Point o = m.apply(q[k]->x, q[k]->y);
+            p[k] = spans::snap(SDL_FPoint{static_cast<float>(o.x), static_cast<float>(o.y)});
+        }
+        const bool rect = (p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x) ||
+                          (p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y);
+        if (!rect) continue;
+        SDL_Rect r{std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y), std::abs(p[2].x - p[0].x), std::abs(p[2].y - p[0].y)};
+        if (!SDL_IntersectRect(&r, &clip, &r)) continue;
+        if (static_cast<int64_t>(r.w) * r.h > static_cast<int64_t>(best.w) * best.h) best = r;
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------------------
 // caches
 
-Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t ink) {
+bool Painter::lightensText(const ColorTransform& c) { return c.ro > 0 || c.go > 0 || c.bo > 0 || c.rm > 1 || c.gm > 1 || c.bm > 1; }
+
+uint32_t Painter::textInk(const TextField& t, const ColorTransform& c) { return lightensText(c) ? 0xFFFFFFu : t.format().color; }
+
+// The scale a field is to be rasterised at now, 0 when its raster serves.
+double Painter::wantedScale(const TextEntry& e, const TextField& t, double ppu, uint32_t ink) {
+    if (e.rasterScale == 0 || e.version != t.version() || e.ink != ink) return ppu;
+    if (std::fabs(e.rasterScale / ppu - 1) <= 0.01) return 0;
+    // At rest the raster matches the output pixel for pixel; while the
+    // scale animates, a raster a little larger than needed is kept so a
+    // tween does not rasterise every frame.
+    if (std::fabs(e.lastScale / ppu - 1) < 0.001) return ppu;
+    if (e.rasterScale < ppu || e.rasterScale > ppu * 1.25) return ppu * 1.15;
+    return 0;
+}
+
+// Every field the frame reaches, drawn or not: the scale its raster is to
+// have now, decided frame by frame whether or not it shows, so a field
+// comes into view with the raster it would have had if drawn all along.
+// The raster itself is made when the field is drawn. True when the raster
+// is to be made afresh.
+bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     auto& slot = texts_[&t];
     if (slot && slot->life.expired()) slot.reset();  // a new field at a recycled address
     if (!slot) {
@@ -392,43 +805,65 @@ Painter::TextEntry* Painter::textFor(const TextField& t, double ppu, uint32_t in
         slot->life = t.weak_from_this();
     }
     TextEntry& e = *slot;
-    double want = 0;
-    if (!e.tex || e.version != t.version() || e.ink != ink) {
-        want = ppu;
-    } else if (std::fabs(e.rasterScale / ppu - 1) > 0.01) {
-        // At rest the raster matches the output pixel for pixel; while the
-        // scale animates, a raster a little larger than needed is kept so a
-        // tween does not rasterise every frame.
-        const bool settled = std::fabs(e.lastScale / ppu - 1) < 0.001;
-        if (settled)
-            want = ppu;
-        else if (e.rasterScale < ppu || e.rasterScale > ppu * 1.25)
-            want = ppu * 1.15;
-    }
+    const double want = wantedScale(e, t, ppu, ink);
     e.lastScale = ppu;
-    if (want > 0) {
-        if (e.tex) SDL_DestroyTexture(e.tex);
-        e.tex = nullptr;
-        e.lines.clear();
-        e.version = t.version();
-        e.ink = ink;
-        e.rasterScale = want;
-        TextRaster r = Fonts::get().rasterize(t, want, ink);
-        ++stats_.textRasters;
-        if (r.surface) {
-            flush();  // the texture is new: nothing batched can refer to it
-            e.tex = SDL_CreateTextureFromSurface(r_, r.surface);
-            if (e.tex) {
-                SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
-                e.w = r.surface->w;
-                e.h = r.surface->h;
-                e.lines = std::move(r.lines);
-                e.unitsPerPixel = r.unitsPerPixel;
-            }
-        }
+    if (want <= 0) return false;
+    e.version = t.version();
+    e.ink = ink;
+    e.rasterScale = want;
+    e.raster.reset();
+    e.pending = true;
+    return true;
+}
+
+Painter::TextEntry* Painter::textFor(const TextField& t) {
+    auto found = texts_.find(&t);
+    if (found == texts_.end() || !found->second) return nullptr;
+    TextEntry& e = *found->second;
+    if (e.pending) {
+        e.pending = false;
+        e.raster = rasterFor(t, e.rasterScale, e.ink);
     }
     return &e;
+}
+
+std::shared_ptr<Painter::TextTexture> Painter::rasterFor(const TextField& t, double ppu, uint32_t ink) {
+    std::string key = Fonts::rasterKey(t, ppu, ink);
+    if (auto it = sharedTexts_.find(key); it != sharedTexts_.end())
+        if (auto found = it->second.lock()) {
+            keepRecent(found);
+            return found;
+        }
+    TextRaster r = Fonts::get().rasterize(t, ppu, ink);
+    ++stats_.textRasters;
+    if (!r.surface) return nullptr;
+    flush();  // the texture is new: nothing batched can refer to it
+    auto made = std::make_shared<TextTexture>();
+    made->tex = SDL_CreateTextureFromSurface(r_, r.surface);
+    if (!made->tex) return nullptr;
+    SDL_SetTextureBlendMode(made->tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made->tex, SDL_ScaleModeLinear);
+    made->w = r.surface->w;
+    made->h = r.surface->h;
+    made->lines = std::move(r.lines);
+    made->unitsPerPixel = r.unitsPerPixel;
+    sharedTexts_[std::move(key)] = made;
+    keepRecent(made);
+    return made;
+}
+
+void Painter::keepRecent(const std::shared_ptr<TextTexture>& r) {
+    if (r->bytes() > kRecentTextBytes / 4) return;
+    if (auto it = std::find(recentTexts_.begin(), recentTexts_.end(), r); it != recentTexts_.end()) {
+        recentTexts_.erase(it);
+    } else {
+        recentBytes_ += r->bytes();
+    }
+    recentTexts_.push_back(r);
+    while (recentBytes_ > kRecentTextBytes) {
+        recentBytes_ -= recentTexts_.front()->bytes();
+        recentTexts_.pop_front();
+    }
 }
 
 SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
@@ -459,9 +894,18 @@ SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
     return e.tex;
 }
 
+void Painter::dropTexts() {
+    recentTexts_.clear();
+    recentBytes_ = 0;
+    texts_.clear();
+    sharedTexts_.clear();
+    drawn_.valid = false;  // the next draw decides every raster afresh: draw it whole
+}
+
 void Painter::sweep() {
     std::erase_if(texts_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
+    std::erase_if(sharedTexts_, [](const auto& kv) { return kv.second.expired(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -509,27 +953,12 @@ void Painter::flush() {
 // ---------------------------------------------------------------------------
 // clipping
 
-bool Painter::pushClip(const Rect& outputBounds) {
-    SDL_Rect r = outerPixels(outputBounds);
-    if (!clips_.empty() && !SDL_IntersectRect(&r, &clips_.back(), &r)) return false;
-    if (r.w <= 0 || r.h <= 0) return false;
+void Painter::setClip(const SDL_Rect& r) {
+    if (!clips_.empty() && SDL_RectEquals(&clips_.back(), &r)) return;
     flush();
-    clips_.push_back(r);
-    applyClip();
-    return true;
-}
-
-void Painter::popClip() {
-    flush();
-    clips_.pop_back();
-    applyClip();
-}
-
-void Painter::applyClip() {
-    if (clips_.empty())
-        SDL_RenderSetClipRect(r_, nullptr);
-    else
-        SDL_RenderSetClipRect(r_, &clips_.back());
+    clips_.assign(1, r);
+    SDL_RenderSetClipRect(r_, &r);
 }
 
 }  // namespace rt
+

@@ -10,12 +10,15 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/backend/stage_view.hpp"
 #include "runtime/display/bitmap.hpp"
+#include "runtime/display/graphics.hpp"
 #include "runtime/display/node.hpp"
 #include "runtime/display/stage.hpp"
 
@@ -46,26 +49,80 @@ public:
     // or as SDL's triangles; the tests draw both ways and compare.
     void setSpanFill(bool on) { spanFill_ = on; }
     bool spanFill() const;
+    // Text wholly outside the clip is neither rasterised nor drawn (on by
+    // default; the tests draw both ways and compare).
+    void setTextCulling(bool on) { cullText_ = on; }
+    // drawStage on a target of its own draws only what changed since its
+    // last drawStage there (on by default; off: every frame in full).
+    void setDamageOnly(bool on) { damage_ = on; }
 
     struct Stats {
         int calls = 0;        // SDL draw calls, and runs of shapes filled as spans
         int triangles = 0;    // drawn either way
         int textRasters = 0;  // fields rasterised (cache misses)
         int uploads = 0;      // bitmap textures (re)made
+        int64_t damagedPixels = 0;  // drawn again (the whole stage on a full draw)
     };
     const Stats& stats() const { return stats_; }
-    size_t cachedTexts() const { return texts_.size(); }
+    // The output pixels the last draw changed (disjoint rectangles; none
+    // when the stage was as before).
+    const std::vector<SDL_Rect>& changed() const { return changed_; }
+    size_t cachedTexts() const { return texts_.size() + recentTexts_.size(); }
+    // Lets every text raster go (the next draw rasterises what it shows).
+    void dropTexts();
     size_t cachedBitmaps() const { return bitmaps_.size(); }
 
 private:
     struct TextEntry;
+    struct TextTexture;
     struct BitmapEntry;
 
-    void drawNode(const Node& n, const Matrix& parent, const ColorTransform& parentColor);
+    // One thing a frame draws: a node's mesh, text or bitmap where it stands.
+    struct Item {
+        enum Kind : uint8_t { Mesh, Text, Bitmap };
+        Kind kind = Mesh;
+        const Node* node = nullptr;
+        Matrix m;
+        ColorTransform c;
+        SDL_Rect clip{};    // where it may draw (the output, masks)
+        SDL_Rect bounds{};  // what it may touch, inside clip; empty items are not kept
+        SDL_Rect cover{};   // pixels it paints opaque (span fill), inside clip
+        bool coverKnown = false;
+        std::weak_ptr<const void> content;  // its graphics data, field or bitmap data
+        uint64_t version = 0;
+        bool fresh = false;  // a text rasterised afresh this frame
+    };
+    struct Drawn {
+        bool valid = false;
+        int w = 0, h = 0;
+        uint32_t color = 0;
+        SDL_Rect area{};
+    };
+
+    void begin(const Node& root, const Matrix& stageToOutput, const SDL_Rect& clip);
+    void finish();
+    void collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip);
+    Item item(Item::Kind kind, const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
+              const Rect& outputBounds);
+    void render(const SDL_Rect& region);
+    std::vector<SDL_Rect> damageSince();
+    bool sameDrawing(const Item& was, const Item& is);
+    static Rect textBounds(const TextField& t, const Matrix& m);
+    template <class Fn>
+    static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
+    SDL_Rect blitBounds(const Item& it);
+    static Rect meshBounds(const Mesh& mesh, const Matrix& m);
+    static SDL_Rect opaqueCover(const Mesh& mesh, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip);
+    static bool lightensText(const ColorTransform& c);
+    static uint32_t textInk(const TextField& t, const ColorTransform& c);
+    static double wantedScale(const TextEntry& e, const TextField& t, double ppu, uint32_t ink);
     void drawMesh(const Node& n, const Matrix& m, const ColorTransform& c);
     void drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c);
     void drawText(const TextField& t, const Matrix& m, const ColorTransform& c);
-    TextEntry* textFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
+    bool trackText(const TextField& t, double pixelsPerUnit, uint32_t ink);
+    TextEntry* textFor(const TextField& t);
+    std::shared_ptr<TextTexture> rasterFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
+    void keepRecent(const std::shared_ptr<TextTexture>& r);
     SDL_Texture* textureFor(const std::shared_ptr<BitmapData>& d);
     void quad(SDL_Texture* tex, bool smooth, const Matrix& m, const Rect& r, float u0, float v0, float u1, float v1,
               SDL_Color col);
@@ -73,15 +130,18 @@ private:
     void flush();
     void drawSoftwareMesh(const std::vector<int>& indices, bool axisAligned);
     void drawSpanMesh(const std::vector<int>& indices);
-    bool pushClip(const Rect& outputBounds);
-    void popClip();
-    void applyClip();
+    void setClip(const SDL_Rect& r);
     void sweep();
 
     SDL_Renderer* r_;
     bool soft_ = false;  // SDL's software renderer
     SDL_Surface* target_ = nullptr;  // ARGB8888 pixels it draws into, if known
     bool spanFill_ = true;
+    bool cullText_ = true;
+    bool damage_ = true;
+    std::vector<Item> items_, previous_;  // this frame's, the last drawStage's
+    Drawn drawn_;
+    std::vector<SDL_Rect> changed_;
     bool spans_ = false;    // this draw fills spans
     bool spanRun_ = false;  // spans drawn since SDL's last draw call
     Stats stats_;
@@ -100,6 +160,9 @@ private:
     // caches
     std::unordered_map<const Node*, std::unique_ptr<TextEntry>> texts_;
     std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;
+    std::unordered_map<std::string, std::weak_ptr<TextTexture>> sharedTexts_;
+    std::deque<std::shared_ptr<TextTexture>> recentTexts_;
+    size_t recentBytes_ = 0;
     uint64_t draws_ = 0;
 };
 

@@ -23,6 +23,12 @@ AtDraw& atDraw() {
     return a;
 }
 
+// The headless capture canvas.
+std::unique_ptr<SoftwareCanvas>& captureCanvas() {
+    static std::unique_ptr<SoftwareCanvas> canvas;
+    return canvas;
+}
+
 void checkScale(double scale) {
     if (!(scale > 0) || scale > 8) throw Error("captureStage: the scale must be above 0 and at most 8");
 }
@@ -34,9 +40,11 @@ std::shared_ptr<BitmapData> captureStage(double scale) {
     checkScale(scale);
     if (capturer())
         if (auto b = capturer()(scale)) return b;
-    // One canvas kept for the size last asked, so its text and bitmap
-    // textures serve the next capture.
-    static std::unique_ptr<SoftwareCanvas> canvas;
+    // One canvas kept for the size last asked, so its bitmap textures serve
+    // the next capture; its text rasters go with each capture (the fields
+    // of a captured screen rarely outlive it, and their rasters at the
+    // capture's scale would stay until the cache's next sweep).
+    std::unique_ptr<SoftwareCanvas>& canvas = captureCanvas();
     const int w = std::max(1, static_cast<int>(std::lround(kStageWidth * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(kStageHeight * scale)));
     if (!canvas || canvas->width() != w || canvas->height() != h) {
@@ -45,8 +53,14 @@ std::shared_ptr<BitmapData> captureStage(double scale) {
     }
     canvas->drawStage(*rt::stage());
     auto b = canvas->toBitmap();
+    canvas->painter().dropTexts();
     if (!b) throw Error("captureStage: cannot read the drawn pixels");
     return b;
+}
+
+size_t captureTextsKept() {
+    const SoftwareCanvas* c = captureCanvas().get();
+    return c ? c->painter().cachedTexts() : 0;
 }
 
 void captureAtNextDraw(PendingCapture c, const Node* owner) {

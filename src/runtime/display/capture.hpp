@@ -15,6 +15,9 @@ namespace rt {
 
 // At once. Throws rt::Error when `scale` is not in (0, 8] or drawing fails.
 std::shared_ptr<BitmapData> captureStage(double scale = 1);
+// Text rasters the headless capture canvas still holds (none once a capture
+// is taken: they go with it).
+size_t captureTextsKept();
 
 // A capture taken with the stage's next draw, so a frame draws the stage
 // for it once and never inside a tick: `prepare` sets the tree as the

@@ -22,6 +22,7 @@ public:
     SDL_Surface* surface() const { return surface_; }
     SDL_Renderer* renderer() const { return renderer_; }
     Painter& painter() { return *painter_; }
+    const Painter& painter() const { return *painter_; }
 
     // The stage letterboxed into the whole canvas.
     void drawStage(const Stage& stage);

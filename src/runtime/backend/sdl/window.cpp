@@ -115,6 +115,10 @@ void Window::open() {
         if (!renderer_ && canvas) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     }
     canvasPath_ = canvas;
+    if (renderer_ && canvasPath_) {
+        SDL_RendererInfo info;
+        surfacePath_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
     if (!canvasPath_) painter_ = std::make_unique<Painter>(renderer_);
     if (opts_.fullScreen == WindowOptions::FullScreen::Always) device::reportFullScreen(true);
@@ -207,8 +211,10 @@ void Window::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: closed_ = true; return;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 needDraw_ = true;
+                showAll_ = true;  // what the display showed may be gone
+            }
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -297,16 +303,64 @@ void Window::draw() {
     drawnColor_ = rt_.stage()->color;
     if (canvasPath_) {
         SoftwareCanvas& canvas = canvasOf(pw, ph);
-        if (!frame_) return;
         canvas.drawStage(*rt_.stage());
-        SDL_Surface* px = canvas.surface();
-        SDL_UpdateTexture(frame_, nullptr, px->pixels, px->pitch);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        noteUnshown(canvas);
+        if (!surfacePath_ || !showOnWindowSurface(canvas)) {
+            if (!frame_) frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+            if (!frame_) return;
+            SDL_Surface* px = canvas.surface();
+            SDL_UpdateTexture(frame_, nullptr, px->pixels, px->pitch);
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+            SDL_RenderPresent(renderer_);
+            unshown_.clear();
+        }
     } else {
         painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
+        SDL_RenderPresent(renderer_);
     }
-    SDL_RenderPresent(renderer_);
     if (draws_++ == 0) rt::log("window: first frame drawn");
+}
+
+void Window::noteUnshown(const SoftwareCanvas& canvas) {
+    const auto& changed = canvas.painter().changed();
+    unshown_.insert(unshown_.end(), changed.begin(), changed.end());
+}
+
+// The canvas's changed pixels copied into the window's own surface (the
+// one SDL's software renderer draws into) and only those rectangles handed
+// to the display: no texture upload, no blit of the whole frame, and the X
+// server copies the changed pixels only. False when the surface does not
+// match the canvas (then the whole frame goes through the texture).
+bool Window::showOnWindowSurface(const SoftwareCanvas& canvas) {
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws || ws->w != canvas.width() || ws->h != canvas.height()) return false;
+    if (ws != shownSurface_ || showAll_) {
+        unshown_.assign(1, SDL_Rect{0, 0, ws->w, ws->h});
+        shownSurface_ = ws;
+        showAll_ = false;
+    }
+    if (unshown_.empty()) return true;
+    SDL_Surface* src = canvas.surface();
+    const SDL_PixelFormat& f = *ws->format;
+    const bool sameLayout = f.BytesPerPixel == 4 && f.Rmask == src->format->Rmask && f.Gmask == src->format->Gmask &&
+                            f.Bmask == src->format->Bmask;
+    if (sameLayout && (!SDL_MUSTLOCK(ws) || SDL_LockSurface(ws) == 0)) {
+        for (const SDL_Rect& r : unshown_)
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(y) * ws->pitch + static_cast<size_t>(r.x) * 4,
+                            static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(y) * src->pitch + static_cast<size_t>(r.x) * 4,
+                            static_cast<size_t>(r.w) * 4);
+        if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    } else {
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        for (SDL_Rect r : unshown_) {
+            SDL_Rect to = r;
+            SDL_BlitSurface(src, &r, ws, &to);
+        }
+    }
+    const bool ok = SDL_UpdateWindowSurfaceRects(window_, unshown_.data(), static_cast<int>(unshown_.size())) == 0;
+    unshown_.clear();
+    return ok;
 }
 
 // The canvas at the output's size, and the texture that shows it (null
@@ -318,7 +372,8 @@ SoftwareCanvas& Window::canvasOf(int w, int h) {
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = nullptr;
     }
-    if (!frame_) frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!frame_ && !surfacePath_)
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     return *canvas_;
 }
 
@@ -331,6 +386,7 @@ std::shared_ptr<BitmapData> Window::captureOnCanvas(double scale) {
     if (pw <= 0 || ph <= 0) return nullptr;
     SoftwareCanvas& canvas = canvasOf(pw, ph);
     canvas.drawStage(*rt_.stage());
+    noteUnshown(canvas);
     needDraw_ = true;  // the canvas holds the capture now
     const StageView v = StageView::fit(pw, ph);
     SDL_Rect from{static_cast<int>(v.offsetX), static_cast<int>(v.offsetY),

@@ -7,7 +7,9 @@
 // With a GPU the painter draws through the window's renderer. Without one
 // (SDL's software renderer, or GL rasterised on the CPU) the stage is drawn
 // as headless draws it, shapes filled as spans into a software canvas, and
-// the canvas's pixels go to the window through one streaming texture. Where
+// the rectangles it changed are copied into the window's surface and only
+// they handed to the display (through one streaming texture where the
+// window's renderer is not SDL's software one). Where
 // no GPU device is within reach (Linux) GL is not even loaded to find out.
 #pragma once
 
@@ -15,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/backend/painter.hpp"
@@ -97,6 +100,8 @@ private:
     void draw();
     bool cpuRenderer() const;
     SoftwareCanvas& canvasOf(int w, int h);
+    void noteUnshown(const SoftwareCanvas& canvas);
+    bool showOnWindowSurface(const SoftwareCanvas& canvas);
     std::shared_ptr<BitmapData> captureOnCanvas(double scale);
 
     Runtime& rt_;
@@ -107,7 +112,13 @@ private:
     std::unique_ptr<Painter> capturePainter_;  // own caches: captures are drawn at another scale
     bool canvasPath_ = false;
     std::unique_ptr<SoftwareCanvas> canvas_;  // the canvas path: the output's pixels
-    SDL_Texture* frame_ = nullptr;            // the canvas's pixels on the window
+    SDL_Texture* frame_ = nullptr;            // the canvas's pixels on the window (through a texture)
+    // The canvas path with SDL's software renderer: changed rectangles go
+    // straight into the window's surface.
+    bool surfacePath_ = false;
+    SDL_Surface* shownSurface_ = nullptr;  // the window surface last shown into
+    bool showAll_ = true;                  // the next show copies everything
+    std::vector<SDL_Rect> unshown_;        // canvas pixels changed since the last show
     InputMapper input_;
     bool videoStarted_ = false;
     bool bareDisplayLogged_ = false;

@@ -1,0 +1,245 @@
+// What the painter saves itself (text outside the clip, rasters shared
+// between fields, drawing only what changed since the last frame) must not
+// show: a busy stage is drawn through a run of changes by a canvas with
+// every saving on and by a reference canvas that rasterises and draws the
+// whole stage every frame, and every pixel must agree.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/backend/headless/canvas.hpp"
+#include "fixtures.hpp"
+#include "runtime/rt.hpp"
+#include "runtime/testing/harness.hpp"
+
+namespace {
+
+using rt::Ptr;
+
+struct Step {
+    const char* what;
+    std::function<void()> change;
+};
+
+struct DrawIdentity : ::testing::Test {
+    rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+    Ptr<rt::Node> list, window, panel, bystander;
+    std::vector<Ptr<rt::TextField>> texts;
+    Ptr<rt::Bitmap> photo;
+
+    DrawIdentity() {
+        h.stage()->color = 0x203040;
+        auto bg = rect(0, 0, 1136, 640, 0x405060);
+        h.stage()->addChild(bg);
+        // A scrolled list inside a mask, most rows out of it.
+        list = h.stage()->addChild(rt::make<rt::Node>());
+        window = rect(100, 120, 700, 300, 0);
+        h.stage()->addChild(window);
+        list->setMask(window);
+        list->setPosition(100, 120);
+        for (int row = 0; row < 40; ++row) {
+            auto r = list->addChild(rt::make<rt::Node>());
+            r->setPosition(0, row * 40.0);
+            r->addChild(rect(0, 0, 680, 36, row % 2 ? 0x335577 : 0x446688, 0.8));
+            r->addChild(text(8, 4, 20, rt::TextAlign::Left, "Row " + std::to_string(row) + " of the list"));
+            r->addChild(text(400, 4, 16, rt::TextAlign::Right, "a right-aligned text wider than its box " + std::to_string(row), 120));
+        }
+        // Text hanging over the stage's edges, rotated, scaled, centred and
+        // overflowing its box, and one far off the stage.
+        h.stage()->addChild(text(-60, 10, 30, rt::TextAlign::Left, "Hanging off the left edge"));
+        h.stage()->addChild(text(1000, 600, 30, rt::TextAlign::Left, "Off the bottom right corner"));
+        auto turned = text(900, 200, 22, rt::TextAlign::Center, "Turned and centred, wider than the box", 80);
+        turned->setRotation(70);
+        h.stage()->addChild(turned);
+        auto big = text(850, 450, 18, rt::TextAlign::Left, "Scaled up 2.5");
+        big->setScale(2.5);
+        h.stage()->addChild(big);
+        h.stage()->addChild(text(3000, 3000, 30, rt::TextAlign::Left, "Far away"));
+        // Boxes off the stage whose glyphs overflow onto it.
+        h.stage()->addChild(text(1150, 300, 24, rt::TextAlign::Right, "Right-aligned, its box past the right edge", 100));
+        h.stage()->addChild(text(-140, 340, 24, rt::TextAlign::Left, "Left-aligned from a box left of the stage", 100));
+        auto wrapped = text(850, 20, 14, rt::TextAlign::Left,
+                            "A wrapped paragraph of several lines that runs down the side of the stage and on.", 200);
+        wrapped->setMultiline(true);
+        wrapped->setWordWrap(true);
+        h.stage()->addChild(wrapped);
+        auto pixels = std::make_shared<rt::BitmapData>(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) pixels->setPixel32(x, y, 0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 8));
+        photo = rt::make<rt::Bitmap>(pixels);
+        photo->setPosition(40, 470);
+        photo->setScale(3);
+        h.stage()->addChild(photo);
+        // A figure that breathes behind an opaque panel, a corner of it out.
+        bystander = h.stage()->addChild(rt::make<rt::Node>());
+        bystander->addChild(rect(-20, -60, 40, 120, 0xC09060));
+        bystander->setPosition(640, 520);
+        panel = rect(600, 440, 300, 160, 0x101010);
+        h.stage()->addChild(panel);
+    }
+
+    Ptr<rt::Shape> rect(double x, double y, double w, double hh, uint32_t color, double alpha = 1) {
+        return fixtures::filledRect(x, y, w, hh, color, alpha);
+    }
+    Ptr<rt::TextField> text(double x, double y, double size, rt::TextAlign align, const std::string& s, double w = 400) {
+        auto t = rt::make<rt::TextField>();
+        rt::TextFormat f{"_sans", size, 0xFFEEDD};
+        f.align = align;
+        t->setTextFormat(f);
+        t->setWidth(w);
+        t->setText(s);
+        t->setPosition(x, y);
+        texts.push_back(t);
+        return t;
+    }
+
+    // The first pixel where two canvases differ, or "" when none does.
+    static std::string firstDifference(const rt::SoftwareCanvas& a, const rt::SoftwareCanvas& b) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) {
+                    char buf[96];
+                    std::snprintf(buf, sizeof buf, "(%d, %d): %08x against %08x", x, y, a.pixel(x, y), b.pixel(x, y));
+                    return buf;
+                }
+        return "";
+    }
+
+    // Every step drawn by both canvases at each output size (the second
+    // letterboxed); the pixels agree.
+    void expectIdentical(const std::vector<Step>& steps) {
+        for (const auto& [w, hh] : {std::pair{1136, 640}, std::pair{1920, 1200}}) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(hh));
+            rt::SoftwareCanvas saving(w, hh), reference(w, hh);
+            reference.painter().setTextCulling(false);
+            reference.painter().setDamageOnly(false);
+            for (const Step& s : steps) {
+                SCOPED_TRACE(s.what);
+                s.change();
+                saving.drawStage(*h.stage());
+                reference.drawStage(*h.stage());
+                EXPECT_EQ(firstDifference(saving, reference), "");
+            }
+        }
+    }
+};
+
+TEST_F(DrawIdentity, TextCulledOrSharedDrawsWhatTheFullDrawDraws) {
+    double scroll = 120;
+    expectIdentical({
+        {"first frame", [] {}},
+        {"the list scrolled by a row and a half", [&] { list->setY(scroll -= 60); }},
+        {"scrolled far down", [&] { list->setY(scroll -= 700); }},
+        {"the mask moved", [&] { window->setX(150); }},
+        {"a row's text changed to another's", [&] { texts[0]->setText(texts[2]->text()); }},
+        {"texts swapped between rows in and out of view", [&] {
+             for (size_t i = 0; i + 9 < 80; i += 7) {
+                 const std::string t = texts[i]->text();
+                 texts[i]->setText(texts[i + 9]->text());
+                 texts[i + 9]->setText(t);
+             }
+         }},
+        {"the turned text turned further", [&] { texts[82]->setRotation(100); }},
+        {"the hanging text moved on stage", [&] { texts[80]->setX(20); }},
+        {"the list scrolled back", [&] { list->setY(120); }},
+    });
+}
+
+// Changes of every kind, each drawn as only what changed.
+TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
+    Ptr<rt::Node> extra;
+    expectIdentical({
+        {"first frame", [] {}},
+        {"nothing changed", [] {}},
+        {"the bystander breathes under the panel", [&] { bystander->setScaleY(1.02); }},
+        {"the bystander half out from under it", [&] { bystander->setX(600); }},
+        {"it breathes there", [&] { bystander->setScaleY(1.0); }},
+        {"the bystander steps out from under it", [&] { bystander->setX(560); }},
+        {"and back", [&] { bystander->setX(640); }},
+        {"a row fades", [&] { list->getChildAt(1)->setAlpha(0.4); }},
+        {"a row brightened (white glyphs tinted)", [&] { list->getChildAt(2)->setBrightness(0.5); }},
+        {"the list scrolled", [&] { list->setY(80); }},
+        {"the mask grew", [&] { window->setScaleY(1.2); }},
+        {"the panel goes to the bottom of the stage", [&] { h.stage()->setChildIndex(panel, 1); }},
+        {"and back on top", [&] { h.stage()->setChildIndex(panel, h.stage()->numChildren() - 1); }},
+        {"a shape added over the list", [&] { extra = h.stage()->addChild(rect(300, 200, 120, 80, 0xFF0000, 0.5)); }},
+        {"its drawing changed", [&] {
+             extra->graphics().clear();
+             extra->graphics().beginFill(0x00FF00);
+             extra->graphics().drawCircle(360, 240, 50);
+         }},
+        {"the shape removed", [&] { h.stage()->removeChild(extra); }},
+        {"the photo's pixels changed", [&] { photo->bitmapData()->setPixel32(3, 3, 0xFFFFFFFF); }},
+        {"the photo moved by a fraction", [&] { photo->setX(40.4); }},
+        {"a text scaled up in steps, then settled", [&] { texts[83]->setScale(2.6); }},
+        {"", [&] { texts[83]->setScale(2.75); }},
+        {"", [] {}},
+        {"", [] {}},
+        {"a text turned and recoloured", [&] {
+             texts[82]->setRotation(10);
+             texts[82]->setTextFormat(rt::TextFormat{"_sans", 22, 0x00FFFF});
+         }},
+        {"a row's text changed", [&] { texts[6]->setText("Changed"); }},
+        {"a node replaced by a new one at its depth", [&] {
+             auto r = list->getChildAt(4);
+             const int at = list->getChildIndex(r);
+             list->removeChild(r);
+             auto n = list->addChildAt(rt::make<rt::Node>(), at);
+             n->addChild(rect(0, 0, 680, 36, 0x884422));
+             n->setPosition(0, 160);
+         }},
+        {"the stage colour changed", [&] { h.stage()->color = 0x102030; }},
+        {"everything moved", [&] {
+             for (int i = 0; i < h.stage()->numChildren(); ++i) h.stage()->getChildAt(i)->setX(h.stage()->getChildAt(i)->x() + 3);
+         }},
+    });
+}
+
+// What the damage costs: nothing for a change under an opaque node above
+// it, the changed places only for a small move.
+TEST_F(DrawIdentity, AChangeCostsItsOwnRectangles) {
+    rt::SoftwareCanvas canvas(1136, 640);
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 1136 * 640);
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 0) << "an unchanged stage drew";
+    bystander->setScaleY(1.02);  // wholly under the panel
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 0) << "a change hidden by the panel drew";
+    bystander->setX(590);  // three quarters of its width out: that part only
+    canvas.drawStage(*h.stage());
+    EXPECT_GT(canvas.painter().stats().damagedPixels, 0);
+    EXPECT_LE(canvas.painter().stats().damagedPixels, 34 * 130);
+    bystander->setX(500);  // out from under it: its old and new places
+    canvas.drawStage(*h.stage());
+    EXPECT_GT(canvas.painter().stats().damagedPixels, 0);
+    EXPECT_LE(canvas.painter().stats().damagedPixels, 2 * 48 * 130);
+}
+
+// A field shown again with the same text (a screen made afresh) takes the
+// raster another field made; a field whose text differs takes its own.
+TEST_F(DrawIdentity, FieldsWithTheSameTextShareOneRaster) {
+    rt::SoftwareCanvas canvas(1136, 640);
+    h.stage()->removeChildren();
+    auto a = h.stage()->addChild(text(10, 10, 20, rt::TextAlign::Left, "Mission 1"));
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().textRasters, 1);
+    h.stage()->removeChildren();
+    h.stage()->addChild(text(10, 10, 20, rt::TextAlign::Left, "Mission 1"));
+    h.stage()->addChild(text(10, 300, 20, rt::TextAlign::Left, "Mission 1"));
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().textRasters, 0) << "the same text rasterised again";
+    h.stage()->addChild(text(10, 60, 20, rt::TextAlign::Left, "Mission 2"));
+    h.stage()->addChild(text(10, 90, 22, rt::TextAlign::Left, "Mission 1"));  // another size
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().textRasters, 2);
+    // Off the stage: not rasterised at all.
+    h.stage()->addChild(text(10, 700, 20, rt::TextAlign::Left, "Below the stage"));
+    h.stage()->addChild(text(-900, 10, 20, rt::TextAlign::Left, "Left of the stage"));
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().textRasters, 0);
+}
+
+}  // namespace
