@@ -260,6 +260,9 @@ TEST_F(Hooks, ThePlacedSprayTakesTheScenesSprayScale) {
         EXPECT_DOUBLE_EQ(spray->x(), 0);
         EXPECT_DOUBLE_EQ(spray->scaleX(), scale == 0 ? 0.7 : scale);
         EXPECT_DOUBLE_EQ(spray->scaleY(), scale == 0 ? 0.7 : scale);
+    }
+}
+
 // A placed surface clip turns by a range of the scene's own and takes the
 // display place a named clip holds at each landing (so it lies next to it,
 // now above, now below); the other turns stay as they were, and a placed
