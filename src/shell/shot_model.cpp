@@ -486,9 +486,11 @@ void ShotModel::playHitSound() {
 }
 
 void ShotModel::bleed(size_t index, const rt::Point& p) {
-    const rt::Ptr<rt::Clip> target = index < targetArray.size() ? targetArray[index] : nullptr;
+    bleedWith(bloodOf(index), index < targetArray.size() ? targetArray[index] : nullptr, p);
+}
+
+void ShotModel::bleedWith(const shot::Blood& b, const rt::Ptr<rt::Clip>& target, const rt::Point& p) {
     const rt::Point at = globalToLocal(p);
-    const shot::Blood& b = bloodOf(index);
     if (b.newSpray) {
         rt::Ptr<rt::Clip> spray = rt::Clip::make("bloodSpray");
         spray->setPosition(at.x, at.y);

@@ -547,6 +547,9 @@ protected:
     virtual void afterTargets(const Shot& shot, const rt::Point& p);
     // The blood of a body hit on target `index` (its blood settings).
     virtual void bleed(size_t index, const rt::Point& p);
+    // Blood `b` at stage point `p` for a hit on `hit`, a clip of the scene
+    // that is not one of its targets (empty: none).
+    void bleedWith(const shot::Blood& b, const rt::Ptr<rt::Clip>& hit, const rt::Point& p);
 
     // --- return fire, each update after the trail: the danger meter (when
     // set every update), fireBack(), endRoutines(), checkPlayerDeath(). A

@@ -18,6 +18,7 @@
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
 #include "missions/chapter4/bridge_briefing.hpp"
+#include "missions/chapter4/bank_briefing.hpp"
 #include "missions/chapter4/runway_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
@@ -59,6 +60,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         {"bg_bridge_panel", maker<bg_bridge_panel>(), 12, {}, 0, {}},
         {"bg_runway_panel", maker<bg_runway_panel>(), 32, {}, 0, {}},
+        {"bg_bank_panel", maker<bg_bank_panel>(), 10, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -174,6 +176,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_flash_factory_panel", {12}},
         {"bg_bridge_panel", {9, 10, 11}},
         {"bg_runway_panel", {27, 28, 29, 30, 31}},
+        {"bg_bank_panel", {9}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;
