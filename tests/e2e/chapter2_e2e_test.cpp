@@ -73,19 +73,7 @@ protected:
         h->tap("selectMission");
         h->frames(1);
     }
-    // Scrolls the list down with its button until the row can be tapped, and opens it.
-    bool openRow(const std::string& row) {
-        for (int i = 0; i < 30; ++i) {
-            try {
-                h->tap(row);
-                return true;
-            } catch (const std::exception&) {
-                h->tap("moveDown");
-                h->frames(30);
-            }
-        }
-        return false;
-    }
+    bool openRow(const std::string& row) { return p->openRow(row); }
     void TearDown() override {
         p.reset();
         if (window_) {
