@@ -494,6 +494,16 @@ public:
     shot::Hit& hitOf(size_t index);
     shot::Blood& bloodOf(size_t index);
 
+    // --- targets that come and go while the scene runs
+    // Places `p` now, as the construction places its placements (a target
+    // appended to targetArray with its own hit and blood settings, or the
+    // placement's own when it has them); the clip placed.
+    rt::Ptr<rt::Clip> placeNow(const shot::Placement& p);
+    // Takes target `index` off the scene and out of targetArray, its hit and
+    // blood settings with it: the targets after it move up one, each keeping
+    // its own. A index past the list does nothing.
+    void dropTarget(size_t index);
+
     // The hosting play screen (the scene's parent), null when there is none.
     PlayScreen* screen() const;
     // A child of the screen's HUD by path, empty when there is none.
@@ -540,6 +550,9 @@ protected:
     virtual void afterTargets(const Shot& shot, const rt::Point& p);
     // The blood of a body hit on target `index` (its blood settings).
     virtual void bleed(size_t index, const rt::Point& p);
+    // Blood `b` at stage point `p` for a hit on `hit`, a clip of the scene
+    // that is not one of its targets (empty: none).
+    void bleedWith(const shot::Blood& b, const rt::Ptr<rt::Clip>& hit, const rt::Point& p);
 
     // --- return fire, each update after the trail: the danger meter (when
     // set every update), fireBack(), endRoutines(), checkPlayerDeath(). A
@@ -617,7 +630,7 @@ protected:
 
 private:
     void placeAll();
-    void place(const shot::Placement& p);
+    rt::Ptr<rt::Clip> place(const shot::Placement& p);
     void startAmbience();
     void added();
     void update();

@@ -345,6 +345,21 @@ public:
         return waitFor([&] { return game()->level_select_screen != nullptr; }, 200);
     }
 
+    // --- the mission list: scrolls the list down with its button until the
+    // row can be tapped, and opens it
+    bool openRow(const std::string& row) {
+        for (int i = 0; i < 30; ++i) {
+            try {
+                h_.tap(row);
+                return true;
+            } catch (const std::exception&) {
+                h_.tap("moveDown");
+                h_.frames(30);
+            }
+        }
+        return false;
+    }
+
     // --- the end screen
     bool endScreenShows() const {
         auto e = screen() ? screen()->hud->find("ender") : nullptr;

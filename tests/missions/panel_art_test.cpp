@@ -25,6 +25,9 @@
 #include "missions/chapter3/range_briefing.hpp"
 #include "missions/chapter3/railway_briefing.hpp"
 #include "missions/chapter3/warehouse_briefing.hpp"
+#include "missions/chapter4/bridge_briefing.hpp"
+#include "missions/chapter4/bank_briefing.hpp"
+#include "missions/chapter4/runway_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 #include "support/control_reach.hpp"
@@ -74,6 +77,9 @@ const std::vector<PanelArt>& panels() {
         {"bg_trailer_panel", maker<bg_trailer_panel>(), 20, {}, 0, {}},
         {"bg_suicide_panel", maker<bg_suicide_panel>(), 18, {}, 0, {}},
         {"bg_fountain_panel", maker<bg_fountain_panel>(), 32, {}, 0, {}},
+        {"bg_bridge_panel", maker<bg_bridge_panel>(), 12, {}, 0, {}},
+        {"bg_runway_panel", maker<bg_runway_panel>(), 32, {}, 0, {}},
+        {"bg_bank_panel", maker<bg_bank_panel>(), 10, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -195,6 +201,9 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_suicide_panel", {15, 16, 17}},
         {"bg_fountain_panel", {13, 14, 15, 24, 31}},
         {"bg_flash_railway_panel", {17, 18}},
+        {"bg_bridge_panel", {9, 10, 11}},
+        {"bg_runway_panel", {27, 28, 29, 30, 31}},
+        {"bg_bank_panel", {9}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

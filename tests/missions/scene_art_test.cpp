@@ -24,7 +24,8 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_apartment", "bg_flash_range", "bg_flash_factory",
                                    "bg_flash_patrol", "bg_tanks", "bg_flash_school",
                                    "bg_garage", "bg_trailer", "bg_suicide", "bg_fountain",
-                                   "bg_flash_railway", "bg_flash_warehouse", "bg_flash_warehouse2"};
+                                   "bg_flash_railway", "bg_flash_warehouse", "bg_flash_warehouse2",
+                                   "bg_bridge", "bg_runway", "bg_bank"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
                                      "bg_garage"};
