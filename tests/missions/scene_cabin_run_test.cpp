@@ -78,7 +78,10 @@ protected:
         auto patrol = scene().as<bg_flash_patrol>();
         if (!patrol) return false;
         miss();
-        if (!waitFor([&] { return patrol->targets2->x() > bg_flash_patrol::kT1X + 2; })) return false;
+        // Past him and clear of his outline: a shot at one would land on both.
+        const auto outline = [](const rt::Ptr<rt::Clip>& f) { return f->getBounds(f->parent()); };
+        if (!waitFor([&] { return outline(patrol->targets2).left() > outline(patrol->targets1).right(); }))
+            return false;
         for (auto& f : {patrol->targets1, patrol->targets4, patrol->targets2, patrol->targets3}) {
             headShot(f);
             if (!ShotModel::isDead(*f)) return false;

@@ -33,6 +33,10 @@ protected:
         scene->targets3->setX(x3);
     }
     void kill(const rt::Ptr<rt::Clip>& fig, bool head = false) { FlashbackTest::kill(*scene, fig, head); }
+    // The walkers between the standing two and past the man at the door,
+    // each clear of every other soldier's outline: a shot at anyone lands
+    // on him alone, and nobody sees a kill.
+    static constexpr double kApartX2 = -128, kApartX3 = 10;
 };
 
 TEST_F(Patrol, FourSoldiersTwoWalkingUnderTheLeavesAndTheFog) {
@@ -85,19 +89,27 @@ TEST_F(Patrol, WhoSeesTheKill) {
     const Case cases[] = {
         {"targets4 first: nobody watches him", -330, -270, "targets4", {}},
         {"targets2 left of targets4", -250, -190, "targets2", {"targets4"}},
-        {"targets2 between the standing two", -150, -100, "targets2", {}},
-        {"targets2 past targets1", -40, 10, "targets2", {"targets1"}},
-        {"targets3 ahead of a walking targets2", -250, -190, "targets3", {"targets2"}},
-        {"targets3 past targets1", -120, -60, "targets3", {"targets1", "targets2"}},
+        {"targets2 between the standing two", -128, -40, "targets2", {}},
+        {"targets2 past targets1", 10, 90, "targets2", {"targets1"}},
+        {"targets3 ahead of a walking targets2", -170, -125, "targets3", {"targets2"}},
+        {"targets3 past targets1", -120, 10, "targets3", {"targets1", "targets2"}},
         {"targets1 with both walkers before him", -250, -190, "targets1", {"targets2", "targets3", "targets4"}},
-        {"targets1 with both walkers past him", -60, 0, "targets1", {}},
+        {"targets1 with both walkers past him", 10, 90, "targets1", {}},
     };
     const char* const all[] = {"targets1", "targets2", "targets3", "targets4"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
         placeWalkers(c.x2, c.x3);
-        kill(scene->field(c.victim));
+        // The shot lands on the victim alone: a point on a neighbour's
+        // outline would panic him as well.
+        const rt::Point at = bodyOf(scene->field(c.victim));
+        const rt::Point onStage = scene->localToGlobal(at);
+        for (const char* f : all) {
+            if (std::string(f) == c.victim) continue;
+            EXPECT_FALSE(scene->field(f)->hitTestPoint(onStage.x, onStage.y, true)) << "the shot also lands on " << f;
+        }
+        shootAt(*scene, at);
         ASSERT_TRUE(ShotModel::isDead(*scene->field(c.victim)));
         for (const char* f : all) {
             if (std::string(f) == c.victim) continue;
@@ -168,8 +180,7 @@ TEST_F(Patrol, TheClearCountsAWinCarriesTheCountsAndOpensTheMiddleBriefing) {
         gui_analytics::clear();
         globalVar::lock_flash_school = firstWin;
         globalVar::lock_captain = true;
-        scene->targets2->setX(-150);
-        scene->targets3->setX(-100);
+        placeWalkers(kApartX2, kApartX3);
         fire(*scene, 0, -600);  // a miss
         h->frames(1);
         kill(scene->targets4, true);
@@ -220,8 +231,8 @@ TEST_F(Patrol, AStageThatHandsOverInsideItsUpdateLivesUntilTheUpdateReturns) {
     holder->setPosition(the_game::kHomeX, the_game::kHomeY);
     holder->addChild(s);
     h->stage()->addChild(holder);
-    patrol->targets2->setX(-150);
-    patrol->targets3->setX(-100);
+    patrol->targets2->setX(kApartX2);
+    patrol->targets3->setX(kApartX3);
     for (auto& f : {patrol->targets4, patrol->targets2, patrol->targets1, patrol->targets3})
         FlashbackTest::kill(*patrol, f);
     std::weak_ptr<rt::Node> weak = patrol.shared();
