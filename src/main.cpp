@@ -243,6 +243,8 @@ int runProgram(const Options& o) {
         if (!o.screenshot.empty()) host->screenshot(o.screenshot);
     } catch (const std::exception& e) {
         return fail(e.what(), 1);
+    } catch (...) {
+        return fail("an unknown error ended the run", 1);
     }
     return 0;
 }
@@ -261,7 +263,16 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    const int code = runProgram(o);
+    // Whatever ends the run with an error (memory running out included)
+    // exits with a code other than 0.
+    int code = 1;
+    try {
+        code = runProgram(o);
+    } catch (const std::exception& e) {
+        code = fail(e.what(), 1);
+    } catch (...) {
+        code = fail("an unknown error ended the run", 1);
+    }
     SDL_Quit();  // after everything that used SDL is gone
     return code;
 }
