@@ -16,6 +16,7 @@
 #include "runtime/backend/sdl/audio_sdl.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
+#include "runtime/net/download.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/store/store.hpp"
@@ -272,6 +273,12 @@ int main(int argc, char** argv) {
         code = fail(e.what(), 1);
     } catch (...) {
         code = fail("an unknown error ended the run", 1);
+    }
+    // A download the end let go may still be in its library: leave without
+    // the libraries' clean-up under it (the stores are closed by now).
+    if (rt::net::threadsLeftRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
     }
     SDL_Quit();  // after everything that used SDL is gone
     return code;

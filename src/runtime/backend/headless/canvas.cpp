@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/backend/memory_stream.hpp"
 #include "runtime/display/capture.hpp"
 
 namespace rt {
@@ -62,43 +63,6 @@ uint32_t SoftwareCanvas::pixel(int x, int y) const {
 
 namespace {
 
-// A stream that writes into a string (the caller keeps the sink alive).
-struct StringSink {
-    std::string bytes;
-    size_t at = 0;  // the write position
-};
-
-StringSink& sinkOf(SDL_RWops* c) { return *static_cast<StringSink*>(c->hidden.unknown.data1); }
-
-SDL_RWops* stringWriter(StringSink& sink) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &sink;
-    rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(sinkOf(c).bytes.size()); };
-    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
-        StringSink& k = sinkOf(c);
-        const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(k.at) : Sint64(k.bytes.size());
-        if (base + offset < 0) return SDL_SetError("seek before the start");
-        k.at = size_t(base + offset);
-        return Sint64(k.at);
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t n) -> size_t {
-        StringSink& k = sinkOf(c);
-        const size_t len = size * n;
-        if (k.bytes.size() < k.at + len) k.bytes.resize(k.at + len);
-        if (len) std::memcpy(k.bytes.data() + k.at, data, len);
-        k.at += len;
-        return n;
-    };
-    rw->close = [](SDL_RWops* c) -> int {
-        SDL_FreeRW(c);
-        return 0;
-    };
-    return rw;
-}
-
 // Writes `bytes` to `path`, every step checked (the flush at the close
 // included, where a full disk shows). A file left half written is removed.
 bool writeWhole(const std::string& path, const std::string& bytes, std::string* error) {
@@ -125,13 +89,13 @@ bool savePng(SDL_Surface* s, const std::string& path, std::string* error) {
         return false;
     }
     // Made in memory first: the library does not report a failed flush.
-    StringSink png;
+    std::string png;
     SDL_RWops* out = stringWriter(png);
     if (!out || IMG_SavePNG_RW(s, out, 1) != 0) {
         if (error) *error = "cannot write " + path + ": " + IMG_GetError();
         return false;
     }
-    return writeWhole(path, png.bytes, error);
+    return writeWhole(path, png, error);
 }
 
 bool savePng(const BitmapData& b, const std::string& path, std::string* error) {
