@@ -98,6 +98,18 @@ std::string deviceLocale() {
     return "";
 }
 
+// An item scheduled for later, kept to be cancelled by resetForTests (the
+// items done or cancelled are forgotten).
+ItemHandle remember(ItemHandle item) {
+    auto& pending = S().pending;
+    std::erase_if(pending, [](const std::weak_ptr<ScheduledItem>& w) {
+        auto p = w.lock();
+        return !p || p->done() || p->cancelled();
+    });
+    pending.push_back(item);
+    return item;
+}
+
 // The system's URL opener; it gets the address as its one argument.
 const char* const kOpener = "xdg-open";
 
@@ -141,12 +153,11 @@ void reapOpeners() {
 // Looks at the started openers once a second while any is running.
 void watchOpeners() {
     if (S().openers.empty() || S().openerWatch || !Runtime::current()) return;
-    S().openerWatch = Runtime::get().callLater(1000, "openURL", [] {
+    S().openerWatch = remember(Runtime::get().callLater(1000, "openURL", [] {
         S().openerWatch = nullptr;
         reapOpeners();
         watchOpeners();
-    });
-    S().pending.push_back(S().openerWatch);
+    }));
 }
 
 // Starts the system's opener with the address as one argument (no shell).
@@ -181,14 +192,7 @@ bool startOpener(const std::string& url) {
 namespace detail {
 
 ItemHandle schedule(std::function<void()> fn, const Node* owner) {
-    ItemHandle item = Runtime::get().callLater(0, "device notice", std::move(fn), owner);
-    auto& pending = S().pending;
-    std::erase_if(pending, [](const std::weak_ptr<ScheduledItem>& w) {
-        auto p = w.lock();
-        return !p || p->done() || p->cancelled();
-    });
-    pending.push_back(item);
-    return item;
+    return remember(Runtime::get().callLater(0, "device notice", std::move(fn), owner));
 }
 
 }  // namespace detail
