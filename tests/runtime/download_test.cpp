@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "runtime/net/download.hpp"
 #include "runtime/rt.hpp"
@@ -260,14 +261,18 @@ TEST_F(Download, APictureOfTooManyScansFailsWithoutADecode) {
 TEST(DownloadEnd, TheRuntimeEndsWithoutWaitingForADecode) {
     auto h = std::make_unique<rt::testing::Harness>(rt::testing::HarnessOptions{.loadArt = false});
     TrustedServer srv{std::filesystem::temp_directory_path() / ("download_decode_" + std::to_string(::getpid()))};
+    // Limits that let every scan be decoded: a minute or more of work.
     srv.server.answer("/bomb", Answer::ok(scanBomb(0)));
-    // Limits that let every scan be decoded: a minute and more of work.
     net::PictureLimits lax;
     lax.maxScans = 1 << 30;
     lax.maxDecodeMs = 600000;
     int calls = 0;
     net::fetchPicture(srv.server.url("/bomb"), {}, lax, [&](const net::PictureResult&) { ++calls; });
-    EXPECT_FALSE(h->runtime().transfers().waitFinished(2)) << "the decode should still run";
+    // The whole answer sent, the decode under way.
+    for (int i = 0; i < 1000 && srv.server.served("/bomb") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(srv.server.served("/bomb"), 1);
+    EXPECT_FALSE(h->runtime().transfers().waitFinished(1)) << "the decode should still run";
     const auto start = std::chrono::steady_clock::now();
     h.reset();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
