@@ -1,8 +1,9 @@
-// The art loader on one file's bytes, and what it builds: every symbol of a
-// file that loads and validates is made into a clip on the stage, ticked
-// for a few frames (frame actions, spans, keyframes) and drawn by the
-// software renderer. A refused file (ArtError naming it) is fine; anything
-// else escaping, or a sanitizer report, is a fault.
+// The art loader on one file's bytes, and what it builds: the symbols of a
+// file that loads and validates (as many as a bounded count of nodes allows)
+// are made into clips on the stage, ticked for a few frames (frame actions,
+// spans, keyframes) and drawn by the software renderer. A refused file
+// (ArtError naming it) is fine; anything else escaping, or a sanitizer
+// report, is a fault.
 #include <algorithm>
 
 #include "fuzz_support.hpp"
@@ -35,7 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!rt::art::validate().empty()) return 0;
     auto names = rt::SymbolLibrary::instance().names();
     names.resize(std::min<size_t>(names.size(), 32));
+    // Each symbol is within the art's bound; together they stay within a few
+    // times it, so that an input's memory is bounded.
+    uint64_t budget = 4 * rt::art::kMaxNodes;
     for (const std::string& name : names) {
+        const uint64_t nodes = rt::art::nodeCount(name);
+        if (nodes > budget) continue;
+        budget -= nodes;
         try {
             h.stage()->addChild(rt::Clip::make(name));
         } catch (const rt::ArtError&) {

@@ -17,6 +17,7 @@
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/device/stop_signals.hpp"
+#include "runtime/net/download.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/rt.hpp"
 #include "runtime/store/store.hpp"
@@ -279,6 +280,8 @@ int runProgram(const Options& o) {
         return fail(e.what(), 1);
     } catch (const std::exception& e) {
         return fail(e.what(), 1);
+    } catch (...) {
+        return fail("an unknown error ended the run", 1);
     }
     saveAtExit();
     return 0;
@@ -302,7 +305,22 @@ int main(int argc, char** argv) {
     // window alike (SDL's own handlers are kept out).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     rt::device::catchStopSignals();
-    const int code = runProgram(o);
+    // Whatever ends the run with an error (memory running out included)
+    // exits with a code other than 0.
+    int code = 1;
+    try {
+        code = runProgram(o);
+    } catch (const std::exception& e) {
+        code = fail(e.what(), 1);
+    } catch (...) {
+        code = fail("an unknown error ended the run", 1);
+    }
+    // A download the end let go may still be in its library: leave without
+    // the libraries' clean-up under it (the stores are closed by now).
+    if (rt::net::threadsLeftRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     SDL_Quit();  // after everything that used SDL is gone
     return code;
 }

@@ -634,7 +634,9 @@ void rifles::remover() {
     picker_.reset();
     stopList();
     sampler_.reset();
+    rt::Ptr<rt::Node> hold = self();  // a handler of this screen may be running
     removeChildren();
+    removeFromParent();  // else every opening stays on its opener
 }
 
 // The opener takes its back key again: the hub, a play screen (the brawl

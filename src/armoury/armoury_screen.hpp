@@ -10,7 +10,7 @@
 // adds it as its topmost child, having given up its back key (a briefing
 // panel gives none: see openOver). Closing (remover) saves, hands the key
 // back through the opener's addKeypress, drops every listener and timer
-// and empties the clip, which stays with its opener.
+// and empties the clip, and takes it off its opener.
 #pragma once
 
 #include <memory>

@@ -273,5 +273,7 @@ void MissionList::remover() {
     }
     chooser_.reset();
     main_class->setX(the_game::kFromLeftX);
+    rt::Ptr<rt::Node> hold = self();  // a handler of this screen may be running
     removeChildren();
+    removeFromParent();  // else every opening stays on the hub
 }

@@ -35,7 +35,7 @@ public:
     ~MissionList() override;
 
     // Ends the screen: every handler off, `listPos` kept, the view nudged
-    // left, the children removed (the empty screen stays the hub's child).
+    // left, the children removed and the screen taken off the hub.
     void remover() override;
 
     std::vector<bool> lockArray;     // the lock array as it stood at the build

@@ -172,4 +172,5 @@ void StatisticsScreen::remover() {
     rt::cancelFirstAddedToStage(*this, "stats.entered");
     rt::Ptr<rt::Node> hold = self();  // a handler of this screen may be running
     removeChildren();
+    removeFromParent();  // else every opening stays on the hub
 }

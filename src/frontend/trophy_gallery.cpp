@@ -235,4 +235,5 @@ void TrophyGallery::remover() {
     panelTimer->stop();
     rt::Ptr<rt::Node> hold = self();  // a handler of this screen may be running
     removeChildren();
+    removeFromParent();  // else every opening stays on the hub
 }

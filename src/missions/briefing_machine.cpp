@@ -424,8 +424,8 @@ void BriefingMachine::ratingReleased(rt::Event& e) {
         playTap();
         if (auto s = ammo->find<rt::Clip>("stars")) s->showFrame(stars + 1);
     } else if (name == "btn_rate") {
-        rt::device::openURL(rt::device::setting("rating_url"));
-        globalVar::rated = true;
+        // Rated only when the store page did open.
+        if (rt::device::openURL(rt::device::setting("rating_url"))) globalVar::rated = true;
         ratingDone();
     } else if (name == "btn_no") {
         ratingDone();

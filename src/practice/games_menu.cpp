@@ -249,5 +249,7 @@ void MiniGameMenu::remover() {
     st->removeEventListener(rt::Ev::KeyDown, this, kBack);
     if (auto msg = part("msg")) msg->removeEventListener(rt::Ev::Click, this, kMsg);
     picker_.reset();
+    rt::Ptr<rt::Node> hold = self();  // a handler of this screen may be running
     removeChildren();
+    removeFromParent();  // else every opening stays on the hub
 }

@@ -22,6 +22,7 @@ struct Error : std::runtime_error {
 struct MissingChild : Error { using Error::Error; };   // at(path) found no such child
 struct BadIndex : Error { using Error::Error; };       // a depth index out of range
 struct NotAChild : Error { using Error::Error; };      // removing / indexing a node that is not a child
+struct OutOfMemory : Error { using Error::Error; };    // an entry point ran out of memory: the run ends
 struct UnknownLabel : Error { using Error::Error; };   // a frame label the clip does not have
 struct EmptyHandle : Error { using Error::Error; };    // a handle used while empty
 struct ArtError : Error { using Error::Error; };       // a fault in the art library data

@@ -135,15 +135,22 @@ void Runtime::tick() {
     inTick_ = false;
     // (3) draw
     if (drawHook_) guard("draw", drawHook_);
+    endIfOutOfMemory();
+}
+
+void Runtime::endIfOutOfMemory() {
+    if (*outOfMemoryIn_) throw OutOfMemory(std::string("out of memory in ") + outOfMemoryIn_);
 }
 
 int Runtime::runUntil(double t, int maxTicks) {
+    endIfOutOfMemory();  // input handled since the last run of time, say
     int ticks = 0;
     while (true) {
         const double due = sched_.nextDue();
         const double tickAt = nextTickAt();
         if (due <= t && due <= tickAt) {
             sched_.deliverOne(t);
+            endIfOutOfMemory();
             continue;
         }
         if (tickAt <= t) {

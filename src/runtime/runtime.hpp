@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,11 +77,16 @@ public:
 
     // Runs `fn` as an entry point: an exception abandons the call and goes
     // to the installed error handler (or the log). Returns false on error.
+    // Memory running out is reported too, and then ends the run: the tick
+    // or the run of time it happened in throws OutOfMemory when it is over.
     template <class F>
     bool guard(const char* where, F&& fn) noexcept {
         try {
             fn();
             return true;
+        } catch (const std::bad_alloc& e) {
+            if (!*outOfMemoryIn_) outOfMemoryIn_ = where;
+            reportError(where, e.what());
         } catch (const std::exception& e) {
             reportError(where, e.what());
         } catch (...) {
@@ -110,6 +116,8 @@ public:
 
 private:
     void advanceTree(Node& n);
+    // Throws OutOfMemory once an entry point ran out of memory.
+    void endIfOutOfMemory();
 
     RuntimeOptions opts_;
     Log log_;
@@ -130,6 +138,7 @@ private:
     std::vector<Ptr<Node>> advancing_;  // advanceTree's snapshots of children
     ErrorHandler errorHandler_;
     bool inErrorHandler_ = false;
+    const char* outOfMemoryIn_ = "";  // the entry point that ran out of memory first
     std::function<void()> drawHook_;
     Runtime* previous_ = nullptr;
 };

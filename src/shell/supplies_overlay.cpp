@@ -57,6 +57,10 @@ void ammoClip::restoreVolume() {
 
 void ammoClip::update() {
     if (auto t = find<rt::TextField>("money")) t->setText(std::to_string(globalVar::money));
+    // No wait is longer than one video's: an end further ahead comes from a
+    // clock set back since the video, and is taken as an hour from now.
+    const int64_t latest = static_cast<int64_t>(std::floor(rt::device::wallClock())) + kCashWaitSeconds;
+    if (globalVar::cashKeep > latest) globalVar::cashKeep = latest;
     const int page = currentFrame();
     if (page == 1 && !volumeFlag_) {
         restoreVolume();

@@ -256,7 +256,7 @@ TEST_F(ArmouryTest, BackKeyClosesThePickerFirstThenTheArmoury) {
     EXPECT_TRUE(a->closed());
     EXPECT_TRUE(h->logged("RIFLE REMOVER!"));
     EXPECT_EQ(a->numChildren(), 0);
-    EXPECT_TRUE(a->parent().is(opener));  // the emptied clip stays with its opener
+    EXPECT_FALSE(a->parent());  // the closed armoury is off its opener
     EXPECT_EQ(opener->handBacks, 1);
     EXPECT_FALSE(rt::stage()->hasEventListener(rt::Ev::Click, "rifles.click"));
 }

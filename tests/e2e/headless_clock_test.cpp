@@ -85,6 +85,14 @@ TEST_F(HeadlessClock, TheHourWaitPassesWithVirtualTimeAndRunsSaveTheSame) {
     EXPECT_NEAR(static_cast<double>(later.cashKeep - once.cashKeep), 3614, 1);
     EXPECT_EQ(run(twice), later);
 
+    // The clock set back a month after a video (a clock that was ahead put
+    // right): the wait is an hour from the moment the menus see the change,
+    // not a month and an hour.
+    const Saved setBack = run(std::string(kWatchTheCreditVideo) + "clock -2678400000\nwait 500\n" +
+                                  "deactivate\nwait 3601000\nactivate\nwait 500\n" + kWatchTheCreditVideo,
+                              "--clock 1790000000");
+    EXPECT_EQ(setBack.money, kSavedMoney + 800);
+
     // --clock sets the start: past 2038 the wait is saved whole.
     const Saved in2038 = run(kWatchTheCreditVideo, "--clock 2147483000");
     EXPECT_EQ(in2038.cashKeep, once.cashKeep - kStart + 2147483000);

@@ -47,7 +47,7 @@ protected:
 
     rt::Ptr<splash> title() const { return main()->splash_screen; }
     rt::Ptr<level_selection> hub() const { return main()->level_select_screen; }
-    // The list opened last (an emptied one stays the hub's child).
+    // The list opened last (the hub keeps the one it opened last, emptied once closed).
     rt::Ptr<MissionList> list() const {
         auto hb = hub();
         return hb && hb->child ? hb->child.as<MissionList>() : nullptr;

@@ -217,7 +217,7 @@ TEST_F(List, TheBackKeyLeavesThePageThenTheList) {
     EXPECT_TRUE(h->back());
     EXPECT_TRUE(hub()->keypressOn);
     EXPECT_EQ(l->numChildren(), 0);
-    EXPECT_EQ(l->parentRaw(), hub().get()) << "the emptied list stays the hub's child";
+    EXPECT_EQ(l->parentRaw(), nullptr) << "the closed list is off the hub";
     // The key is the hub's again: back to the title screen.
     EXPECT_TRUE(h->back());
     EXPECT_TRUE(title());

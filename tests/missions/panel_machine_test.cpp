@@ -1,5 +1,10 @@
 // The briefing-panel machine, on the cafe's and the court's panels and on a
 // test panel that carries the forms the chapter-1 panels do not use.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "panel_fixture.hpp"
@@ -454,6 +459,30 @@ TEST_F(MachineTest, FirstRatingPromptPaysAndHoldsThePanelUntilAnswered) {
     EXPECT_EQ(saved<int64_t>("money"), 900);
     tapPage();
     EXPECT_EQ(p->currentFrame(), 2);
+}
+
+// With no browser to open the store page, RATE closes the prompt but the
+// game is not rated: the prompt can come again.
+TEST_F(MachineTest, RateWithoutABrowserLeavesTheGameUnrated) {
+    auto s = formsSettings();
+    s.ratingPrompt = briefing::RatingPrompt{0, 1, false, true};
+    auto p = showForms(s);
+    settle(p);
+    const std::string empty = (std::filesystem::temp_directory_path() / ("no_opener_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(empty);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.c_str(), 1);
+    rt::device::setRecordURLs(false);
+    h->tap("btn_ok");
+    h->tap("btn_rate");
+    ::setenv("PATH", path.c_str(), 1);
+    rt::device::setRecordURLs(true);
+    std::filesystem::remove_all(empty);
+    EXPECT_FALSE(globalVar::rated);
+    EXPECT_TRUE(rt::device::openedURLs().empty());
+    EXPECT_TRUE(h->logged("openURL: cannot open " + rt::device::setting("rating_url") + ": no xdg-open on the PATH"));
+    EXPECT_FALSE(main()->ammo);
+    EXPECT_FALSE(p->rating);
 }
 
 TEST_F(MachineTest, SecondRatingPromptClosesOnTheBackKey) {

@@ -96,6 +96,17 @@ TEST_F(ArtContract, EveryNameWrittenInTheCodesLookupsExists) {
             << u.file << ": the sound '" << u.name << "' has neither a file in assets/sounds nor a family";
 }
 
+// The art check's bound on the nodes a symbol makes leaves the shipped art
+// a wide margin: a tenth of the bound at most.
+TEST_F(ArtContract, EveryShippedSymbolMakesFarFewerNodesThanTheBound) {
+    std::string largest;
+    uint64_t most = 0;
+    for (const std::string& n : rt::SymbolLibrary::instance().names())
+        if (const uint64_t c = rt::art::nodeCount(n); c > most) most = c, largest = n;
+    EXPECT_LE(most * 10, rt::art::kMaxNodes) << "'" << largest << "' makes " << most << " nodes";
+    EXPECT_GT(most, 1u);
+}
+
 // Every maker of the three tables, built on a started game and run for a
 // second, looks up nothing that the art lacks.
 TEST_F(ArtContract, EveryScreenPanelAndSceneOfTheMakerTablesFindsItsArt) {

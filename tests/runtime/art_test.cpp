@@ -132,6 +132,69 @@ TEST_F(Art, BadNumbersAndRunawayTemplatesAreRefusedNamingFileAndSymbol) {
     }
 }
 
+// A symbol counts every node it makes, its children's children included,
+// and the art check refuses one over the bound, naming file, symbol and
+// count. A file of symbols that fan out (nine levels of ten: 10^8 leaves in
+// 2.5 KB) once passed the check and took all memory when built.
+TEST_F(Art, SymbolsThatMakeTooManyNodesAreRefusedNamingFileSymbolAndCount) {
+    // Refused symbols must not stay in the library for the later tests.
+    struct Unload {
+        ~Unload() {
+            art::unload();
+            fixtures::load();
+        }
+    } unload;
+    const auto dir = std::filesystem::path(__FILE__).parent_path() / "data" / "art";
+    art::loadFile((dir / "fanout.json").string());
+    // `n_ten` makes itself and 9 shapes; `n_edge` makes itself, 9999 of
+    // them and `extra` shapes more: 100,000 nodes with none extra.
+    auto edge = [](const std::string& name, int extra) {
+        std::string children;
+        for (int i = 0; i < 9999; ++i) children += R"({"symbol": "n_ten"},)";
+        for (int i = 0; i < 9 + extra; ++i) children += R"({"shape": {"fill": "#fff", "rect": [0, 0, 1, 1]}},)";
+        children.pop_back();
+        return R"(")" + name + R"(": {"children": [)" + children + "]}";
+    };
+    std::string shapes;
+    for (int i = 0; i < 9; ++i) shapes += std::string(i ? "," : "") + R"({"shape": {"fill": "#fff", "rect": [0, 0, 1, 1]}})";
+    art::loadString(R"({"symbols": {"n_ten": {"children": [)" + shapes + "]}, " + edge("n_edge", 0) + ", " +
+                        edge("n_over", 1) + "}}",
+                    "edge.json");
+    struct Case {
+        const char* symbol;
+        uint64_t nodes;
+        const char* fault;  // "" none
+    };
+    const Case cases[] = {
+        {"n_ten", 10, ""},
+        {"n_edge", 100000, ""},
+        {"n_over", 100001, "art: edge.json: symbol 'n_over': makes 100001 nodes (at most 100000)"},
+        {"fan8", 1, ""},
+        {"fan4", 11111, ""},
+        {"fan3", 111111, "art: fanout.json: symbol 'fan3': makes 111111 nodes (at most 100000)"},
+        {"fan0", 111111111, "art: fanout.json: symbol 'fan0': makes 111111111 nodes (at most 100000)"},
+    };
+    const std::vector<std::string> faults = art::validate();
+    auto reported = [&](const std::string& symbol) {
+        for (const std::string& f : faults)
+            if (f.find("symbol '" + symbol + "': makes") != std::string::npos) return f;
+        return std::string();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(art::nodeCount(c.symbol), c.nodes);
+        EXPECT_EQ(reported(c.symbol), c.fault);
+    }
+    EXPECT_EQ(art::nodeCount("no_such_symbol"), 0u);
+    // A clip of a symbol within the bound makes the nodes counted.
+    const size_t before = Node::liveCount();
+    {
+        auto c = Clip::make("fan4");
+        EXPECT_EQ(Node::liveCount() - before, 11111u);
+    }
+    EXPECT_EQ(Node::liveCount(), before);
+}
+
 TEST_F(Art, AClipThatWouldContainItselfStopsWithAnError) {
     // The art check refuses a symbol that contains itself (the program's
     // start runs it); one that comes another way, here through a bound

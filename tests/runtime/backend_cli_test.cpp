@@ -128,9 +128,27 @@ TEST_F(Cli, ScriptFaultsNameTheLineAndExit) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("cannot read the script"), std::string::npos) << r.out;
 
-    r = orrinvale("--headless --frames 1 --screenshot /nonexistent-dir/x.png");
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("cannot write /nonexistent-dir/x.png"), std::string::npos) << r.out;
+}
+
+// A screenshot that cannot be written, at the open or later (a full disk:
+// /dev/full fails every write), stops the run with code 1 naming the file.
+TEST_F(Cli, AScreenshotThatCannotBeWrittenStopsTheRunNamingTheFile) {
+    const std::string viaScript = file("shot.txt", "frames 2\nscreenshot /dev/full\n");
+    struct Case {
+        std::string args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"--headless --frames 1 --screenshot /nonexistent-dir/x.png", "cannot write /nonexistent-dir/x.png"},
+        {"--headless --frames 1 --screenshot /dev/full", "cannot write /dev/full: No space left on device"},
+        {"--headless --script " + viaScript, "line 2: screenshot: cannot write /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const process::Outcome r = orrinvale(c.args + " --data-dir " + (dir / "saves").string());
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(Cli, ArtThatIsMissingOrBrokenStopsTheProgramNamingIt) {
@@ -150,6 +168,9 @@ TEST_F(Cli, ArtThatIsMissingOrBrokenStopsTheProgramNamingIt) {
         {"two symbols that contain each other",
          [&](const fs::path& a) { fs::copy_file(data + "/mutual_children.json", a / "art" / "mutual_children.json"); },
          "art: mutual_children.json: symbol 'a': contains itself ('a' > 'b' > 'a')"},
+        {"symbols that fan out to 10^8 nodes",
+         [&](const fs::path& a) { fs::copy_file(data + "/fanout.json", a / "art" / "fanout.json"); },
+         "art: fanout.json: symbol 'fan0': makes 111111111 nodes (at most 100000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +182,22 @@ TEST_F(Cli, ArtThatIsMissingOrBrokenStopsTheProgramNamingIt) {
         EXPECT_EQ(r.code, 1) << r.out;
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
     }
+}
+
+// With no URL opener on the PATH a tapped link opens nothing, and the log
+// names the address.
+TEST_F(Cli, ALinkWithNoOpenerIsLoggedAsNotOpened) {
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "saves");
+    // A player's save: the title screen shows its badges (no story intro).
+    fs::copy_file(fs::path(__FILE__).parent_path().parent_path() / "state" / "data" / "story_save_reference.sqlite",
+                  dir / "saves" / "stores.sqlite");
+    const std::string script = file("links.txt", "wait 5600\ntap buttonZembra\nwait 800\n");
+    const process::Outcome r = orrinvale("--headless --script " + script + " --data-dir " + (dir / "saves").string(),
+                                         "PATH=" + (dir / "empty").string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("openURL: cannot open https://"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(": no xdg-open on the PATH"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -345,6 +345,9 @@ TEST_F(Render, PngIsWrittenAndReadBack) {
     std::filesystem::remove(path);
     EXPECT_FALSE(rt::savePng(canvas.surface(), "/nonexistent-dir/x.png", &err));
     EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos);
+    // A write that fails after the open (a full disk) fails too.
+    EXPECT_FALSE(rt::savePng(canvas.surface(), "/dev/full", &err));
+    EXPECT_EQ(err, "cannot write /dev/full: No space left on device");
 }
 
 TEST_F(Render, CaptureStageIntoABitmap) {

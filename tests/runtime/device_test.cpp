@@ -244,6 +244,56 @@ TEST(DeviceOpener, HandsTheAddressOverAsOneArgumentWithoutAShell) {
     dev::setRecordURLs(true);  // no later test opens a browser
 }
 
+// Without an opener, or with one that cannot run, a link is not opened: the
+// call says so and the log names the address; one that starts and then fails
+// is logged when it is reaped.
+TEST_F(Device, AMissingOrFailingOpenerCountsAsNotOpenedAndIsLogged) {
+    struct Case {
+        const char* what;
+        const char* script;  // the opener's text; nullptr: none
+        bool executable;
+        bool opened;
+        const char* logged;  // the line about the address ("" none)
+    };
+    const Case cases[] = {
+        {"no opener on the PATH", nullptr, false, false, "no xdg-open on the PATH"},
+        {"an opener that may not run", "#!/bin/sh\nexit 0\n", false, false, "no xdg-open on the PATH"},
+        {"an opener that fails", "#!/bin/sh\ntouch \"$0.ran\"\nexit 3\n", true, true, "xdg-open exited with status 3"},
+        {"an opener that works", "#!/bin/sh\ntouch \"$0.ran\"\nexit 0\n", true, true, ""},
+    };
+    const std::string url = "https://example.com/page";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.script) {
+            const std::string opener = dir.write("xdg-open", c.script);
+            fs::permissions(opener, c.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EnvGuard env;
+        env.set("PATH", dir.path.c_str());
+        dev::setRecordURLs(false);
+        h.clearLog();
+        EXPECT_EQ(dev::openURL(url), c.opened);
+        EXPECT_EQ(dev::openedURLs().empty(), !c.opened);
+        if (c.opened) {
+            // The opener has run and ended; the next looks at it reap it.
+            for (int i = 0; i < 500 && !fs::exists(dir.path / "xdg-open.ran"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 50 && !h.logged("cannot open"); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                h.ms(1000);
+            }
+        }
+        const std::string line = "openURL: cannot open " + url + ": " + c.logged;
+        if (*c.logged)
+            EXPECT_TRUE(h.logged(line)) << ::testing::PrintToString(h.log());
+        else
+            EXPECT_FALSE(h.logged("cannot open")) << ::testing::PrintToString(h.log());
+        dev::resetForTests();
+    }
+    dev::setRecordURLs(true);  // no later test opens a browser
+}
+
 // ---------------------------------------------------------------------------
 // backend hooks
 

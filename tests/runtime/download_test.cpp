@@ -4,7 +4,14 @@
 // (cancelled, owner gone, runtime gone). Nothing here needs the internet.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <thread>
 
 #include "runtime/net/download.hpp"
 #include "runtime/rt.hpp"
@@ -19,6 +26,28 @@ using Answer = testsupport::HttpsServer::Answer;
 using testsupport::TrustedServer;
 
 constexpr uint32_t kRed = 0xFFCC2211;
+
+// A 2048 x 2048 grey progressive JPEG: a DC scan, then one AC scan.
+std::string progressiveJpeg() {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / "pictures" / "progressive_2048.jpg",
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// That picture with its AC scan repeated to `scans` scans in all (each
+// repeat is a valid first scan of the same band: the decoder walks every
+// block again), `junk` between the repeats; `scans` 0 repeats it until the
+// file is just under 2 MiB, within every download limit.
+std::string scanBomb(int scans, const std::string& junk = "") {
+    const std::string base = progressiveJpeg();
+    const size_t last = base.rfind("\xFF\xDA");
+    const std::string scan = base.substr(last, base.size() - 2 - last) + junk;
+    std::string out = base.substr(0, base.size() - 2);
+    const size_t repeats = scans ? size_t(scans - 2) : (2 * 1024 * 1024 - 1024 - base.size()) / scan.size();
+    out.reserve(out.size() + repeats * scan.size() + 2);
+    for (size_t i = 0; i < repeats; ++i) out += scan;
+    return out + "\xFF\xD9";
+}
 
 class Download : public ::testing::Test {
 protected:
@@ -163,6 +192,93 @@ TEST_F(Download, ACancelledDownloadOrOneWhoseOwnerWentDeliversNothing) {
     ASSERT_TRUE(h.runtime().transfers().waitFinished(10));
     h.frames(1);
     EXPECT_EQ(calls, 0);
+}
+
+// A JPEG is decoded once per scan: one whose scans are counted past the
+// limit is refused before anything is decoded. The 2 MiB picture whose AC
+// scan repeats 130,484 times once kept a core busy for about 90 s on every
+// showing of the title screen.
+TEST(Picture, AJpegOfMoreScansThanTheLimitIsRefusedUndecoded) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int scans;  // what the walk counts up to the limit's next
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the picture as made", progressiveJpeg(), 2, true},
+        {"64 scans", scanBomb(64), 64, true},
+        {"65 scans", scanBomb(65), 65, false},
+        {"65 scans with extraneous bytes between them", scanBomb(65, std::string("\x00\x11\xFF\x00", 4)), 65, false},
+        {"scans repeated up to 2 MiB", scanBomb(0), 65, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(net::jpegScans(c.bytes, 64), c.scans);
+        std::string error;
+        const auto pic = net::decodePicture(c.bytes, {}, &error);
+        EXPECT_EQ(pic.has_value(), c.ok) << error;
+        if (pic) {
+            EXPECT_EQ(pic->width, 2048);
+            EXPECT_EQ(pic->height, 2048);
+        } else {
+            EXPECT_EQ(error, "a JPEG of more than 64 scans");
+        }
+    }
+    EXPECT_GT(scanBomb(0).size(), 2000000u);
+    EXPECT_EQ(net::jpegScans(scanBomb(0), 1 << 30), 130486);  // the AC scan 130,484 times more
+    EXPECT_EQ(net::jpegScans("not a picture", 64), 0);
+}
+
+// A decode stops when it is cancelled and at its time limit, for either kind.
+TEST(Picture, ADecodeStopsWhenCancelledOrOutOfTime) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("picture_" + std::to_string(::getpid()));
+    for (bool jpeg : {false, true}) {
+        SCOPED_TRACE(jpeg ? "jpeg" : "png");
+        const std::string bytes = testsupport::pictureBytes(dir, 64, 64, kRed, jpeg);
+        std::string error;
+        ASSERT_TRUE(net::decodePicture(bytes, {}, &error)) << error;
+        const std::atomic<bool> cancelled{true};
+        EXPECT_FALSE(net::decodePicture(bytes, {}, &error, &cancelled));
+        EXPECT_EQ(error, "cancelled");
+        net::PictureLimits noTime;
+        noTime.maxDecodeMs = 0;
+        EXPECT_FALSE(net::decodePicture(bytes, noTime, &error));
+        EXPECT_EQ(error, "the picture took longer than 0 ms to decode");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Download, APictureOfTooManyScansFailsWithoutADecode) {
+    srv.server.answer("/bomb", Answer::ok(scanBomb(0)));
+    const auto r = picture(srv.server.url("/bomb"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "a JPEG of more than 64 scans");
+}
+
+// The end of a runtime never waits for a transfer or a decode: each is
+// cancelled, and what has not ended within a fraction of a second is let go.
+TEST(DownloadEnd, TheRuntimeEndsWithoutWaitingForADecode) {
+    auto h = std::make_unique<rt::testing::Harness>(rt::testing::HarnessOptions{.loadArt = false});
+    TrustedServer srv{std::filesystem::temp_directory_path() / ("download_decode_" + std::to_string(::getpid()))};
+    // Limits that let every scan be decoded: a minute or more of work.
+    srv.server.answer("/bomb", Answer::ok(scanBomb(0)));
+    net::PictureLimits lax;
+    lax.maxScans = 1 << 30;
+    lax.maxDecodeMs = 600000;
+    int calls = 0;
+    net::fetchPicture(srv.server.url("/bomb"), {}, lax, [&](const net::PictureResult&) { ++calls; });
+    // The whole answer sent, the decode under way.
+    for (int i = 0; i < 1000 && srv.server.served("/bomb") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(srv.server.served("/bomb"), 1);
+    EXPECT_FALSE(h->runtime().transfers().waitFinished(1)) << "the decode should still run";
+    const auto start = std::chrono::steady_clock::now();
+    h.reset();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5) << "the end waited for the decode";
+    EXPECT_EQ(calls, 0);
+    std::filesystem::remove_all(srv.dir);
 }
 
 // The runtime's end cancels a transfer still running and waits for it.

@@ -59,6 +59,42 @@ TEST_F(Events, ErrorInOneFrameListenerLeavesOthersRunning) {
     EXPECT_NE(errors[0].find("missing"), std::string::npos);
 }
 
+// Memory running out in an entry point is reported like any error, the rest
+// of the tick runs, and then the run ends: the step of time it happened in
+// throws OutOfMemory naming the entry point (the program exits non-zero).
+TEST(RuntimeErrors, RunningOutOfMemoryEndsTheRunAfterItsTick) {
+    struct Case {
+        const char* where;
+        std::function<void(rt::testing::Harness&)> arm;
+    };
+    const Case cases[] = {
+        {"enterFrame",
+         [](rt::testing::Harness& h) {
+             h.stage()->addEventListener(Ev::EnterFrame, "oom", [](Event&) { throw std::bad_alloc(); });
+         }},
+        {"a timer",
+         [](rt::testing::Harness& h) { h.runtime().callLater(5, "a timer", [] { throw std::bad_alloc(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        rt::testing::Harness run{rt::testing::HarnessOptions{1, false, false, 48}};
+        std::vector<std::string> errors;
+        run.runtime().setErrorHandler([&](const std::string&, const std::string& what) { errors.push_back(what); });
+        int after = 0;
+        c.arm(run);
+        run.stage()->addEventListener(Ev::EnterFrame, "after", [&](Event&) { ++after; });
+        try {
+            run.frames(3);
+            ADD_FAILURE() << "the run went on";
+        } catch (const OutOfMemory& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("out of memory in ") + c.where);
+        }
+        EXPECT_EQ(errors, std::vector<std::string>{std::bad_alloc().what()});
+        if (std::string(c.where) == "enterFrame") EXPECT_EQ(after, 1);  // the tick finished
+        EXPECT_THROW(run.frames(1), OutOfMemory);  // and the run stays ended
+    }
+}
+
 TEST_F(Events, BackKeyChainOrderConsumptionAndReregistration) {
     auto st = h.stage();
     std::vector<std::string> got;

@@ -7,9 +7,7 @@
 namespace fixtures {
 
 inline void load() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (rt::SymbolLibrary::instance().find("t_ten")) return;  // loaded (again after an unload)
     rt::art::loadString(R"({
       "templates": {
         "t_figure": {

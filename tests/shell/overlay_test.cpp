@@ -157,11 +157,55 @@ TEST_F(ShellTest, WaitCaptionCountsDownInMinutesAndHours) {
     const Case cases[] = {{3599.9, "59:59"}, {59.5, "00:59"}, {3725, "01:02:05"}, {0.4, "00:00"}, {36000, "10:00:00"}};
     for (const Case& c : cases) EXPECT_EQ(ammoClip::countdown(c.left), c.shown) << c.left;
 
+}
+
+// A wait ending more than an hour from now comes from a clock set back after
+// the video: it is taken as an hour from now, so the video is back within the
+// hour however far the clock went back.
+TEST_F(ShellTest, AWaitLongerThanAnHourIsTakenAsAnHourFromNow) {
+    struct Case {
+        int64_t ahead;  // cashKeep - now, in seconds
+        int64_t kept;   // what the page leaves of it
+        const char* shown;
+    };
+    const Case cases[] = {
+        {100, 100, "01:39"},  // the clock stands a quarter second past the whole
+        {3600, 3600, "59:59"},
+        {3601, 3600, "59:59"},
+        {3725, 3600, "59:59"},
+        {31 * 24 * 3600 + 3600, 3600, "59:59"},  // the clock set back 31 days
+        {int64_t{1} << 40, 3600, "59:59"},
+    };
     startToHub();
-    globalVar::cashKeep = 1700000000 + 3725;  // a clock set back
-    ammo()->showFrame(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        globalVar::cashKeep = 1700000000 + c.ahead;
+        ammo()->showFrame(2);
+        h->frames(1);
+        EXPECT_EQ(globalVar::cashKeep, 1700000000 + c.kept);
+        EXPECT_EQ(text(ammo(), "title1"), c.shown);
+        ammo()->showFrame(1);
+    }
+}
+
+TEST_F(ShellTest, AfterTheClockIsSetBackTheCreditVideoWaitsOneHourAtMost) {
+    startToHub();
+    rt::device::scriptVideo(rt::device::VideoOutcome::Interactive);
+    ammoClip::creditCashVideo();  // watched with the clock a month ahead
+    EXPECT_EQ(globalVar::cashKeep, 1700000000 + 3600);
+    rt::device::advanceWallClock(-31.0 * 24 * 3600);
+    h->tap("ammo.upgrade");
     h->frames(1);
-    EXPECT_EQ(text(ammo(), "title1"), "01:02:04");
+    EXPECT_EQ(text(ammo(), "title1"), "59:59");
+    h->tap("ammo.cashVid");
+    EXPECT_EQ(rt::device::videoRequests(), 0);
+    h->back();
+    rt::device::advanceWallClock(3600);
+    h->tap("ammo.upgrade");
+    h->frames(1);
+    EXPECT_EQ(globalVar::cashKeep, 0);
+    h->tap("ammo.cashVid");
+    EXPECT_EQ(rt::device::videoRequests(), 1);
 }
 
 TEST_F(ShellTest, AWaitThatPassedWhileClosedIsClearedOnTheFirstFrameOfThePage) {

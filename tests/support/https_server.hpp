@@ -185,6 +185,11 @@ public:
         std::lock_guard<std::mutex> l(m_);
         return hits_[path];
     }
+    // Answers to `path` written whole.
+    int served(const std::string& path) {
+        std::lock_guard<std::mutex> l(m_);
+        return served_[path];
+    }
 
 private:
     static constexpr int kHoldMs = 10000;  // the longest a silent answer holds a connection
@@ -256,6 +261,8 @@ private:
             if (n <= 0) return;
             off += static_cast<size_t>(n);
         }
+        std::lock_guard<std::mutex> l(m_);
+        ++served_[path];
     }
 
     SSL_CTX* ctx_ = nullptr;
@@ -267,6 +274,7 @@ private:
     std::mutex m_;
     std::map<std::string, Answer> answers_;
     std::map<std::string, int> hits_;
+    std::map<std::string, int> served_;
 };
 
 // A picture of one colour, encoded as PNG (or JPEG) through a file in `dir`.

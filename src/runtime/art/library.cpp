@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -533,6 +534,66 @@ void loadDirectory(const std::string& dir) {
     inParallel(docs.size(), [&](size_t i) { json().swap(docs[i]); });
 }
 
+namespace {
+
+// What a symbol makes when it is built: its longest chain of symbols (itself
+// included) and its nodes, counting every child of every frame at once,
+// capped at kNodeCountCap.
+struct Reach {
+    size_t height = 0;
+    uint64_t nodes = 0;
+};
+constexpr uint64_t kNodeCountCap = uint64_t{1} << 62;
+
+// Every symbol's reach, walked down the child symbols of each, one chain at
+// a time, without recursion. `onCycle` hears of each symbol met again inside
+// itself, with the chain from it; that child counts for nothing.
+std::map<const Symbol*, Reach> measure(
+    const std::function<void(const Symbol* again, const std::vector<const Symbol*>& chain)>& onCycle) {
+    auto& lib = SymbolLibrary::instance();
+    enum class Mark { New, Open, Done };
+    std::map<const Symbol*, Mark> mark;
+    std::map<const Symbol*, Reach> reach;
+    for (auto& n : lib.names()) {
+        const Symbol* root = lib.find(n);
+        if (mark[root] != Mark::New) continue;
+        std::vector<std::pair<const Symbol*, size_t>> chain{{root, 0}};  // a symbol and its next child to visit
+        mark[root] = Mark::Open;
+        while (!chain.empty()) {
+            auto& [s, next] = chain.back();
+            if (next == s->instances.size()) {
+                Reach r{1, 1};
+                for (auto& d : s->instances) {
+                    const Symbol* c = d.symbol.empty() ? nullptr : lib.find(d.symbol);
+                    // A shape, a text or a bound class's own node counts one.
+                    const Reach below = c ? reach[c] : Reach{0, 1};
+                    r.height = std::max(r.height, below.height + 1);
+                    r.nodes = std::min(kNodeCountCap, r.nodes + below.nodes);
+                }
+                reach[s] = r;
+                mark[s] = Mark::Done;
+                chain.pop_back();
+                continue;
+            }
+            const std::string& child = s->instances[next++].symbol;
+            const Symbol* c = child.empty() ? nullptr : lib.find(child);
+            if (!c || mark[c] == Mark::Done) continue;
+            if (mark[c] == Mark::Open) {
+                std::vector<const Symbol*> path;
+                for (auto& [p, ignored] : chain)
+                    if (!path.empty() || p == c) path.push_back(p);
+                onCycle(c, path);
+                continue;
+            }
+            mark[c] = Mark::Open;
+            chain.emplace_back(c, 0);
+        }
+    }
+    return reach;
+}
+
+}  // namespace
+
 std::vector<std::string> validate() {
     std::vector<std::string> faults;
     auto& lib = SymbolLibrary::instance();
@@ -543,49 +604,31 @@ std::vector<std::string> validate() {
             if (!d.symbol.empty() && !lib.find(d.symbol) && !boundClass(d.symbol))
                 faults.push_back(where(*s) + "child '" + d.name + "' names unknown symbol '" + d.symbol + "'");
     }
-    // Symbols that contain themselves, directly or through others, and
-    // chains of symbols deeper than a clip may nest: a walk down the child
-    // symbols of each, one chain at a time, without recursion.
-    enum class Mark { New, Open, Done };
-    std::map<const Symbol*, Mark> mark;
-    std::map<const Symbol*, size_t> height;  // the longest chain below a done symbol, itself included
+    // Symbols that contain themselves, directly or through others; chains of
+    // symbols deeper than a clip may nest; symbols that make more nodes than
+    // a screen may hold.
+    const auto reach = measure([&](const Symbol* again, const std::vector<const Symbol*>& chain) {
+        std::string path;
+        for (const Symbol* p : chain) path += "'" + p->name + "' > ";
+        faults.push_back(where(*again) + "contains itself (" + path + "'" + again->name + "')");
+    });
     for (auto& n : lib.names()) {
-        const Symbol* root = lib.find(n);
-        if (mark[root] != Mark::New) continue;
-        std::vector<std::pair<const Symbol*, size_t>> chain{{root, 0}};  // a symbol and its next child to visit
-        mark[root] = Mark::Open;
-        while (!chain.empty()) {
-            auto& [s, next] = chain.back();
-            if (next == s->instances.size()) {
-                size_t h = 1;
-                for (auto& d : s->instances)
-                    if (const Symbol* c = d.symbol.empty() ? nullptr : lib.find(d.symbol)) h = std::max(h, height[c] + 1);
-                height[s] = h;
-                mark[s] = Mark::Done;
-                if (h > static_cast<size_t>(kMaxNesting))
-                    faults.push_back(where(*s) + "its children nest " + std::to_string(h) + " symbols deep (at most " +
-                                     std::to_string(kMaxNesting) + ")");
-                chain.pop_back();
-                continue;
-            }
-            const std::string& child = s->instances[next++].symbol;
-            const Symbol* c = child.empty() ? nullptr : lib.find(child);
-            if (!c || mark[c] == Mark::Done) continue;
-            if (mark[c] == Mark::Open) {
-                std::string path;
-                bool in = false;
-                for (auto& [p, ignored] : chain) {
-                    in = in || p == c;
-                    if (in) path += "'" + p->name + "' > ";
-                }
-                faults.push_back(where(*c) + "contains itself (" + path + "'" + c->name + "')");
-                continue;
-            }
-            mark[c] = Mark::Open;
-            chain.emplace_back(c, 0);
-        }
+        const Symbol* s = lib.find(n);
+        const Reach& r = reach.at(s);
+        if (r.height > static_cast<size_t>(kMaxNesting))
+            faults.push_back(where(*s) + "its children nest " + std::to_string(r.height) + " symbols deep (at most " +
+                             std::to_string(kMaxNesting) + ")");
+        if (r.nodes > kMaxNodes)
+            faults.push_back(where(*s) + "makes " + (r.nodes >= kNodeCountCap ? "more than " : "") +
+                             std::to_string(r.nodes) + " nodes (at most " + std::to_string(kMaxNodes) + ")");
     }
     return faults;
+}
+
+uint64_t nodeCount(const std::string& symbol) {
+    const Symbol* s = SymbolLibrary::instance().find(symbol);
+    if (!s) return 0;
+    return measure([](const Symbol*, const std::vector<const Symbol*>&) {}).at(s).nodes;
 }
 
 void ensureLoaded() {

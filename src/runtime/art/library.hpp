@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@ namespace rt::art {
 // Limits of the art, checked at load: frame numbers (and a goto's random
 // offset) up to kMaxFrames, every other number finite and within
 // kMaxMagnitude either way, a file nested kMaxJsonDepth arrays and objects
-// deep at most, and symbols nested kMaxNesting deep (display/symbol.hpp).
+// deep at most, symbols nested kMaxNesting deep (display/symbol.hpp), and a
+// symbol making kMaxNodes nodes at most, the children of all its frames
+// counted at once (the largest shipped symbol makes a few thousand).
 constexpr int kMaxFrames = 100000;
 constexpr double kMaxMagnitude = 1e6;
 constexpr size_t kMaxJsonDepth = 64;
+constexpr uint64_t kMaxNodes = 100000;
 
 // The folder of the game's assets (ORR_ASSETS, else the build's assets/).
 std::string assetsDir();
@@ -40,8 +44,14 @@ void unload();
 
 // Faults across symbols: instances naming symbols that neither exist nor
 // are bound to a class, symbols that contain themselves (directly or
-// through others) and chains of symbols nested deeper than kMaxNesting,
-// each naming the file and the symbol. Empty when sound.
+// through others), chains of symbols nested deeper than kMaxNesting and
+// symbols that make more than kMaxNodes nodes, each naming the file and the
+// symbol (and the count). Empty when sound.
 std::vector<std::string> validate();
+
+// The nodes a symbol makes, the children of all its frames counted at once
+// (0 for an unknown name). A symbol that contains itself counts that child
+// for nothing.
+uint64_t nodeCount(const std::string& symbol);
 
 }  // namespace rt::art

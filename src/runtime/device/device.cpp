@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +39,12 @@ bool allOf(const std::string& s, bool (*pred)(char)) {
     return !s.empty();
 }
 
+// A started URL opener and the address it was given.
+struct Opener {
+    pid_t pid;
+    std::string url;
+};
+
 struct State {
     // language
     std::string languageOverride;
@@ -47,7 +56,8 @@ struct State {
     // URLs
     bool recordURLs = false;
     std::vector<std::string> openedURLs;
-    std::vector<pid_t> openers;  // started openers not yet reaped
+    std::vector<Opener> openers;  // started openers not yet reaped
+    ItemHandle openerWatch;       // the next look at them
     // backend
     Hooks hooks;
     bool awake = false, fullScreen = false;
@@ -88,29 +98,89 @@ std::string deviceLocale() {
     return "";
 }
 
+// An item scheduled for later, kept to be cancelled by resetForTests (the
+// items done or cancelled are forgotten).
+ItemHandle remember(ItemHandle item) {
+    auto& pending = S().pending;
+    std::erase_if(pending, [](const std::weak_ptr<ScheduledItem>& w) {
+        auto p = w.lock();
+        return !p || p->done() || p->cancelled();
+    });
+    pending.push_back(item);
+    return item;
+}
+
+// The system's URL opener; it gets the address as its one argument.
+const char* const kOpener = "xdg-open";
+
+// The opener's path: the first executable file of that name on PATH, "" when
+// there is none (then nothing is started, and the link counts as not opened).
+std::string findOpener() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        start = end + 1;
+        if (dir.empty() || dir[0] != '/') continue;  // only absolute folders: not the current one
+        const std::string candidate = dir + "/" + kOpener;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "";
+}
+
+void cannotOpen(const std::string& url, const std::string& why) {
+    rt::log("openURL: cannot open " + forLog(url, 120) + ": " + why);
+}
+
+// Openers that have ended are reaped; one that failed is logged.
 void reapOpeners() {
-    auto& kids = S().openers;
-    std::erase_if(kids, [](pid_t pid) {
+    std::erase_if(S().openers, [](const Opener& o) {
         int status = 0;
-        return waitpid(pid, &status, WNOHANG) != 0;
+        const pid_t r = waitpid(o.pid, &status, WNOHANG);
+        if (r == 0) return false;
+        if (r == o.pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            cannotOpen(o.url, std::string(kOpener) + " exited with status " + std::to_string(WEXITSTATUS(status)));
+        else if (r == o.pid && WIFSIGNALED(status))
+            cannotOpen(o.url, std::string(kOpener) + " was ended by signal " + std::to_string(WTERMSIG(status)));
+        return true;
     });
 }
 
+// Looks at the started openers once a second while any is running.
+void watchOpeners() {
+    if (S().openers.empty() || S().openerWatch || !Runtime::current()) return;
+    S().openerWatch = remember(Runtime::get().callLater(1000, "openURL", [] {
+        S().openerWatch = nullptr;
+        reapOpeners();
+        watchOpeners();
+    }));
+}
+
 // Starts the system's opener with the address as one argument (no shell).
+// False, logged, when there is no opener or it cannot be started; an opener
+// that fails later is logged when it is reaped.
 bool startOpener(const std::string& url) {
-#if SDL_VERSION_ATLEAST(2, 0, 14)
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-#endif
     reapOpeners();
-    std::string prog = "xdg-open", arg = url;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        rt::log("openURL: cannot start xdg-open: " + std::string(std::strerror(rc)));
+    const std::string prog = findOpener();
+    if (prog.empty()) {
+        cannotOpen(url, std::string("no ") + kOpener + " on the PATH");
         return false;
     }
-    S().openers.push_back(pid);
+    std::string name = kOpener, arg = url;
+    char* argv[] = {name.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    // posix_spawn reports a failed exec of the child as its result.
+    const int rc = posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        cannotOpen(url, "cannot start " + prog + ": " + std::strerror(rc));
+        return false;
+    }
+    S().openers.push_back({pid, url});
+    watchOpeners();
     return true;
 }
 
@@ -122,14 +192,7 @@ bool startOpener(const std::string& url) {
 namespace detail {
 
 ItemHandle schedule(std::function<void()> fn, const Node* owner) {
-    ItemHandle item = Runtime::get().callLater(0, "device notice", std::move(fn), owner);
-    auto& pending = S().pending;
-    std::erase_if(pending, [](const std::weak_ptr<ScheduledItem>& w) {
-        auto p = w.lock();
-        return !p || p->done() || p->cancelled();
-    });
-    pending.push_back(item);
-    return item;
+    return remember(Runtime::get().callLater(0, "device notice", std::move(fn), owner));
 }
 
 }  // namespace detail
@@ -322,6 +385,7 @@ void resetForTests() {
     for (auto& w : s.pending)
         if (auto p = w.lock()) p->cancel();
     s.pending.clear();
+    s.openerWatch = nullptr;
     detail::resetVideo();
     s.languageOverride.clear();
     useRealWallClock();

@@ -1,6 +1,7 @@
 // A node's life, identity, transform and own drawing.
 #include "runtime/display/node.hpp"
 
+#include <atomic>
 #include <cmath>
 
 #include "runtime/runtime.hpp"
@@ -9,11 +10,19 @@ namespace rt {
 
 std::shared_ptr<const bool> ownerToken(const Node* n) { return n ? n->lifeToken() : nullptr; }
 
+namespace {
+std::atomic<size_t> gLiveNodes{0};  // atomic: art may build on a loading thread
+}
+
+size_t Node::liveCount() { return gLiveNodes.load(); }
+
 Node::Node() {
+    ++gLiveNodes;
     if (auto* r = Runtime::current()) bornTick_ = r->tickCount();
 }
 
 Node::~Node() {
+    --gLiveNodes;
     if (alive_) *alive_ = false;
     for (auto& c : children_)
         if (c) c->parent_ = nullptr;

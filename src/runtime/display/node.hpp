@@ -31,6 +31,9 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
+    // Nodes alive in the process (on stage or not): what leak tests compare.
+    static size_t liveCount();
+
     // --- identity
     // The class name the node reports: a set class name, else its kind.
     std::string className() const { return className_.empty() ? kindName() : className_; }

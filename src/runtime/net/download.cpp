@@ -32,6 +32,9 @@ struct Job {
     std::shared_ptr<const bool> ownerAlive;  // null: no owner
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
+    // The thread: running, ended, or let go by the runtime's end.
+    enum : int { Running, Ended, LetGo };
+    std::atomic<int> thread{Running};
     bool delivered = false;
     std::thread worker;
     // Written by the worker before it sets `finished`.
@@ -119,16 +122,25 @@ Response transfer(const Job& job) {
     return r;
 }
 
+// Threads of transfers that the runtime's end let go while they ran.
+std::atomic<size_t> gLetGo{0};
+
 void work(Job& job) {
-    job.response = transfer(job);
-    if (job.picture && job.response.ok) {
-        std::string why;
-        job.decoded = decodePicture(job.response.body, job.pictureLimits, &why);
-        if (!job.decoded) {
-            job.response.ok = false;
-            job.response.error = why;
+    try {
+        job.response = transfer(job);
+        if (job.picture && job.response.ok) {
+            std::string why;
+            job.decoded = decodePicture(job.response.body, job.pictureLimits, &why, &job.cancelled);
+            if (!job.decoded) {
+                job.response.ok = false;
+                job.response.error = why;
+            }
+            job.response.body.clear();
         }
-        job.response.body.clear();
+    } catch (const std::exception& e) {  // memory, say: a failed transfer, not the end of the program
+        job.decoded.reset();
+        job.response = Response{};
+        job.response.error = e.what();
     }
     SDL_TLSCleanup();  // the decoder's error text lives in this thread's storage
     job.finished = true;
@@ -200,11 +212,17 @@ Download fetchPicture(const std::string& url, const Limits& limits, const Pictur
 
 Transfers::~Transfers() { cancelAll(); }
 
+size_t threadsLeftRunning() { return gLetGo.load(); }
+
 Download Transfers::start(std::shared_ptr<Job> job) {
     if (!job->finished) {
         globalInit();
-        Job* j = job.get();  // joined before the list lets go of it
-        job->worker = std::thread([j] { work(*j); });
+        // The thread shares the job: a thread the end of the runtime lets go
+        // still has it.
+        job->worker = std::thread([job] {
+            work(*job);
+            if (job->thread.exchange(Job::Ended) == Job::LetGo) --gLetGo;
+        });
     }
     jobs_.push_back(job);
     return Download(std::move(job));
@@ -245,8 +263,24 @@ void Transfers::deliver() {
 
 void Transfers::cancelAll() {
     for (auto& job : jobs_) job->cancelled = true;
+    // A cancelled transfer ends at its next progress call, a decode at its
+    // next read; what has not ended by the deadline is let go, so the end of
+    // a run never waits for a server or a picture.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndWaitMs);
+    while (std::chrono::steady_clock::now() < until &&
+           !std::all_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->finished.load(); }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (auto& job : jobs_) {
-        if (job->worker.joinable()) job->worker.join();
+        if (job->worker.joinable()) {
+            ++gLetGo;
+            int running = Job::Running;
+            if (!job->finished && job->thread.compare_exchange_strong(running, Job::LetGo)) {
+                job->worker.detach();
+            } else {
+                --gLetGo;
+                job->worker.join();
+            }
+        }
         job->delivered = true;
     }
     jobs_.clear();

@@ -75,6 +75,10 @@ Download fetch(const std::string& url, const Limits& limits, std::function<void(
 Download fetchPicture(const std::string& url, const Limits& limits, const PictureLimits& pictureLimits,
                       std::function<void(const PictureResult&)> done, const Node* owner = nullptr);
 
+// Threads that the end of a runtime let go and that still run: the program's
+// exit does not run the libraries' clean-up under them.
+size_t threadsLeftRunning();
+
 // The runtime's transfers (Runtime owns one): started on the game thread,
 // delivered at ticks, cancelled and waited for when the runtime goes.
 class Transfers {
@@ -87,8 +91,11 @@ public:
     Download start(std::shared_ptr<detail::Job> job);
     // Runs the callbacks of the transfers that have finished (game thread).
     void deliver();
-    // Cancels every transfer and waits for their threads.
+    // Cancels every transfer and waits for their threads, kEndWaitMs at
+    // most: a thread still running then is let go (it ends on its own soon,
+    // at its next progress call or read).
     void cancelAll();
+    static constexpr int kEndWaitMs = 250;
     // Transfers started and not yet delivered.
     size_t count() const { return jobs_.size(); }
     // Tests: waits in real time, up to `seconds`, until every transfer has

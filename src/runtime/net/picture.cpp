@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+
+#include "runtime/backend/memory_stream.hpp"
 
 namespace rt::net {
 
@@ -52,9 +56,37 @@ bool readHeader(const std::string& bytes, Kind& kind, uint32_t& w, uint32_t& h) 
     return false;
 }
 
+bool restart(unsigned char m) { return m >= 0xD0 && m <= 0xD7; }
+
 }  // namespace
 
-std::optional<Picture> decodePicture(const std::string& bytes, const PictureLimits& limits, std::string* error) {
+int jpegScans(const std::string& bytes, int stopAbove) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return 0;
+    int scans = 0;
+    size_t i = 2;
+    while (i < n) {
+        while (i < n && p[i] != 0xFF) ++i;  // extraneous bytes: a decoder skips them too
+        while (i < n && p[i] == 0xFF) ++i;  // fill bytes
+        if (i >= n) break;
+        const unsigned char m = p[i++];
+        if (m == 0xD9) break;                     // the end of the image
+        if (m == 0x00 || m == 0x01 || restart(m)) continue;  // no length
+        if (i + 2 > n) break;
+        const uint32_t len = be16(p + i);
+        i += len;
+        if (m != 0xDA) continue;
+        if (++scans > stopAbove) break;
+        // The scan's data runs to the next marker that is neither a stuffed
+        // zero nor a restart.
+        while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] != 0x00 && p[i + 1] != 0xFF && !restart(p[i + 1]))) ++i;
+    }
+    return scans;
+}
+
+std::optional<Picture> decodePicture(const std::string& bytes, const PictureLimits& limits, std::string* error,
+                                     const std::atomic<bool>* cancelled) {
     auto fail = [&](const std::string& why) -> std::optional<Picture> {
         if (error) *error = why;
         return std::nullopt;
@@ -66,9 +98,27 @@ std::optional<Picture> decodePicture(const std::string& bytes, const PictureLimi
     if (w > uint32_t(limits.maxWidth) || h > uint32_t(limits.maxHeight))
         return fail("picture of " + std::to_string(w) + " x " + std::to_string(h) + " is larger than " +
                     std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight));
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (kind == Kind::Jpeg) {
+        if (const int scans = jpegScans(bytes, limits.maxScans); scans > limits.maxScans)
+            return fail("a JPEG of more than " + std::to_string(limits.maxScans) + " scans");
+    }
+    // The decoder reads as it goes: a read refused ends its data, and the
+    // decode ends soon after.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, limits.maxDecodeMs));
+    std::string stopped;
+    SDL_RWops* rw = stringReader(bytes, [&] {
+        if (cancelled && cancelled->load())
+            stopped = "cancelled";
+        else if (std::chrono::steady_clock::now() >= deadline)
+            stopped = "the picture took longer than " + std::to_string(limits.maxDecodeMs) + " ms to decode";
+        return stopped.empty();
+    });
     if (!rw) return fail(std::string("cannot read the picture: ") + SDL_GetError());
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, kind == Kind::Png ? "PNG" : "JPG");
+    if (!stopped.empty()) {
+        SDL_FreeSurface(loaded);
+        return fail(stopped);
+    }
     if (!loaded) return fail(std::string("damaged picture: ") + IMG_GetError());
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);

@@ -2,8 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include "runtime/backend/memory_stream.hpp"
 #include "runtime/display/capture.hpp"
 
 namespace rt {
@@ -57,16 +61,41 @@ uint32_t SoftwareCanvas::pixel(int x, int y) const {
     return v;
 }
 
+namespace {
+
+// Writes `bytes` to `path`, every step checked (the flush at the close
+// included, where a full disk shows). A file left half written is removed.
+bool writeWhole(const std::string& path, const std::string& bytes, std::string* error) {
+    errno = 0;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+    int why = errno;
+    if (f && std::fclose(f) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (ok) return true;
+    if (error) *error = "cannot write " + path + ": " + std::strerror(why ? why : EIO);
+    std::error_code ec;
+    if (f && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    return false;
+}
+
+}  // namespace
+
 bool savePng(SDL_Surface* s, const std::string& path, std::string* error) {
     if (!s) {
         if (error) *error = "nothing to write";
         return false;
     }
-    if (IMG_SavePNG(s, path.c_str()) != 0) {
+    // Made in memory first: the library does not report a failed flush.
+    std::string png;
+    SDL_RWops* out = stringWriter(png);
+    if (!out || IMG_SavePNG_RW(s, out, 1) != 0) {
         if (error) *error = "cannot write " + path + ": " + IMG_GetError();
         return false;
     }
-    return true;
+    return writeWhole(path, png, error);
 }
 
 bool savePng(const BitmapData& b, const std::string& path, std::string* error) {
