@@ -219,6 +219,8 @@ void BriefingMachine::pickerTapped(const std::string& name) {
         if (pistol) {
             if (auto a = picker.clip()->find("arrow2")) a->setX(306);
         } else {
+            // All three variants can be picked: no lock badge, no pointers.
+            if (auto lock = picker.clip()->find("lock2")) lock->setVisible(false);
             for (const char* a : {"arrow2", "arrow3"})
                 if (auto n = picker.clip()->find(a)) n->setY(-100);
         }

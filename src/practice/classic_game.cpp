@@ -6,6 +6,7 @@
 #include "runtime/events/stage_entry.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/time/timer.hpp"
+#include "shell/fixed_on_screen.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
@@ -117,12 +118,7 @@ void game_classic::update() {
     }
 
     // 4. The counter stays in the middle of the view whatever the aim and zoom.
-    if (h) {
-        const double zoom = screen && screen->zoomNum > 0 ? screen->zoomNum : 1;
-        h->setX(h->x() + (-x() / zoom - h->x()) / 6);
-        h->setY(h->y() + (-y() / zoom - h->y()) / 6);
-        h->setScale(1 / zoom);
-    }
+    if (h) onscreen::hold(*h, *this, onscreen::zoomOf(screen), 6);
 
     // 5. The clock and the bull's-eye bonus.
     if (scoreKeep) {

@@ -3,6 +3,7 @@
 #include "runtime/events/stage_entry.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/time/timer.hpp"
+#include "shell/fixed_on_screen.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
@@ -97,13 +98,7 @@ void game_killhouse::update() {
     bullets_.fly(wind, [this](const Bullet& b) { land(b); });
 
     // 2. The counter keeps its place on the screen whatever the aim and zoom.
-    auto* screen = dynamic_cast<PlayScreen*>(parentRaw());
-    if (auto h = part("hud")) {
-        const double zoom = screen && screen->zoomNum > 0 ? screen->zoomNum : 1;
-        h->setX(h->x() + (-x() / zoom - h->x()) / 10);
-        h->setY(h->y() + (-y() / zoom - h->y()) / 10);
-        h->setScale(1 / zoom);
-    }
+    if (auto h = part("hud")) onscreen::hold(*h, *this, onscreen::zoomOf(dynamic_cast<PlayScreen*>(parentRaw())), 10);
 
     // 3. The living cut-out drifts and spins.
     for (Cutout& c : targetArray)

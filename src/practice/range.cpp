@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "shell/fixed_on_screen.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 #include "state/global_state.hpp"
@@ -250,18 +251,13 @@ void PracticeRange::hideCloseUp() {
     if (img2) img2->setAlpha(0);
 }
 
-void PracticeRange::follow(rt::Node& n, double dx, double dy, double z) const {
-    n.setX(n.x() + ((-x() + dx) / z - n.x()) / 6);
-    n.setY(n.y() + ((-y() + dy) / z - n.y()) / 6);
-    n.setScale(1 / z);
-}
-
 void PracticeRange::rules() {
     rt::Ptr<rt::Clip> b = board();
     PlayScreen* scr = screen();
-    const double z = scr && scr->zoomNum > 0 ? scr->zoomNum : 1;
-    if (b && v_.boardFollows) follow(*b, 0, 0, z);
-    if (img2 && v_.closeUpFollows && img2->alpha() >= 1) follow(*img2, -76, -114, z);
+    const double z = onscreen::zoomOf(scr);
+    // The board and the close-up ease to their places on the screen.
+    if (b && v_.boardFollows) onscreen::hold(*b, *this, z, 6);
+    if (img2 && v_.closeUpFollows && img2->alpha() >= 1) onscreen::hold(*img2, *this, z, 6, -76, -114);
     if (!b) return;
     auto text = [&](const char* name, const std::string& t) {
         if (auto f = b->find<rt::TextField>(name)) f->setText(t);

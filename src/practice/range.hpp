@@ -105,7 +105,6 @@ private:
     void hitPaper(const rt::Point& at);
     void hitDrum(rt::Clip& drum, const rt::Point& at);
     void hideCloseUp();
-    void follow(rt::Node& n, double dx, double dy, double z) const;
 
     RangeValues v_;
 };

@@ -136,7 +136,7 @@ void ShotModel::startAmbience() {
     ambChannel = secondAmbience.play(0, s_.ambienceLoops, ambTransform);
 }
 
-void ShotModel::place(const shot::Placement& p) {
+rt::Ptr<rt::Clip> ShotModel::place(const shot::Placement& p) {
     rt::Ptr<rt::Clip> c = rt::Clip::make(p.symbol);
     c->setName(p.field);
     c->setPosition(p.x, p.y);
@@ -146,18 +146,40 @@ void ShotModel::place(const shot::Placement& p) {
         placeAt(c, p.index);
     else
         insertAt(c, p.below, p.above);
-    fields_[p.field] = c;
+    if (!p.field.empty()) fields_[p.field] = c;
     switch (p.role) {
-        case shot::Placement::Role::Target:
+        case shot::Placement::Role::Target: {
             setDead(*c, false);
             if (s_.wounds) setHealth(*c, p.health);
+            const size_t i = targetArray.size();
             targetArray.push_back(c);
-            hits_.push_back(p.hit ? *p.hit : static_cast<const shot::Hit&>(s_));
-            bloods_.push_back(p.blood ? *p.blood : s_.blood);
+            // By index, so that settings a scene asked for past the list
+            // before this placement cannot shift them.
+            hitOf(i) = p.hit ? *p.hit : static_cast<const shot::Hit&>(s_);
+            bloodOf(i) = p.blood ? *p.blood : s_.blood;
             break;
+        }
         case shot::Placement::Role::Cover: cover = c; break;
         case shot::Placement::Role::Clip: break;
     }
+    return c;
+}
+
+rt::Ptr<rt::Clip> ShotModel::placeNow(const shot::Placement& p) { return place(p); }
+
+void ShotModel::dropTarget(size_t index) {
+    if (index >= targetArray.size()) return;
+    if (rt::Ptr<rt::Clip> t = targetArray[index]) {
+        t->removeFromParent();
+        for (auto it = fields_.begin(); it != fields_.end(); ++it)
+            if (it->second == t) {
+                fields_.erase(it);
+                break;
+            }
+    }
+    targetArray.erase(targetArray.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < hits_.size()) hits_.erase(hits_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < bloods_.size()) bloods_.erase(bloods_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 rt::Ptr<rt::Node> ShotModel::ref(const std::string& name) const {
@@ -564,6 +586,8 @@ void ShotModel::showSurface(const shot::Surface& sf, const rt::Point& p) {
         c->setPosition(at.x, at.y);
         if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
         if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
+        if (sf.placedTurnSpan > 0) c->setRotation(sf.placedTurnFrom + rt::randomInt(sf.placedTurnSpan));
+        if (sf.placedScaleX != 0) c->setScaleX(sf.placedScaleX);
         c->playFrom(1);
     }
     if (sf.sound) impactSound1.play();

@@ -214,7 +214,12 @@ struct Surface {
     std::string dust;          // a new clip on top at the same scale and flip: "fx_glassDust"
     std::string placed;        // a placed clip moved to the point and played from frame 1
     Turn placedTurn = Turn::None;
+    // The placed clip turned to placedTurnFrom + floor(random * placedTurnSpan)
+    // whole degrees instead (span 0: by placedTurn alone).
+    double placedTurnFrom = 0;
+    int placedTurnSpan = 0;
     bool sound = false;        // impactSound1
+    double placedScaleX = 0;   // the placed clip's horizontal scale at the point (0: as it stands)
 };
 
 // A new shotHitImpact where a shot lands on `zone`, below `below` (empty: on
@@ -486,6 +491,16 @@ public:
     shot::Hit& hitOf(size_t index);
     shot::Blood& bloodOf(size_t index);
 
+    // --- targets that come and go while the scene runs
+    // Places `p` now, as the construction places its placements (a target
+    // appended to targetArray with its own hit and blood settings, or the
+    // placement's own when it has them); the clip placed.
+    rt::Ptr<rt::Clip> placeNow(const shot::Placement& p);
+    // Takes target `index` off the scene and out of targetArray, its hit and
+    // blood settings with it: the targets after it move up one, each keeping
+    // its own. A index past the list does nothing.
+    void dropTarget(size_t index);
+
     // The hosting play screen (the scene's parent), null when there is none.
     PlayScreen* screen() const;
     // A child of the screen's HUD by path, empty when there is none.
@@ -609,7 +624,7 @@ protected:
 
 private:
     void placeAll();
-    void place(const shot::Placement& p);
+    rt::Ptr<rt::Clip> place(const shot::Placement& p);
     void startAmbience();
     void added();
     void update();

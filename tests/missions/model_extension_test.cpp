@@ -4,12 +4,16 @@
 // tweens, clip steps, explosions), the hit sounds, return fire, the death
 // step, the second ambience, scene-set head medals, rules before the trail,
 // zone paths and display indexes, both verdicts in one frame, the head
-// label, and the presets.
+// label, the presets, targets placed and dropped while the scene runs, a
+// placed surface clip's turn range and horizontal scale, and a clip held
+// in its place on the screen.
+#include <cmath>
 #include <set>
 
 #include "model_scene_hooks.hpp"
 #include "shell/blood_splat.hpp"
 #include "shell/explosion.hpp"
+#include "shell/fixed_on_screen.hpp"
 
 using namespace scenetest;
 
@@ -534,6 +538,118 @@ TEST_F(Hooks, AStandardSceneBleedsANewSprayOnTopAndResetsItsBodies) {
     ASSERT_GT(body->currentFrame(), 1);
     scene->remover();
     EXPECT_EQ(body->currentFrame(), 1);
+}
+
+// --- targets placed and dropped while the scene runs
+
+TEST_F(Hooks, TargetsPlacedAndDroppedWhileTheSceneRunsKeepTheirOwnSettings) {
+    make(testSettings({target("targets1", -200, 0)}));
+    // A settings lookup past the list before any placement must not shift
+    // the settings of later placements.
+    scene->hitOf(3).countKill = false;
+    shot::Hit uncounted = scene->settings();
+    uncounted.countKill = false;
+    auto quiet = scene->placeNow(target("targets2", 0, 0).withHit(uncounted));
+    auto bloodless = scene->placeNow(target("targets3", 200, 0).withBlood(shot::Blood::none()));
+    auto plain = scene->placeNow(target("targets4", 400, 0));
+    ASSERT_EQ(scene->targetArray.size(), 4u);
+    EXPECT_FALSE(ShotModel::isDead(*quiet)) << "placed alive";
+    EXPECT_TRUE(scene->hitOf(3).countKill) << "a new placement takes its own settings at its index";
+
+    auto first = fig(0);
+    scene->dropTarget(0);
+    EXPECT_FALSE(first->parent()) << "the dropped target leaves the scene";
+    EXPECT_FALSE(scene->field("targets1")) << "and its field name";
+    ASSERT_EQ(scene->targetArray.size(), 3u);
+    EXPECT_TRUE(fig(0).is(quiet));
+    scene->dropTarget(7);  // past the list: nothing
+    ASSERT_EQ(scene->targetArray.size(), 3u);
+
+    // Each survivor kept its own settings when it moved up.
+    auto spray = scene->field("blood");
+    shoot(0, 0);
+    EXPECT_TRUE(ShotModel::isDead(*quiet));
+    EXPECT_EQ(globalVar::kills, 0) << "its own hit settings count no kill";
+    EXPECT_DOUBLE_EQ(spray->x(), 0) << "the scene's blood";
+    shoot(200, 0);
+    EXPECT_TRUE(ShotModel::isDead(*bloodless));
+    EXPECT_EQ(globalVar::kills, 1);
+    EXPECT_DOUBLE_EQ(spray->x(), 0) << "its own blood: none";
+    shoot(400, 0);
+    EXPECT_DOUBLE_EQ(spray->x(), 400);
+
+    // The remover still takes off every live one.
+    scene->placeNow(target("targets5", 600, 0));
+    scene->remover();
+    for (const auto& t : {quiet, bloodless, plain}) EXPECT_FALSE(t->parent());
+    EXPECT_TRUE(scene->targetArray.empty());
+}
+
+// --- a placed surface clip's turn range and horizontal scale
+
+TEST_F(Hooks, APlacedSurfaceClipTurnsInItsRangeAndTakesItsHorizontalScale) {
+    struct Case {
+        double from;
+        int span;
+        double scaleX, wantScaleX;
+    };
+    for (const Case c : {Case{-40, 80, 0, 1}, Case{0, 1, 0.3, 0.3}, Case{10, 20, -0.3, -0.3}}) {
+        shot::Settings s = testSettings();
+        shot::Surface dust;
+        dust.zone = "field";
+        dust.placed = "dustUp";
+        dust.placedTurnFrom = c.from;
+        dust.placedTurnSpan = c.span;
+        dust.placedScaleX = c.scaleX;
+        s.surfaces = {dust};
+        make(s);
+        auto clip = scene->field("dustUp");
+        std::set<double> turns;
+        for (int i = 0; i < 40; ++i) {
+            shoot(10 * i, 0);
+            const double r = clip->rotation();
+            EXPECT_GE(r, c.from - 1e-9) << c.from;
+            EXPECT_LT(r, c.from + c.span) << c.from;
+            EXPECT_DOUBLE_EQ(r, std::round(r)) << "whole degrees";
+            turns.insert(r);
+        }
+        EXPECT_EQ(turns.size() > 1, c.span > 1) << c.from;
+        EXPECT_DOUBLE_EQ(clip->scaleX(), c.wantScaleX);
+        EXPECT_DOUBLE_EQ(clip->scaleY(), 1) << "only the horizontal scale";
+        scene->remover();
+    }
+}
+
+// --- a clip held in its place on the screen
+
+TEST(HeldOnScreen, AClipKeepsItsScreenPlaceAndSizeAtEveryZoom) {
+    struct Case {
+        double sceneX, sceneY, zoom, ease, dx, dy;
+        double wantX, wantY, wantScale;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, 0, 0, 0, 0, 1},
+        {-300, 120, 2, 1, 0, 0, 150, -60, 0.5},
+        {-300, 120, 3.5, 1, -76, -114, 224 / 3.5, -234 / 3.5, 1 / 3.5},
+        {-300, 120, 0, 1, 0, 0, 300, -120, 1},    // no zoom set: 1
+        {-300, 120, 2, 6, 0, 0, 25, -10, 0.5},    // eased: a sixth of the way from 0
+        {-300, 120, 2, 10, 0, 0, 15, -6, 0.5},
+    };
+    for (const Case& c : cases) {
+        auto scene = rt::make<rt::Node>(), clip = rt::make<rt::Node>();
+        scene->setPosition(c.sceneX, c.sceneY);
+        onscreen::hold(*clip, *scene, c.zoom, c.ease, c.dx, c.dy);
+        EXPECT_NEAR(clip->x(), c.wantX, 1e-9) << c.zoom << "/" << c.ease;
+        EXPECT_NEAR(clip->y(), c.wantY, 1e-9) << c.zoom << "/" << c.ease;
+        EXPECT_NEAR(clip->scaleX(), c.wantScale, 1e-12);
+        EXPECT_NEAR(clip->scaleY(), c.wantScale, 1e-12);
+        // The scene magnified `zoom` times at its position puts the clip at the offset.
+        if (c.ease == 1 && c.zoom > 0) {
+            EXPECT_NEAR(c.sceneX + c.zoom * clip->x(), c.dx, 1e-9);
+            EXPECT_NEAR(c.sceneY + c.zoom * clip->y(), c.dy, 1e-9);
+        }
+    }
+    EXPECT_DOUBLE_EQ(onscreen::zoomOf(nullptr), 1);
 }
 
 }  // namespace

@@ -169,7 +169,8 @@ inline void loadFormsArt() {
           {"name": "txt_power", "text": {"text": ""}}, {"name": "title1", "text": {"text": ""}},
           {"name": "title2", "text": {"text": ""}}, {"name": "title3", "text": {"text": ""}},
           {"name": "arrow2", "shape": {"fill": "#fff", "rect": [0, 0, 4, 4]}},
-          {"name": "arrow3", "shape": {"fill": "#fff", "rect": [0, 0, 4, 4]}}]},
+          {"name": "arrow3", "shape": {"fill": "#fff", "rect": [0, 0, 4, 4]}},
+          {"name": "lock2", "shape": {"fill": "#fc0", "rect": [0, 0, 8, 8]}}]},
       "panel_test_forms": {"template": "brief_panel", "params": {"card": 6}, "frames": 7, "children+": [
           {"name": "txt", "text": {"text": "", "width": 300}, "x": -150, "y": -100, "at": 3},
           {"name": "chapter", "symbol": "brief_chapter_card", "at": 4},

@@ -409,6 +409,7 @@ TEST_F(MachineTest, AssaultRiflePickerOnTheCard) {
     EXPECT_EQ(pick->at<rt::TextField>("title3")->text(), "RIFLE THREE");
     EXPECT_EQ(pick->at<rt::TextField>("txt_acc")->text(), "ACC");
     EXPECT_DOUBLE_EQ(pick->at("arrow3")->y(), -100);
+    EXPECT_FALSE(pick->at("lock2")->visible()) << "every variant can be picked: no lock badge";
     struct Case {
         const char* control;
         int m4, frame;
