@@ -7,42 +7,27 @@
 #include <cmath>
 #include <string>
 
-#include "play/hand_weapon_screen.hpp"
 #include "practice/ducks_game.hpp"
 
 namespace practicetest {
 namespace {
 
-class Ducks : public PracticeTest {
+class Ducks : public HandGameTest<game_ducks> {
 protected:
+    Ducks() : HandGameTest("ducks") {}
+
     // The pair's heights are drawn at random and may overlap: `apart` sets
     // the two ducks 150 units apart.
     rt::Ptr<game_ducks> start(int money = 200, bool apart = true) {
-        startGame("ducks", money);
-        h->frames(1);
+        auto g = HandGameTest::start(money);
         if (apart) {
             duck(0).setY(-150);
             duck(1).setY(0);
         }
-        return game();
+        return g;
     }
-    rt::Ptr<HandWeaponScreen> hand() const { return main()->play_screen2.handle().as<HandWeaponScreen>(); }
-    rt::Ptr<game_ducks> game() const {
-        auto s = main()->play_screen2 ? hand() : nullptr;
-        return s && s->bg ? s->bg.as<game_ducks>() : nullptr;
-    }
-    rt::Ptr<rt::Clip> ender() const { return hand()->hud->at<rt::Clip>("ender"); }
-    std::string enderText(const std::string& name) const { return ender()->at<rt::TextField>(name)->text(); }
     rt::Clip& duck(size_t i) const { return *game()->targetArray.at(i).clip; }
 
-    // One shot at a scene point as the screen sends it, judged in the next update.
-    void shootAt(rt::Point p) {
-        auto g = game();
-        g->tracerX = static_cast<int>(std::lround(p.x));
-        g->tracerY = static_cast<int>(std::lround(p.y));
-        g->bulletPlace();
-        h->frames(1);
-    }
     // A shot on duck i's body where it is now.
     void shoot(size_t i) { shootAt({duck(i).x() + 4, duck(i).y()}); }
     // Frames until the pair in play is replaced (both shot ducks landed).
