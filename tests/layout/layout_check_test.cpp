@@ -194,6 +194,11 @@ const std::vector<Fit> kFits = {
     {"ammoClip@12/txt_please", {"newRate", 1, 1}, ""},
     {"ammoClip@12/txt_yes", {"yes", 0, 0}, ""},
     {"ammoClip@12/txt_no", {"no", 0, 0}, ""},
+    // The pistol games' own counters, with their widest authored samples.
+    {"game_ducks/hud/txt_score", {"", 0, 0}, ""},
+    {"game_ducks/hud/txt_time2", {"", 0, 0}, ""},
+    {"game_kickUps/hud/txt_score", {"", 0, 0}, ""},
+    {"game_kickUps/hud/txt_time2", {"", 0, 0}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the
