@@ -136,14 +136,14 @@ TEST_F(Menu, TheStartBuildsTheGameOnItsScreen) {
 }
 
 TEST_F(Menu, AGameThisBuildLacksShowsItsPageButDoesNotStart) {
-    if (scenes::knows("game_kickUps")) GTEST_SKIP() << "kick-ups is built";
+    if (scenes::knows("game_zombie")) GTEST_SKIP() << "the zombie defence is built";
     openMenu(500);
-    tapMenu("kickUpsGo");
-    EXPECT_EQ(menu()->currentFrame(), 7);
-    tapMenu("deploy_kickUps");
-    EXPECT_TRUE(h->logged("GAMES - > game_kickUps: not in this build"));
+    tapMenu("zombieGo");
+    EXPECT_EQ(menu()->currentFrame(), 10);
+    tapMenu("deploy_zombie");
+    EXPECT_TRUE(h->logged("GAMES - > game_zombie: not in this build"));
     EXPECT_TRUE(menu());
-    EXPECT_EQ(menu()->currentFrame(), 7);
+    EXPECT_EQ(menu()->currentFrame(), 10);
     EXPECT_EQ(menuFrame("msg"), 1);
     EXPECT_FALSE(globalVar::games);
     EXPECT_EQ(globalVar::money, 500);
