@@ -5,9 +5,9 @@
 namespace practice {
 
 void FlyingBullets::fire(double x, double y, double rise, int flight) {
-    auto b = rt::make<rt::Clip>("shotBullet");
+    auto b = rt::make<rt::Clip>(symbol_);
     b->setPosition(x, y - rise);
-    b->setScale(2);
+    b->setScale(scale_);
     scene_.addChild(b);
     list_.push_back({b, flight});
     placed_ += 1;

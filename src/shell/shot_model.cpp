@@ -306,7 +306,7 @@ void ShotModel::fadeAmbience() {
 // shots
 
 void ShotModel::bulletPlace() {
-    ++globalVar::mshots;
+    if (s_.countsShots) ++globalVar::mshots;
     if (s_.lifetimeCounts) globalVar::add(globalVar::shots);
     Shot shot;
     if (s_.kind == shot::Kind::Flying) {
@@ -317,6 +317,7 @@ void ShotModel::bulletPlace() {
     } else {
         shot.clip = rt::Clip::make(s_.instantClip);
         shot.clip->setPosition(tracerX, tracerY);
+        if (s_.instantScale > 0) shot.clip->setScale(s_.instantScale);
     }
     addChild(shot.clip);
     tracer = shot.clip;

@@ -340,6 +340,8 @@ struct Settings : Hit {
     double wind = 0;                // sideways drift per flight step
     double bulletScale = 2;         // the bullet's scale at the shot; 0: the clip's own
     std::string instantClip = "shotHitClip";  // the clip an instant shot places
+    double instantScale = 0;        // the instant mark's scale at the shot; 0: the clip's own
+    bool countsShots = true;        // each shot adds 1 to mshots; false: the scene counts none
     double trailOpacity = 0;        // the bullet trail's opacity; 0: no trail
 
     // --- sound

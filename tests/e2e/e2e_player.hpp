@@ -418,7 +418,7 @@ private:
     }
     // How far the sights lie from the scene point `target()`, on the stage.
     rt::Point handError(const std::function<rt::Point()>& target) const {
-        const rt::Point want = handScene()->localToGlobal(target());
+        const rt::Point want = hand()->bg->localToGlobal(target());  // any scene, on the model or not
         const rt::Point at = sights();
         return {want.x - at.x, want.y - at.y};
     }

@@ -4,13 +4,16 @@
 // with the fire button. The classic time trial is won, then lost on a retry;
 // the killhouse's bet is won in play and then lost by leaving early; each
 // pop-up time trial is won with every plate shot as it stands, then lost with
-// the plates left to go down. The credit and the bests are read back from the
-// saved store.
+// the plates left to go down; kick-ups is staked by a kick of the hanging
+// ball and lost when it falls out, the ducks lost when three get across. The
+// credit and the bests are read back from the saved store.
 #include "practice/practice_fixture.hpp"
 
 #include <memory>
 
 #include "e2e_player.hpp"
+#include "practice/ducks_game.hpp"
+#include "practice/kickups_game.hpp"
 #include "practice/killhouse_game.hpp"
 #include "practice/popup_trial.hpp"
 
@@ -291,6 +294,51 @@ TEST_F(GamesE2E, EachPopUpTrialIsWonForABetThenLost) {
         p->tapEnd("mainMenu");
         ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
     }
+}
+
+TEST_F(GamesE2E, KickUpsIsStakedByTheFirstKickAndLostWhenTheBallFallsOut) {
+    startGame("kickUps", 100);
+    auto g = p->hand()->bg.as<game_kickUps>();
+    ASSERT_TRUE(g);
+    h->frames(60);
+    EXPECT_EQ(globalVar::money, 100);  // nothing staked while the ball hangs
+    const rt::Point ball{0, 0};
+    auto at = [&] { return ball; };
+    ASSERT_TRUE(p->aimHandAt(at, 4.0, 600)) << "the sights never reached the ball";
+    ASSERT_TRUE(p->holdHandAndFire(at, at, 4.0, [] { return true; }, 240));
+    h->frames(1);
+    ASSERT_TRUE(g->ballLive) << "the shot missed the ball";
+    EXPECT_EQ(globalVar::money, 80);
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 600)) << "the ball never fell out";
+    p->pistolLift();
+    EXPECT_EQ(handEnderText("txt_bet"), "LOST YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->hitTotal));
+    EXPECT_EQ(saved<int64_t>("money"), 80);
+    EXPECT_EQ(saved<int64_t>("score_kickUps"), g->hitTotal);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+TEST_F(GamesE2E, DucksAreLostWhenThreeGetAcross) {
+    startGame("ducks", 100);
+    auto g = p->hand()->bg.as<game_ducks>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 80);  // staked when built
+    h->frames(60);                     // the loading screen clears the pad
+    // A shot into the sky on the way: it counts toward nothing.
+    auto sky = [] { return rt::Point{0, -150}; };
+    ASSERT_TRUE(p->aimHandAt(sky, 6.0, 600));
+    p->fireHand();
+    p->pistolLift();
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 3000)) << "the ducks never got across";
+    EXPECT_LE(g->duck, 0);  // the last pair's two can cross in one update
+    EXPECT_EQ(handEnderText("txt_bet"), "LOST YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->hitTotal));
+    EXPECT_EQ(saved<int64_t>("money"), 80);
+    EXPECT_EQ(saved<int64_t>("score_ducks"), g->hitTotal);
+    EXPECT_EQ(globalVar::mshots, 0);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
 }
 
 }  // namespace

@@ -121,15 +121,18 @@ void everyWeaponFired(const WindowRun& w) {
         EXPECT_GT(w.after.at(weapon), w.before.at(weapon)) << weapon;
 }
 
-TEST(WindowPlay, TheFourMiniGamesForABetFromTheHub) {
+TEST(WindowPlay, TheMiniGamesForABetFromTheHub) {
     if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-    const std::vector<Item> games = {
-        {"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216}, {"timedM4", true, 216}};
+    const std::vector<Item> games = {{"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216},
+                                     {"timedM4", true, 216},  {"ducks", true, 60},      {"kickUps", true, 60}};
     const WindowRun w = playInWindow("games", games, [](const Item& g) {
         return "tap games\nframes 24\ntap " + std::string(g.name) + "Go\nframes 15\ntap deploy_" + g.name + "\n";
     });
     ASSERT_FALSE(w.after.empty());
-    EXPECT_EQ(w.after.at("money"), w.before.at("money") - 4 * 10) << "the four tier-1 stakes";
+    // The four tier-1 stakes of 10 and the ducks' 20; kick-ups stakes its 20
+    // only if the one shot kicked the ball.
+    const int64_t spent = w.before.at("money") - w.after.at("money");
+    EXPECT_TRUE(spent == 4 * 10 + 20 || spent == 4 * 10 + 2 * 20) << spent;
     everyWeaponFired(w);
 }
 

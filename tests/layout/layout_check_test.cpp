@@ -206,6 +206,11 @@ const std::vector<Fit> kFits = {
     {"endScreenClip@4/totalscore", {"", 0, 0, "01:20.000"}, ""},
     {"popup_hud/txt_time", {"", 0, 0, "01:20.000"}, ""},
     {"popup_hud/txt_add", {"", 0, 0, "+ 00:02.000"}, ""},
+    // The pistol games' own counters, with their widest authored samples.
+    {"game_ducks/hud/txt_score", {"", 0, 0}, ""},
+    {"game_ducks/hud/txt_time2", {"", 0, 0}, ""},
+    {"game_kickUps/hud/txt_score", {"", 0, 0}, ""},
+    {"game_kickUps/hud/txt_time2", {"", 0, 0}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the

@@ -5,8 +5,9 @@
 // step, the second ambience, scene-set head medals, rules before the trail,
 // zone paths and display indexes, both verdicts in one frame, the head
 // label, the presets, targets placed and dropped while the scene runs, a
-// placed surface clip's turn range and horizontal scale, and a clip held
-// in its place on the screen.
+// placed surface clip's turn range and horizontal scale, a clip held in
+// its place on the screen, the instant mark's scale and a scene that counts
+// no shots.
 #include <cmath>
 #include <set>
 
@@ -319,6 +320,36 @@ TEST_F(Hooks, APlacedSurfaceClipTurnsByItsOwnRangeAndTakesANamedClipsPlace) {
         EXPECT_GT(seen.size(), 5u) << "the turn is drawn at random for each shot";
         scene->remover();
         holder->removeFromParent();
+    }
+}
+
+TEST_F(Hooks, TheInstantMarkTakesItsScaleAndASceneCanCountNoShots) {
+    struct Case {
+        const char* name;
+        double scale;
+        bool counts;
+        double shownScale;
+        int shots;
+    } cases[] = {
+        {"the clip's own scale, counted", 0, true, 1, 1},
+        {"scale 2, counted", 2, true, 2, 1},
+        {"scale 2, not counted", 2, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shot::Settings s = testSettings({target("targets1", 0, 0)});
+        s.kind = shot::Kind::Instant;
+        s.instantScale = c.scale;
+        s.countsShots = c.counts;
+        make(s);
+        globalVar::mshots = 0;
+        fire(*scene, 300, 300, 0);
+        EXPECT_DOUBLE_EQ(scene->tracer->scaleX(), c.shownScale);
+        EXPECT_DOUBLE_EQ(scene->tracer->scaleY(), c.shownScale);
+        EXPECT_EQ(globalVar::mshots, c.shots);
+        EXPECT_EQ(scene->tracerPlaced, 1) << "the mark is placed and judged all the same";
+        h->frames(1);
+        EXPECT_EQ(scene->tracerPlaced, 0);
     }
 }
 

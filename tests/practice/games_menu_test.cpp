@@ -136,14 +136,16 @@ TEST_F(Menu, TheStartBuildsTheGameOnItsScreen) {
 }
 
 TEST_F(Menu, AGameThisBuildLacksShowsItsPageButDoesNotStart) {
-    if (scenes::knows("game_kickUps")) GTEST_SKIP() << "kick-ups is built";
+    if (scenes::knows("game_weapon")) GTEST_SKIP() << "the wave defence is built";
+    globalVar::ensureLoaded();
+    globalVar::lock_hospital = false;  // the cover over the wave defence gone
     openMenu(500);
-    tapMenu("kickUpsGo");
-    EXPECT_EQ(menu()->currentFrame(), 7);
-    tapMenu("deploy_kickUps");
-    EXPECT_TRUE(h->logged("GAMES - > game_kickUps: not in this build"));
+    tapMenu("weaponGo");
+    EXPECT_EQ(menu()->currentFrame(), 4);
+    tapMenu("deploy_weapon");
+    EXPECT_TRUE(h->logged("GAMES - > game_weapon: not in this build"));
     EXPECT_TRUE(menu());
-    EXPECT_EQ(menu()->currentFrame(), 7);
+    EXPECT_EQ(menu()->currentFrame(), 4);
     EXPECT_EQ(menuFrame("msg"), 1);
     EXPECT_FALSE(globalVar::games);
     EXPECT_EQ(globalVar::money, 500);

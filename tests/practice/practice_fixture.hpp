@@ -6,8 +6,11 @@
 
 #include "frontend/frontend_fixture.hpp"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
+#include "play/hand_weapon_screen.hpp"
 #include "play/sniper_screen.hpp"
 #include "practice/classic_game.hpp"
 #include "practice/games_menu.hpp"
@@ -113,6 +116,37 @@ protected:
     void downAll(int bulls) {
         for (size_t i = 0; i < game_classic::kTargets; ++i) shootAt(aimOn(i, static_cast<int>(i) < bulls));
     }
+};
+
+// A pistol-screen game `G` started from its page (`key`), its result page,
+// and shots as the screen sends them, each judged in the next update.
+template <class G>
+class HandGameTest : public PracticeTest {
+protected:
+    explicit HandGameTest(std::string key) : key_(std::move(key)) {}
+
+    rt::Ptr<G> start(int money = 200) {
+        startGame(key_, money);
+        h->frames(1);
+        return game();
+    }
+    rt::Ptr<HandWeaponScreen> hand() const { return main()->play_screen2.handle().template as<HandWeaponScreen>(); }
+    rt::Ptr<G> game() const {
+        auto s = main()->play_screen2 ? hand() : nullptr;
+        return s && s->bg ? s->bg.template as<G>() : nullptr;
+    }
+    rt::Ptr<rt::Clip> ender() const { return hand()->hud->template at<rt::Clip>("ender"); }
+    std::string enderText(const std::string& name) const { return ender()->template at<rt::TextField>(name)->text(); }
+    void shootAt(rt::Point p) {
+        auto g = game();
+        g->tracerX = static_cast<int>(std::lround(p.x));
+        g->tracerY = static_cast<int>(std::lround(p.y));
+        g->bulletPlace();
+        h->frames(1);
+    }
+
+private:
+    std::string key_;
 };
 
 }  // namespace practicetest
