@@ -58,6 +58,7 @@ shot::Settings::Settings(Preset p) : preset(p) {
     surfaces = {impact("hitter")};
     glassMirrored = false;
     meterEachUpdate = false;
+    verdicts = Verdicts::BothInFrame;
 }
 
 void shot::Settings::instantForm() {
@@ -475,6 +476,7 @@ void ShotModel::bleed(size_t index, const rt::Point& p) {
         addChild(spray);
     } else if (rt::Ptr<rt::Clip> spray = field(b.spray)) {
         spray->setPosition(at.x, at.y);
+        if (b.sprayScale != 0) spray->setScale(b.sprayScale);
         spray->showFrame(drawFrame(b.sprayFrames, b.sprayFromZero));
         if (b.sprayMain)
             if (rt::Ptr<rt::Clip> m = spray->find<rt::Clip>("main")) m->playFrom(1);
@@ -564,6 +566,7 @@ void ShotModel::showSurface(const shot::Surface& sf, const rt::Point& p) {
         c->setPosition(at.x, at.y);
         if (sf.placedTurn == shot::Surface::Turn::Tilt) c->setRotation(-70 + rt::random() * 140);
         if (sf.placedTurn == shot::Surface::Turn::Full) c->setRotation(rt::randomInt(360));
+        if (sf.placedScaleX != 0) c->setScaleX(sf.placedScaleX);
         c->playFrom(1);
     }
     if (sf.sound) impactSound1.play();

@@ -85,6 +85,7 @@ struct Blood {
     int sprayFrames = 8;          // it shows 1 + floor(random * sprayFrames) ...
     bool sprayFromZero = false;   // ... or floor(random * sprayFrames), a draw of 0 showing frame 1
     bool sprayMain = true;        // its `main` plays from frame 1
+    double sprayScale = 0;        // the placed spray's scale, both axes, at the point (0: as it stands)
     bool newSpray = false;        // a new bloodSpray on top at `scale` instead of the placed one
     double sprayAlpha = 1;        // the new spray's opacity
     std::string puff;             // the placed puff moved to the point and played from frame 1
@@ -215,6 +216,7 @@ struct Surface {
     std::string placed;        // a placed clip moved to the point and played from frame 1
     Turn placedTurn = Turn::None;
     bool sound = false;        // impactSound1
+    double placedScaleX = 0;   // the placed clip's horizontal scale at the point (0: as it stands)
 };
 
 // A new shotHitImpact where a shot lands on `zone`, below `below` (empty: on
@@ -311,7 +313,8 @@ enum class Preset {
                  // bridge and the bank follow it)
     Standard,    // the chapter 4-5 scenes' standard: power 1 with pistol 1 else 2 on
                  // every screen, bodies reset at tear-down, a new spray on top, the
-                 // `hitter` surface, unmirrored glass, the meter set at each hit
+                 // `hitter` surface, unmirrored glass, the meter set at each hit, and
+                 // both verdicts in one frame (BothInFrame)
 };
 
 // A scene timer's guard: a tick while the frame clock is at or below it is

@@ -213,6 +213,55 @@ TEST_F(Hooks, SurfaceClipsTiltByTheirOwnSpreadAboveANamedClipAndInstantShotsUseT
     EXPECT_EQ(childIndex(impacts.front()), childIndex(scene->cover) + 1) << "just above the cover";
 }
 
+// A placed surface clip takes a horizontal scale of its surface's own (two
+// panes of one window, one mirrored); without one it keeps its own.
+TEST_F(Hooks, APlacedSurfaceClipTakesItsSurfacesHorizontalScale) {
+    struct Case {
+        const char* zone;
+        int y;
+        double scaleX;  // the surface's; 0: none
+        double shownX;
+    };
+    const Case cases[] = {{"glass", 450, 0.4, 0.4}, {"sparker", 550, -0.4, -0.4}, {"hitter", 250, 0, 1}};
+    shot::Settings s = testSettings();
+    s.surfaces.clear();
+    for (const Case& c : cases) {
+        shot::Surface pane;
+        pane.zone = c.zone;
+        pane.placed = "glassDust";
+        pane.placedScaleX = c.scaleX;
+        s.surfaces.push_back(pane);
+    }
+    make(s);
+    auto dust = scene->field("glassDust");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        dust->setScaleX(1);
+        shoot(30, c.y);
+        EXPECT_DOUBLE_EQ(dust->x(), 30);
+        EXPECT_DOUBLE_EQ(dust->y(), c.y);
+        EXPECT_DOUBLE_EQ(dust->scaleX(), c.shownX);
+        EXPECT_DOUBLE_EQ(dust->scaleY(), 1) << "the vertical scale stays";
+    }
+}
+
+// The placed spray moved to a body hit takes the scene's spray scale on both
+// axes; without one it keeps the scale it stands at.
+TEST_F(Hooks, ThePlacedSprayTakesTheScenesSprayScale) {
+    for (double scale : {0.25, 0.0}) {
+        SCOPED_TRACE(scale);
+        shot::Settings s = testSettings({target("targets1", 0, 0)});
+        s.blood.sprayScale = scale;
+        make(s);
+        auto spray = scene->field("blood");
+        spray->setScale(0.7);
+        shoot(0, 0);
+        EXPECT_DOUBLE_EQ(spray->x(), 0);
+        EXPECT_DOUBLE_EQ(spray->scaleX(), scale == 0 ? 0.7 : scale);
+        EXPECT_DOUBLE_EQ(spray->scaleY(), scale == 0 ? 0.7 : scale);
+    }
+}
+
 TEST_F(Hooks, TheSprayFrameRuleIsTheScenes) {
     // Two frames: floor(random * 2) gives 0 or 1, both showing frame 1;
     // 1 + floor(random * 2) gives 1 or 2.
@@ -503,6 +552,8 @@ TEST_F(Hooks, TheStandardPresetHoldsTheLaterChaptersValues) {
     EXPECT_FALSE(standard.glass().mirrored);
     EXPECT_TRUE(one.meterEachUpdate);
     EXPECT_FALSE(standard.meterEachUpdate);
+    EXPECT_EQ(one.verdicts, shot::Verdicts::FirstEndsUpdate);
+    EXPECT_EQ(standard.verdicts, shot::Verdicts::BothInFrame);
 
     struct PowerCase {
         int gametype, pistol, one, standard;
