@@ -17,6 +17,7 @@
 #include "missions/chapter3/captain_briefing.hpp"
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
+#include "missions/chapter5/parkade_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 
@@ -54,6 +55,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_flash_range_panel", maker<bg_flash_range_panel>(), 25, {17}, 0, {}},
         {"bg_flash_factory_panel", maker<bg_flash_factory_panel>(), 13, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
+        {"bg_parkade_panel", maker<bg_parkade_panel>(), 23, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",

@@ -25,12 +25,7 @@ TEST_F(BaydoorPanelTest, ExitFillsTheCardWithTheBalanceAndAClosedPickerAndBadges
         settle(p);
         h->tap("exit");
         ASSERT_EQ(p->currentFrame(), 12) << from;
-        EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 5));
-        EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", 5));
-        EXPECT_EQ(p->at<rt::Clip>("headshot")->currentFrame(), 2);
-        EXPECT_EQ(p->at<rt::Clip>("accuracy")->currentFrame(), 1);
-        EXPECT_TRUE(main()->ammo) << "the credit balance over the card";
-        EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kClosed);
+        expectPickerCard(p, 4);
         p->homer();
         main()->select_the_level();
     }

@@ -21,9 +21,10 @@ const char* const kChapter1[] = {"bg_lot",      "bg_cafe",     "bg_court",    "b
 const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",   "bg_laundry",  "bg_briefcase",
                                    "bg_hospital",  "bg_safehouse", "bg_barn",    "bg_baydoor_a", "bg_baydoor",
                                    "bg_baydoor2", "bg_flash_fence", "bg_flash_fence2", "bg_tracks", "bg_captain",
-                                   "bg_apartment", "bg_flash_range", "bg_flash_factory"};
+                                   "bg_apartment", "bg_flash_range", "bg_flash_factory", "bg_parkade"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
-                                     "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain"};
+                                     "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
+                                     "bg_parkade"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -135,7 +136,8 @@ TEST_F(SceneArt, DeathsEndOnFrame150AndAlarmsRunPastTheFramesTheRulesRead) {
 // rules loop them back to R: their alarmed bodies reach F, hold a "hurt"
 // stretch before it, and keep the head zone.
 TEST_F(SceneArt, TheBaydoorGunmenReachTheirFireFrames) {
-    for (auto [sym, fireFrame] : {std::pair{"bg_baydoor_t1", 85}, {"bg_baydoor_t2", 110}, {"bg_parkade_t3", 110}}) {
+    for (auto [sym, fireFrame] : {std::pair{"bg_baydoor_t1", 85}, {"bg_baydoor_t2", 110}, {"bg_parkade_t3", 110},
+                                  {"bg_parkade_t1", 75}, {"bg_parkade_t2", 80}, {"bg_parkade_t4", 115}}) {
         SCOPED_TRACE(sym);
         auto fig = rt::Clip::make(sym);
         fig->showFrame(2);
