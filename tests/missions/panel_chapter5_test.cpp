@@ -61,23 +61,10 @@ TEST_F(Chapter5PanelTest, ParkadePagesShowTheirLinesOnTheirSidesAndFadeOnPages12
 TEST_F(Chapter5PanelTest, ParkadeLaunchesOnThePistolScreenWithThePickedVariant) {
     globalVar::pistol = 1;
     auto p = show<bg_parkade_panel>();
-    settle(p);
-    h->tap("exit");
-    settle(p);  // the card replays the fader
-    h->tap("picker");
-    EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kPistolPage);
-    h->tap("gun2");
-    EXPECT_EQ(globalVar::pistol, 2);
-    h->frames(40);
-    h->tap("execute");
-    h->frames(1);
-    ASSERT_TRUE(main()->play_screen2);
-    ASSERT_EQ(globalVar::missionArray.size(), 1u);
-    auto scene = globalVar::missionArray[0].as<bg_parkade>();
+    auto scene = launchWithSecondPistol(p).as<bg_parkade>();
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->power, 2);
     EXPECT_EQ(scene->hitCount, bg_parkade::kPistolHits);
-    EXPECT_EQ(saved<int64_t>("pistol"), 2) << "the launch saves";
 }
 
 }  // namespace

@@ -136,6 +136,25 @@ protected:
     // controls, the card's buttons and the overlay's.
     void tapPage() { h->tap(150, 470); }
 
+    // From the first page: the exit to the card, the second pistol picked
+    // there and the mission launched; the scene the launch built (empty
+    // when none was).
+    rt::Ptr<MissionScene> launchWithSecondPistol(const rt::Ptr<briefing::BriefingMachine>& p) {
+        settle(p);
+        h->tap("exit");
+        settle(p);  // a card that replays the fader takes no tap until it has passed
+        h->tap("picker");
+        EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kPistolPage);
+        h->tap("gun2");
+        EXPECT_EQ(globalVar::pistol, 2);
+        h->frames(40);
+        h->tap("execute");
+        h->frames(1);
+        EXPECT_TRUE(main()->play_screen2);
+        EXPECT_EQ(saved<int64_t>("pistol"), 2) << "the launch saves";
+        return globalVar::missionArray.size() == 1 ? globalVar::missionArray[0] : rt::Ptr<MissionScene>();
+    }
+
     // A card of a weapon picker with the credit balance: the mission's name
     // and objective of `row` + 1, the head badge earned and the accuracy
     // badge not, the picker closed.
