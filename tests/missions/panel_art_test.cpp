@@ -28,6 +28,7 @@
 #include "missions/chapter4/bridge_briefing.hpp"
 #include "missions/chapter4/bank_briefing.hpp"
 #include "missions/chapter4/runway_briefing.hpp"
+#include "missions/chapter5/parkade_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 #include "support/control_reach.hpp"
@@ -72,6 +73,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_flash_warehouse_panel", maker<bg_flash_warehouse_panel>(), 19, {}, 0, {}},
         {"bg_flash_warehouse2_panel", maker<bg_flash_warehouse2_panel>(), 12, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
+        {"bg_parkade_panel", maker<bg_parkade_panel>(), 23, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         {"bg_garage_panel", maker<bg_garage_panel>(), 58, {41}, 0, {}},
         {"bg_trailer_panel", maker<bg_trailer_panel>(), 20, {}, 0, {}},

@@ -25,12 +25,7 @@ TEST_F(BaydoorPanelTest, ExitFillsTheCardWithTheBalanceAndAClosedPickerAndBadges
         settle(p);
         h->tap("exit");
         ASSERT_EQ(p->currentFrame(), 12) << from;
-        EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 5));
-        EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", 5));
-        EXPECT_EQ(p->at<rt::Clip>("headshot")->currentFrame(), 2);
-        EXPECT_EQ(p->at<rt::Clip>("accuracy")->currentFrame(), 1);
-        EXPECT_TRUE(main()->ammo) << "the credit balance over the card";
-        EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kClosed);
+        expectPickerCard(p, 4);
         p->homer();
         main()->select_the_level();
     }
@@ -39,21 +34,9 @@ TEST_F(BaydoorPanelTest, ExitFillsTheCardWithTheBalanceAndAClosedPickerAndBadges
 TEST_F(BaydoorPanelTest, TheSecondPistolPickedOnTheCardIsTheOneTheMissionIsPlayedWith) {
     globalVar::pistol = 1;
     auto p = show<bg_baydoor_panel>();
-    settle(p);
-    h->tap("exit");
-    h->tap("picker");
-    EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kPistolPage);
-    h->tap("gun2");
-    EXPECT_EQ(globalVar::pistol, 2);
-    h->frames(40);
-    h->tap("execute");
-    h->frames(1);
-    ASSERT_TRUE(main()->play_screen2);
-    ASSERT_EQ(globalVar::missionArray.size(), 1u);
-    auto scene = globalVar::missionArray[0].as<bg_baydoor_a>();
+    auto scene = launchWithSecondPistol(p).as<bg_baydoor_a>();
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->power, 2);
-    EXPECT_EQ(saved<int64_t>("pistol"), 2) << "the launch saves";
 }
 
 TEST_F(BaydoorPanelTest, TheMiddleBriefingLaunchesTheLastPhaseOnAFreshPistolScreen) {

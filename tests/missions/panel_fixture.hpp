@@ -24,6 +24,7 @@
 #include "shell/screen_manager.hpp"
 #include "shell/startup.hpp"
 #include "shell/supplies_overlay.hpp"
+#include "shell/weapon_picker.hpp"
 #include "state/global_state.hpp"
 
 namespace paneltest {
@@ -134,6 +135,37 @@ protected:
     // A tap on the page below the line where taps turn pages, clear of the
     // controls, the card's buttons and the overlay's.
     void tapPage() { h->tap(150, 470); }
+
+    // From the first page: the exit to the card, the second pistol picked
+    // there and the mission launched; the scene the launch built (empty
+    // when none was).
+    rt::Ptr<MissionScene> launchWithSecondPistol(const rt::Ptr<briefing::BriefingMachine>& p) {
+        settle(p);
+        h->tap("exit");
+        settle(p);  // a card that replays the fader takes no tap until it has passed
+        h->tap("picker");
+        EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kPistolPage);
+        h->tap("gun2");
+        EXPECT_EQ(globalVar::pistol, 2);
+        h->frames(40);
+        h->tap("execute");
+        h->frames(1);
+        EXPECT_TRUE(main()->play_screen2);
+        EXPECT_EQ(saved<int64_t>("pistol"), 2) << "the launch saves";
+        return globalVar::missionArray.size() == 1 ? globalVar::missionArray[0] : rt::Ptr<MissionScene>();
+    }
+
+    // A card of a weapon picker with the credit balance: the mission's name
+    // and objective of `row` + 1, the head badge earned and the accuracy
+    // badge not, the picker closed.
+    void expectPickerCard(const rt::Ptr<briefing::BriefingMachine>& p, int row) {
+        EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", row + 1));
+        EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", row + 1));
+        EXPECT_EQ(p->at<rt::Clip>("headshot")->currentFrame(), 2);
+        EXPECT_EQ(p->at<rt::Clip>("accuracy")->currentFrame(), 1);
+        EXPECT_TRUE(main()->ammo) << "the credit balance over the card";
+        EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kClosed);
+    }
 
     // A tap on a control at a given stage height (its own x).
     void tapAtHeight(const rt::Ptr<briefing::BriefingMachine>& p, const std::string& control, double stageY) {

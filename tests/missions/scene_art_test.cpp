@@ -25,10 +25,10 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_flash_patrol", "bg_tanks", "bg_flash_school",
                                    "bg_garage", "bg_trailer", "bg_suicide", "bg_fountain",
                                    "bg_flash_railway", "bg_flash_warehouse", "bg_flash_warehouse2",
-                                   "bg_bridge", "bg_runway", "bg_bank"};
+                                   "bg_bridge", "bg_runway", "bg_bank", "bg_parkade"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
-                                     "bg_garage"};
+                                     "bg_garage", "bg_parkade"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -142,7 +142,8 @@ TEST_F(SceneArt, DeathsEndOnFrame150AndAlarmsRunPastTheFramesTheRulesRead) {
 // rules loop them back to R: their alarmed bodies reach F, hold a "hurt"
 // stretch before it, and keep the head zone.
 TEST_F(SceneArt, TheBaydoorGunmenReachTheirFireFrames) {
-    for (auto [sym, fireFrame] : {std::pair{"bg_baydoor_t1", 85}, {"bg_baydoor_t2", 110}, {"bg_parkade_t3", 110}}) {
+    for (auto [sym, fireFrame] : {std::pair{"bg_baydoor_t1", 85}, {"bg_baydoor_t2", 110}, {"bg_parkade_t3", 110},
+                                  {"bg_parkade_t1", 75}, {"bg_parkade_t2", 80}, {"bg_parkade_t4", 115}}) {
         SCOPED_TRACE(sym);
         auto fig = rt::Clip::make(sym);
         fig->showFrame(2);
