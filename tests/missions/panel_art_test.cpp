@@ -17,6 +17,7 @@
 #include "missions/chapter3/captain_briefing.hpp"
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
+#include "missions/chapter5/creek_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 
@@ -55,6 +56,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_flash_factory_panel", maker<bg_flash_factory_panel>(), 13, {}, 0, {}},
         {"bg_flash_fence_panel", maker<bg_flash_fence_panel>(), 33, {}, 0, {}},
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
+        {"bg_creek_panel", maker<bg_creek_panel>(), 55, {29}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -168,6 +170,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_captain_panel", {15, 16}},
         {"bg_apartment_panel", {13, 14, 15, 16, 17}},
         {"bg_flash_factory_panel", {12}},
+        {"bg_creek_panel", {50, 51, 52, 53, 54}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

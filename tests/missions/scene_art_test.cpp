@@ -21,9 +21,11 @@ const char* const kChapter1[] = {"bg_lot",      "bg_cafe",     "bg_court",    "b
 const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",   "bg_laundry",  "bg_briefcase",
                                    "bg_hospital",  "bg_safehouse", "bg_barn",    "bg_baydoor_a", "bg_baydoor",
                                    "bg_baydoor2", "bg_flash_fence", "bg_flash_fence2", "bg_tracks", "bg_captain",
-                                   "bg_apartment", "bg_flash_range", "bg_flash_factory"};
+                                   "bg_apartment", "bg_flash_range", "bg_flash_factory",
+                                   "bg_creek"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
-                                     "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain"};
+                                     "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
+                                     "bg_creek"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -84,7 +86,8 @@ TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
         int panic, death, head;
     };
     const std::map<std::string, States> moved = {
-        {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}}};
+        {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}},
+        {"bg_creek_t1", {2, 3, 3}}};
     for (const char* cls : kFigureScenes) {
         auto scene = make(cls);
         for (auto& fig : scene->targetArray) {
@@ -289,6 +292,9 @@ TEST_F(SceneArt, TheHudHasTheLessonPages) {
 // placed at (a person-sized clip placed at a seventh) falls outside.
 TEST_F(SceneArt, EveryPlacedPersonHasOneSizeOnScreenAcrossTheStory) {
     const std::set<std::string> notPeople = {"t_bird"};
+    // Bystanders a scene places far behind its target, whom the player must
+    // not shoot: the creek's passer-by, a subway figure placed at a quarter.
+    const std::set<std::pair<std::string, std::string>> farBystanders = {{"bg_creek", "targets2"}};
     // The larger side of the body as it first shows (crouched gunmen are
     // wide, standing ones tall) and of its head zone.
     constexpr double kBodyMin = 55, kBodyMax = 190, kHeadMin = 10, kHeadMax = 34;
@@ -298,6 +304,7 @@ TEST_F(SceneArt, EveryPlacedPersonHasOneSizeOnScreenAcrossTheStory) {
         if (!scene) continue;
         for (const rt::Ptr<rt::Clip>& fig : scene->targetArray) {
             if (!fig || notPeople.count(fig->className())) continue;
+            if (farBystanders.count({cls, fig->name()})) continue;
             auto body = ShotModel::body(*fig);
             auto head = body ? body->find("head") : nullptr;
             if (!head) continue;

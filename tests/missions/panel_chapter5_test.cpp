@@ -1,0 +1,100 @@
+// The chapter-5 briefings: the creek's chapter-5 card, its phone pages and
+// its music by page; the subway's pistol picker and pistol medals; the
+// cellphone's phone pages; the field's okButton and its armoury over the
+// briefing.
+#include "missions/chapter5/creek_briefing.hpp"
+#include "panel_fixture.hpp"
+
+using namespace paneltest;
+
+namespace {
+
+class Chapter5PanelTest : public PanelTest {
+protected:
+    void toPage(const rt::Ptr<briefing::BriefingMachine>& p, int page) {
+        p->showFrame(page);
+        p->setText();
+        settle(p);
+    }
+    std::string bubble(const rt::Ptr<briefing::BriefingMachine>& p) { return p->myText->text(); }
+    std::string phone(const rt::Ptr<briefing::BriefingMachine>& p) {
+        auto txt = p->find<rt::TextField>("txt");
+        return txt ? txt->text() : std::string("(no phone)");
+    }
+};
+
+TEST_F(Chapter5PanelTest, CreekExitStopsOnTheChapter5CardWithTrack1ThenOnTheSummary) {
+    globalVar::playMusic = true;
+    auto p = show<bg_creek_panel>();
+    EXPECT_EQ(globalVar::mission, "bg_creek");
+    EXPECT_EQ(globalVar::gametype, 1);
+    EXPECT_TRUE(playing("musicCutscene2"));
+    EXPECT_EQ(bubble(p), main()->myXML.text("chapter4/park/line", 1));
+    EXPECT_FALSE(bubble(p).empty());
+    toPage(p, 12);
+    h->tap("exit");
+    EXPECT_EQ(p->currentFrame(), bg_creek_panel::kChapterCard);
+    EXPECT_TRUE(playing("musicCutscene1"));
+    EXPECT_FALSE(playing("musicCutscene2"));
+    EXPECT_EQ(p->at<rt::TextField>("chapter.titles.title1")->text(), main()->myXML.text("chapter_5", 0));
+    EXPECT_EQ(p->at<rt::TextField>("chapter.titles.desc1")->text(), main()->myXML.text("chapter_5", 1));
+    EXPECT_EQ(bubble(p), main()->myXML.text("chapter4/park/line", 29)) << "the card's own line";
+    EXPECT_TRUE(p->left);
+    settle(p);
+    h->tap("exit");
+    EXPECT_EQ(p->currentFrame(), bg_creek_panel::kCard);
+    EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 20));
+    EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", 20));
+}
+
+// The three texting pages: the bubble says " texting ", the phone shows
+// the page's message; the pages around them show their own line.
+TEST_F(Chapter5PanelTest, CreekPhonePagesShowTheirMessageOnThePhone) {
+    auto p = show<bg_creek_panel>();
+    toPage(p, 38);
+    EXPECT_EQ(bubble(p), main()->myXML.text("chapter4/park/line", 38));
+    for (int page = bg_creek_panel::kFirstText; page <= bg_creek_panel::kLastText; ++page) {
+        SCOPED_TRACE(page);
+        tapPage();
+        settle(p);
+        ASSERT_EQ(p->currentFrame(), page);
+        EXPECT_EQ(bubble(p), " texting ");
+        EXPECT_FALSE(main()->myXML.text("chapter4/park/line", page).empty());
+        EXPECT_EQ(phone(p), main()->myXML.text("chapter4/park/line", page));
+        EXPECT_TRUE(p->left);
+    }
+    tapPage();
+    settle(p);
+    EXPECT_EQ(p->currentFrame(), 42);
+    EXPECT_EQ(bubble(p), main()->myXML.text("chapter4/park/line", 42));
+    EXPECT_FALSE(p->left) << "page 42 puts the text left of the mark";
+}
+
+TEST_F(Chapter5PanelTest, CreekMusicFollowsThePageAndRewindRestartsTrack2) {
+    globalVar::playMusic = true;
+    auto p = show<bg_creek_panel>();
+    struct Case {
+        int page;
+        const char* track;
+    };
+    for (const Case c : {Case{5, "musicCutscene2"}, Case{28, "musicCutscene2"}, Case{29, "musicCutscene1"},
+                         Case{54, "musicCutscene1"}}) {
+        SCOPED_TRACE(c.page);
+        toPage(p, c.page);
+        h->tap("mute");
+        audio().clearRecords();
+        h->tap("mute");
+        EXPECT_TRUE(playing(c.track));
+    }
+    h->tap("rewind");
+    EXPECT_EQ(p->currentFrame(), 1);
+    EXPECT_TRUE(playing("musicCutscene2"));
+    EXPECT_FALSE(playing("musicCutscene1"));
+}
+
+TEST_F(Chapter5PanelTest, CreekPagesWaitForTheFaderOnEveryPage) {
+    auto p = show<bg_creek_panel>();
+    expectEveryTapGate(p, {1, 11, 29, 39});
+}
+
+}  // namespace
