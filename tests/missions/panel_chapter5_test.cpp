@@ -3,7 +3,9 @@
 // cellphone's phone pages; the field's okButton and its armoury over the
 // briefing.
 #include "missions/chapter5/creek_briefing.hpp"
+#include "missions/chapter5/subway_briefing.hpp"
 #include "panel_fixture.hpp"
+#include "shell/weapon_picker.hpp"
 
 using namespace paneltest;
 
@@ -95,6 +97,42 @@ TEST_F(Chapter5PanelTest, CreekMusicFollowsThePageAndRewindRestartsTrack2) {
 TEST_F(Chapter5PanelTest, CreekPagesWaitForTheFaderOnEveryPage) {
     auto p = show<bg_creek_panel>();
     expectEveryTapGate(p, {1, 11, 29, 39});
+}
+
+// The card shows the pistol's medals (the weapon the mission is played
+// with), the credit balance and the closed pistol picker; both variants pick.
+TEST_F(Chapter5PanelTest, SubwayCardShowsThePistolsBadgesTheBalanceAndThePicker) {
+    globalVar::bonusHead_2[21] = 1;
+    globalVar::bonusAcc[21] = 1;  // the sniper's medal does not show
+    globalVar::playMusic = true;
+    auto p = show<bg_subway_panel>();
+    EXPECT_EQ(globalVar::gametype, 2);
+    EXPECT_EQ(globalVar::mission, "bg_subway");
+    EXPECT_TRUE(playing("musicCutscene3"));
+    EXPECT_EQ(bubble(p), main()->myXML.text("chapter4/subway/line", 1));
+    EXPECT_FALSE(p->left) << "page 1 is a right page";
+    toPage(p, 3);
+    EXPECT_TRUE(p->left);
+    h->tap("exit");
+    ASSERT_EQ(p->currentFrame(), bg_subway_panel::kCard);
+    EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 22));
+    EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", 22));
+    EXPECT_EQ(p->at<rt::Clip>("headshot")->currentFrame(), 2);
+    EXPECT_EQ(p->at<rt::Clip>("accuracy")->currentFrame(), 1);
+    EXPECT_TRUE(main()->ammo) << "the credit balance over the card";
+    EXPECT_EQ(p->at<rt::Clip>("gunPick")->currentFrame(), PickGun::kClosed);
+}
+
+TEST_F(Chapter5PanelTest, SubwayOnlyItsFirstPageWaitsForTheFader) {
+    auto p = show<bg_subway_panel>();
+    faderTo(p, 30);
+    tapPage();
+    EXPECT_EQ(p->currentFrame(), 1) << "page 1 waits for the fader past 30";
+    settle(p);
+    tapPage();
+    EXPECT_EQ(p->currentFrame(), 2);
+    tapPage();
+    EXPECT_EQ(p->currentFrame(), 3) << "page 2 turns at once";
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_hospital",  "bg_safehouse", "bg_barn",    "bg_baydoor_a", "bg_baydoor",
                                    "bg_baydoor2", "bg_flash_fence", "bg_flash_fence2", "bg_tracks", "bg_captain",
                                    "bg_apartment", "bg_flash_range", "bg_flash_factory",
-                                   "bg_creek"};
+                                   "bg_creek", "bg_subway"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
-                                     "bg_creek"};
+                                     "bg_creek", "bg_subway"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -87,7 +87,7 @@ TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
     };
     const std::map<std::string, States> moved = {
         {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}},
-        {"bg_creek_t1", {2, 3, 3}}};
+        {"bg_creek_t1", {2, 3, 3}}, {"bg_subway_t1", {3, 4, 5}}};
     for (const char* cls : kFigureScenes) {
         auto scene = make(cls);
         for (auto& fig : scene->targetArray) {
