@@ -17,6 +17,7 @@
 #include "missions/chapter3/captain_briefing.hpp"
 #include "missions/chapter3/factory_briefing.hpp"
 #include "missions/chapter3/range_briefing.hpp"
+#include "missions/chapter5/cellphone_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
 #include "panel_fixture.hpp"
@@ -59,6 +60,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_flash_fence2_panel", maker<bg_flash_fence2_panel>(), 9, {}, 0, {}},
         {"bg_creek_panel", maker<bg_creek_panel>(), 55, {29}, 0, {}},
         {"bg_subway_panel", maker<bg_subway_panel>(), 12, {}, 0, {}},
+        {"bg_cellphone_panel", maker<bg_cellphone_panel>(), 13, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {

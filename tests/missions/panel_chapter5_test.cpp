@@ -2,6 +2,7 @@
 // its music by page; the subway's pistol picker and pistol medals; the
 // cellphone's phone pages; the field's okButton and its armoury over the
 // briefing.
+#include "missions/chapter5/cellphone_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
 #include "panel_fixture.hpp"
@@ -133,6 +134,34 @@ TEST_F(Chapter5PanelTest, SubwayOnlyItsFirstPageWaitsForTheFader) {
     EXPECT_EQ(p->currentFrame(), 2);
     tapPage();
     EXPECT_EQ(p->currentFrame(), 3) << "page 2 turns at once";
+}
+
+// Pages 3 to 12 show their line on the phone too; pages 1, 2 and the card
+// leave the phone alone.
+TEST_F(Chapter5PanelTest, CellphonePhonePagesShowTheirLineOnThePhoneToo) {
+    globalVar::playMusic = true;
+    auto p = show<bg_cellphone_panel>();
+    EXPECT_EQ(globalVar::mission, "bg_cellphone");
+    EXPECT_EQ(globalVar::gametype, 1);
+    EXPECT_TRUE(playing("musicCutscene1"));
+    EXPECT_TRUE(p->left);
+    EXPECT_EQ(p->find<rt::TextField>("txt"), nullptr) << "no phone on page 1";
+    for (int page = 2; page <= 12; ++page) {
+        SCOPED_TRACE(page);
+        toPage(p, page);
+        const std::string line = main()->myXML.text("chapter4/stadium/line", page);
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(bubble(p), line);
+        EXPECT_TRUE(p->left);
+        if (page >= bg_cellphone_panel::kFirstPhonePage) {
+            EXPECT_EQ(phone(p), line);
+        }
+    }
+    h->tap("exit");
+    ASSERT_EQ(p->currentFrame(), bg_cellphone_panel::kCard);
+    EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 23));
+    EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", 23));
+    EXPECT_LT(p->at<rt::Clip>("fader")->currentFrame(), 10) << "the card replays the fader";
 }
 
 }  // namespace
