@@ -19,6 +19,7 @@
 #include "missions/chapter3/range_briefing.hpp"
 #include "missions/chapter5/cellphone_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
+#include "missions/chapter5/field_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
@@ -61,6 +62,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_creek_panel", maker<bg_creek_panel>(), 55, {29}, 0, {}},
         {"bg_subway_panel", maker<bg_subway_panel>(), 12, {}, 0, {}},
         {"bg_cellphone_panel", maker<bg_cellphone_panel>(), 13, {}, 0, {}},
+        {"bg_field_panel", maker<bg_field_panel>(), 19, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -175,6 +177,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_apartment_panel", {13, 14, 15, 16, 17}},
         {"bg_flash_factory_panel", {12}},
         {"bg_creek_panel", {50, 51, 52, 53, 54}},
+        {"bg_field_panel", {16, 17, 18}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

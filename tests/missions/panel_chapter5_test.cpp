@@ -4,6 +4,7 @@
 // briefing.
 #include "missions/chapter5/cellphone_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
+#include "missions/chapter5/field_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "shell/weapon_picker.hpp"
@@ -162,6 +163,56 @@ TEST_F(Chapter5PanelTest, CellphonePhonePagesShowTheirLineOnThePhoneToo) {
     EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 23));
     EXPECT_EQ(p->at<rt::TextField>("objective")->text(), main()->myXML.text("objective", 23));
     EXPECT_LT(p->at<rt::Clip>("fader")->currentFrame(), 10) << "the card replays the fader";
+}
+
+TEST_F(Chapter5PanelTest, FieldOkButtonLaunchesAsExecuteDoes) {
+    for (const char* control : {"okButton", "execute"}) {
+        SCOPED_TRACE(control);
+        restart();
+        auto p = show<bg_field_panel>();
+        EXPECT_EQ(globalVar::mission, "bg_field");
+        h->tap("exit");
+        ASSERT_EQ(p->currentFrame(), bg_field_panel::kCard);
+        EXPECT_LT(p->at<rt::Clip>("fader")->currentFrame(), 10) << "the exit replays the fader";
+        EXPECT_EQ(p->at<rt::TextField>("mission")->text(), main()->myXML.text("missionName", 24));
+        settle(p);
+        h->tap(control);
+        EXPECT_TRUE(p->closed()) << "the tap handler is off";
+        EXPECT_FALSE(host());
+    }
+}
+
+// ranger opens the armoury on the scope-9 page over the card; a purchase
+// there charges once; the host's back key closes the armoury first and
+// leaves the briefing as it was; a second ranger opens a fresh armoury.
+TEST_F(Chapter5PanelTest, FieldRangerOpensTheArmouryOnScope9AndTheBackKeyClosesItFirst) {
+    globalVar::money = 1500;
+    auto p = show<bg_field_panel>();
+    h->tap("exit");
+    settle(p);
+    audio().clearRecords();
+    h->tap("ranger");
+    ASSERT_TRUE(p->rifleClip);
+    EXPECT_EQ(p->rifleClip->currentFrame(), bg_field_panel::kScope9Page);
+    EXPECT_EQ(p->rifleClip->parent().get(), p.get());
+    EXPECT_EQ(p->getChildIndex(p->rifleClip), static_cast<int>(p->numChildren()) - 1) << "on top";
+    EXPECT_TRUE(p->showsOver());
+    EXPECT_EQ(audio().plays("ui_forward"), 1);
+    h->frames(1);
+    h->tap("buy_scope9");
+    EXPECT_EQ(globalVar::money, 480);
+    EXPECT_TRUE(globalVar::scope9h);
+    EXPECT_EQ(p->currentFrame(), bg_field_panel::kCard) << "no tap turns the card";
+    h->back();
+    h->frames(1);
+    EXPECT_TRUE(p->rifleClip->closed());
+    EXPECT_FALSE(p->showsOver());
+    EXPECT_FALSE(p->closed()) << "the briefing stays";
+    EXPECT_EQ(p->currentFrame(), bg_field_panel::kCard);
+    auto first = p->rifleClip;
+    h->tap("ranger");
+    EXPECT_NE(p->rifleClip, first) << "a fresh armoury";
+    EXPECT_FALSE(p->rifleClip->closed());
 }
 
 }  // namespace

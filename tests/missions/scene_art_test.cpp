@@ -22,7 +22,7 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_hospital",  "bg_safehouse", "bg_barn",    "bg_baydoor_a", "bg_baydoor",
                                    "bg_baydoor2", "bg_flash_fence", "bg_flash_fence2", "bg_tracks", "bg_captain",
                                    "bg_apartment", "bg_flash_range", "bg_flash_factory",
-                                   "bg_creek", "bg_subway", "bg_cellphone"};
+                                   "bg_creek", "bg_subway", "bg_cellphone", "bg_field"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
                                      "bg_creek", "bg_subway"};
