@@ -359,6 +359,30 @@ public:
         return p ? p->className() : "";
     }
 
+    // --- the mission list
+    // Scrolls the list down with its button until the row can be tapped, and opens it.
+    bool openRow(const std::string& row) {
+        for (int i = 0; i < 30; ++i) {
+            try {
+                h_.tap(row);
+                return true;
+            } catch (const std::exception&) {
+                h_.tap("moveDown");
+                h_.frames(30);
+            }
+        }
+        return false;
+    }
+
+    // Where to aim on the sniper screen so that the bullet lands on `at`: it
+    // flies ceil(distNumber x distActual) steps from distNumber above the
+    // aim, one unit down and `wind` aside per step.
+    rt::Point aimFor(rt::Point at) const {
+        auto s = scene();
+        const double steps = std::ceil(s->distNumber * s->distActual);
+        return {at.x - steps * s->wind, at.y - (steps - s->distNumber)};
+    }
+
     // --- briefings
 
     // Reads the story: taps each page (waiting for the fader where the page
