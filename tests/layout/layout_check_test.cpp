@@ -97,6 +97,11 @@ const std::vector<Fit> kFits = {
     {"bg_court_panel@23/text1", {"chapter1/court/line", 22, 22}, ""},
     {"bg_court_panel@23/text2", {"chapter1/court/line", 23, 23}, ""},
     {"bg_laundry_panel@29/text1", {"chapter1/laundry/line", 28, 28}, ""},
+    // The chapter-5 card and the phone screens of the creek and the cellphone.
+    {"bg_creek_panel@29/chapter/titles/title1", {"chapter_5", 0, 0}, ""},
+    {"bg_creek_panel@29/chapter/titles/desc1", {"chapter_5", 1, 1}, ""},
+    {"bg_creek_panel@39/txt", {"chapter4/park/line", 39, 41}, ""},
+    {"bg_cellphone_panel@3/txt", {"chapter4/stadium/line", 3, 12}, ""},
     // The weapon-variant picker (bonus replays, later briefings).
     {"pickGun_clip@2/txt_acc", {"gun", 0, 0}, ""},
     {"pickGun_clip@2/txt_speed", {"gun", 1, 1}, ""},

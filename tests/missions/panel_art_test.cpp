@@ -29,6 +29,10 @@
 #include "missions/chapter4/bank_briefing.hpp"
 #include "missions/chapter4/runway_briefing.hpp"
 #include "missions/chapter5/parkade_briefing.hpp"
+#include "missions/chapter5/cellphone_briefing.hpp"
+#include "missions/chapter5/creek_briefing.hpp"
+#include "missions/chapter5/field_briefing.hpp"
+#include "missions/chapter5/subway_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 #include "support/control_reach.hpp"
@@ -82,6 +86,10 @@ const std::vector<PanelArt>& panels() {
         {"bg_bridge_panel", maker<bg_bridge_panel>(), 12, {}, 0, {}},
         {"bg_runway_panel", maker<bg_runway_panel>(), 32, {}, 0, {}},
         {"bg_bank_panel", maker<bg_bank_panel>(), 10, {}, 0, {}},
+        {"bg_creek_panel", maker<bg_creek_panel>(), 55, {29}, 0, {}},
+        {"bg_subway_panel", maker<bg_subway_panel>(), 12, {}, 0, {}},
+        {"bg_cellphone_panel", maker<bg_cellphone_panel>(), 13, {}, 0, {}},
+        {"bg_field_panel", maker<bg_field_panel>(), 19, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -206,6 +214,8 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_bridge_panel", {9, 10, 11}},
         {"bg_runway_panel", {27, 28, 29, 30, 31}},
         {"bg_bank_panel", {9}},
+        {"bg_creek_panel", {50, 51, 52, 53, 54}},
+        {"bg_field_panel", {16, 17, 18}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

@@ -25,10 +25,11 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_flash_patrol", "bg_tanks", "bg_flash_school",
                                    "bg_garage", "bg_trailer", "bg_suicide", "bg_fountain",
                                    "bg_flash_railway", "bg_flash_warehouse", "bg_flash_warehouse2",
-                                   "bg_bridge", "bg_runway", "bg_bank", "bg_parkade"};
+                                   "bg_bridge", "bg_runway", "bg_bank", "bg_parkade",
+                                   "bg_creek", "bg_subway", "bg_cellphone", "bg_field"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
-                                     "bg_garage", "bg_parkade"};
+                                     "bg_garage", "bg_parkade", "bg_creek", "bg_subway"};
 
 class SceneArt : public SceneTest {
 protected:
@@ -53,7 +54,7 @@ TEST_F(SceneArt, EveryZoneAndPlacedEffectTheValuesNameIsInTheBackdrop) {
                 EXPECT_TRUE(scene->getChildByName(name) || scene->field(name)) << name;
             }
         };
-        need(s.bodyMask);
+        if (!s.maskInTarget) need(s.bodyMask);  // else a path inside each target
         need(s.shapeMask);
         for (auto& sf : s.surfaces) {
             need(sf.zone);
@@ -91,7 +92,8 @@ TEST_F(SceneArt, EveryFigureHasItsStatesWithABodyAndAHead) {
     };
     const std::map<std::string, States> moved = {
         {"bg_hospital_t2", {3, 2, 2}}, {"bg_hospital_t3", {3, 2, 4}}, {"bg_cabin_t2", {9, 10, 11}},
-        {"bg_garage_t1", {2, 3, 3}}};
+        {"bg_garage_t1", {2, 3, 3}},
+        {"bg_creek_t1", {2, 3, 3}}, {"bg_subway_t1", {3, 4, 5}}};
     for (const char* cls : kFigureScenes) {
         auto scene = make(cls);
         for (auto& fig : scene->targetArray) {
@@ -297,6 +299,9 @@ TEST_F(SceneArt, TheHudHasTheLessonPages) {
 // placed at (a person-sized clip placed at a seventh) falls outside.
 TEST_F(SceneArt, EveryPlacedPersonHasOneSizeOnScreenAcrossTheStory) {
     const std::set<std::string> notPeople = {"t_bird"};
+    // Bystanders a scene places far behind its target, whom the player must
+    // not shoot: the creek's passer-by, a subway figure placed at a quarter.
+    const std::set<std::pair<std::string, std::string>> farBystanders = {{"bg_creek", "targets2"}};
     // The larger side of the body as it first shows (crouched gunmen are
     // wide, standing ones tall) and of its head zone.
     constexpr double kBodyMin = 55, kBodyMax = 190, kHeadMin = 10, kHeadMax = 34;
@@ -306,6 +311,7 @@ TEST_F(SceneArt, EveryPlacedPersonHasOneSizeOnScreenAcrossTheStory) {
         if (!scene) continue;
         for (const rt::Ptr<rt::Clip>& fig : scene->targetArray) {
             if (!fig || notPeople.count(fig->className())) continue;
+            if (farBystanders.count({cls, fig->name()})) continue;
             auto body = ShotModel::body(*fig);
             auto head = body ? body->find("head") : nullptr;
             if (!head) continue;
