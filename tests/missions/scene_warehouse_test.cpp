@@ -121,6 +121,8 @@ TEST_F(Yard, AWalkerKilledWalkingOutOrIdlingFarShowsTheMirroredDeathInTheSameUpd
         SCOPED_TRACE(c.label);
         restart();
         setWalker(walker5(), c.frame, 2);
+        // Clear of targets6's outline, so the shot lands on targets5 alone.
+        scene->targets5->setX(-80);
         kill(scene->targets5, c.head);
         EXPECT_EQ(scene->targets5->currentLabel(), c.label);
         EXPECT_EQ(frameOf(scene->targets1), 1) << "nobody watches targets5";
