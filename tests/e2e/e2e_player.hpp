@@ -183,9 +183,14 @@ public:
         const double dir = speed >= 0 ? 1 : -1;
         const double lead = speed * (steps - 1);
         for (double spotX : spots) {
-            if ((spotX - (where().x + lead)) * dir < 60 * std::abs(speed) + 20) continue;  // no time to aim
+            const double ahead = (spotX - (where().x + lead)) * dir;
+            if (ahead < 60 * std::abs(speed) + 20) continue;  // no time to aim
             auto spot = [&] { return rt::Point{spotX, where().y}; };
-            if (!aimAt(spot, 1.0, 400, false)) continue;
+            // Aimed at for no longer than he takes to come to it: a spot the
+            // view cannot reach must not keep the reticle while he walks
+            // past every spot after it.
+            const int untilThere = static_cast<int>(ahead / std::max(std::abs(speed), 0.01));
+            if (!aimAt(spot, 1.0, std::min(400, untilThere), false)) continue;
             while (true) {
                 aimAt(spot, 1.0, 1, false);
                 const rt::Point landing{where().x + lead, where().y};
