@@ -35,10 +35,7 @@ protected:
         for (const char* l : {"lock_lot", "lock_court", "lock_laundry", "lock_briefcase", "lock_baydoor"})
             globalVar::flag(l) = false;
         globalVar::saveShared();
-        p->game()->select_the_level();
-        h->frames(2);
-        h->tap("selectMission");
-        h->frames(1);
+        p->openMissionList();
     }
     void TearDown() override {
         p.reset();

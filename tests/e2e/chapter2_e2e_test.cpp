@@ -75,10 +75,7 @@ protected:
     void openListOf(const std::vector<const char*>& locks) {
         for (const char* l : locks) globalVar::flag(l) = false;
         globalVar::saveShared();
-        p->game()->select_the_level();
-        h->frames(2);
-        h->tap("selectMission");
-        h->frames(1);
+        p->openMissionList();
     }
     bool openRow(const std::string& row) { return p->openRow(row); }
     void TearDown() override {
@@ -112,7 +109,7 @@ protected:
         EXPECT_EQ(globalVar::mission, scene);
         EXPECT_EQ(globalVar::gametype, 1);
         if (std::string(key) == "flash_range") {
-            while (p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
+            while (p->panel()->currentFrame() < p->cardPage()) p->tapPanel("exit");
             h->tap("btn_ok");
         }
         launch();
@@ -129,14 +126,10 @@ protected:
     // Skips the story to the mission card and launches the scene through
     // its loading screen.
     void launch() {
-        while (p->panel() && p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
+        p->toCard();
         p->tapPanel("execute");
         h->frames(1);
         ASSERT_TRUE(p->throughLoading());
-    }
-    int cardOf() const {
-        auto b = p->panel().as<briefing::BriefingMachine>();
-        return b ? b->settings().cardPage : 0;
     }
     rt::Point aimFor(rt::Point at) const { return p->aimFor(at); }
     // Shoots a still figure in the chest and waits for the bullet to land.

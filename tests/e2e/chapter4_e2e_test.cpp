@@ -59,23 +59,16 @@ protected:
         globalVar::rateNum = 1;
         globalVar::rated = false;
         globalVar::saveShared();
-        p->game()->select_the_level();
-        h->frames(2);
-        h->tap("selectMission");
-        h->frames(1);
+        p->openMissionList();
     }
     void TearDown() override {
         p.reset();
         GameFixture::TearDown();
     }
 
-    int cardOf() const {
-        auto b = p->panel().as<briefing::BriefingMachine>();
-        return b ? b->settings().cardPage : 0;
-    }
     // Skips the story to the card with "exit" and launches.
     void toCardAndExecute() {
-        while (p->panel() && p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
+        p->toCard();
         p->tapPanel("execute");
         h->frames(1);
     }
@@ -284,10 +277,7 @@ TEST_F(ChapterFour, EachMissionStartsFromTheMissionList) {
             if (r.lockNum < row->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
         globalVar::rated = true;  // no rating prompt over the ledge's briefing
         globalVar::saveShared();
-        p->game()->select_the_level();
-        h->frames(2);
-        h->tap("selectMission");
-        h->frames(1);
+        p->openMissionList();
         ASSERT_TRUE(p->openRow(row->control));
         h->tap(row->deployControl());
         h->frames(2);

@@ -52,17 +52,7 @@ protected:
             globalVar::flag(l) = false;
         globalVar::rated = true;
         globalVar::saveShared();
-        p->game()->select_the_level();
-        h->frames(2);
-        h->tap("selectMission");
-        h->frames(1);
-    }
-    int cardOf() const {
-        auto b = p->panel().as<briefing::BriefingMachine>();
-        return b ? b->settings().cardPage : 0;
-    }
-    void toCard() {
-        while (p->panel() && p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
+        p->openMissionList();
     }
     // A point of a figure, given in its own coordinates, in its scene's.
     static rt::Point pointOf(const rt::Ptr<rt::Clip>& fig, double x, double y) {
@@ -91,7 +81,7 @@ TEST_F(ChapterFourEnd, FromTheBridgeThroughTheBankInStoryOrder) {
     ASSERT_TRUE(p->panel());
     ASSERT_EQ(p->panel()->className(), "bg_bridge_panel");
     EXPECT_EQ(globalVar::gametype, 3);
-    toCard();
+    p->toCard();
     p->tapPanel("execute");
     h->frames(1);
     rt::Ptr<bg_bridge> bridge;
@@ -135,7 +125,7 @@ TEST_F(ChapterFourEnd, FromTheBridgeThroughTheBankInStoryOrder) {
     h->frames(2);
     ASSERT_TRUE(p->panel());
     ASSERT_EQ(p->panel()->className(), "bg_runway_panel");
-    toCard();
+    p->toCard();
     p->tapPanel("execute");
     h->frames(1);
     ASSERT_TRUE(p->throughLoading());
@@ -156,7 +146,7 @@ TEST_F(ChapterFourEnd, FromTheBridgeThroughTheBankInStoryOrder) {
 
     // ----- the bank: the hostage-takers first, then whoever stands still longest
     EXPECT_EQ(p->continueToBriefing(), "bg_bank_panel");
-    toCard();
+    p->toCard();
     p->tapPanel("execute");
     h->frames(1);
     ASSERT_TRUE(p->throughLoading());

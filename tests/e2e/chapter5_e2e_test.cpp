@@ -55,24 +55,11 @@ protected:
         globalVar::rated = true;
         globalVar::tutrifle = false;  // the armoury's tutorial seen long ago
         globalVar::saveShared();
-        toMissionList();
+        p->openMissionList();
     }
     void TearDown() override {
         p.reset();
         GameFixture::TearDown();
-    }
-    void toMissionList() {
-        p->game()->select_the_level();
-        h->frames(2);
-        h->tap("selectMission");
-        h->frames(1);
-    }
-    int cardOf() const {
-        auto b = p->panel().as<briefing::BriefingMachine>();
-        return b ? b->settings().cardPage : 0;
-    }
-    void toCard() {
-        while (p->panel() && p->panel()->currentFrame() < cardOf()) p->tapPanel("exit");
     }
     void expectWinPage() {
         ASSERT_TRUE(p->waitFor([&] { return p->endScreenShows(); }, 900)) << "no end screen";
@@ -112,7 +99,7 @@ TEST_F(ChapterFive, FromTheCreekToTheFieldsContinueInStoryOrder) {
     p->tapPanel("exit");
     EXPECT_EQ(p->panel()->currentFrame(), 29) << "the chapter-5 card first";
     int money = globalVar::money;
-    toCard();
+    p->toCard();
     p->tapPanel("execute");
     h->frames(1);
     ASSERT_TRUE(p->throughLoading());
@@ -149,7 +136,7 @@ TEST_F(ChapterFive, FromTheCreekToTheFieldsContinueInStoryOrder) {
     // As the brawl's win: the subway opens.
     globalVar::lock_subway = false;
     globalVar::saveShared();
-    toMissionList();
+    p->openMissionList();
 
     // ----- the subway, on the second pistol: the target when no one stands near him
     now("the subway");
@@ -158,7 +145,7 @@ TEST_F(ChapterFive, FromTheCreekToTheFieldsContinueInStoryOrder) {
     h->frames(2);
     ASSERT_EQ(p->panel()->className(), "bg_subway_panel");
     EXPECT_EQ(globalVar::gametype, 2);
-    toCard();
+    p->toCard();
     p->settle();  // the card's fade over
     h->tap("picker");
     h->frames(2);
@@ -213,7 +200,7 @@ TEST_F(ChapterFive, FromTheCreekToTheFieldsContinueInStoryOrder) {
     now("the cellphone");
     ASSERT_EQ(p->continueToBriefing(), "bg_cellphone_panel");
     EXPECT_EQ(globalVar::gametype, 1);
-    toCard();
+    p->toCard();
     p->tapPanel("execute");
     h->frames(1);
     ASSERT_TRUE(p->throughLoading());
@@ -231,7 +218,7 @@ TEST_F(ChapterFive, FromTheCreekToTheFieldsContinueInStoryOrder) {
     // ----- the field: the armoury from the briefing, then the five in an order nobody sees
     now("the field");
     ASSERT_EQ(p->continueToBriefing(), "bg_field_panel");
-    toCard();
+    p->toCard();
     auto brief = p->panel();
     p->tapPanel("ranger");
     h->frames(2);
@@ -319,7 +306,7 @@ TEST_F(ChapterFive, EachMissionStartsFromTheMissionList) {
             if (r.lockNum < row->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
         globalVar::rated = true;
         globalVar::saveShared();
-        toMissionList();
+        p->openMissionList();
         ASSERT_TRUE(p->openRow(row->control));
         h->tap(row->deployControl());
         h->frames(2);
@@ -327,7 +314,7 @@ TEST_F(ChapterFive, EachMissionStartsFromTheMissionList) {
         EXPECT_EQ(p->panel()->className(), c.panel);
         EXPECT_EQ(globalVar::mission, c.scene);
         EXPECT_EQ(globalVar::gametype, c.gametype);
-        toCard();
+        p->toCard();
         p->tapPanel("execute");
         h->frames(1);
         rt::Ptr<ShotModel> scene;

@@ -17,6 +17,7 @@
 #include "play/pistol_screen.hpp"
 #include "shell/shot_model.hpp"
 #include "play/sniper_screen.hpp"
+#include "missions/briefing_machine.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/briefing_panel.hpp"
 #include "shell/panel_host.hpp"
@@ -389,6 +390,23 @@ public:
     }
 
     // --- briefings
+
+    // The hub, then its mission list.
+    void openMissionList() {
+        game()->select_the_level();
+        h_.frames(2);
+        h_.tap("selectMission");
+        h_.frames(1);
+    }
+    // The card page of the briefing showing (0 when none).
+    int cardPage() const {
+        auto b = panel().as<briefing::BriefingMachine>();
+        return b ? b->settings().cardPage : 0;
+    }
+    // Skips the story to the card with "exit".
+    void toCard() {
+        while (panel() && panel()->currentFrame() < cardPage()) tapPanel("exit");
+    }
 
     // Reads the story: taps each page (waiting for the fader where the page
     // asks for it) until the mission card, `card`.
