@@ -67,6 +67,7 @@ void KillPhoto::capture() {
     struct Hidden {
         rt::Ptr<rt::Clip> hud;
         double alpha = 1;
+        std::function<void()> unframe;
     };
     auto hidden = std::make_shared<Hidden>();
     rt::PendingCapture c;
@@ -75,6 +76,7 @@ void KillPhoto::capture() {
         if (removed_ || !screen_.onStage() || !hidden->hud) return false;
         hidden->alpha = hidden->hud->alpha();
         hidden->hud->setAlpha(0);
+        if (frameShot) hidden->unframe = frameShot();
         if (badge) {
             badge->showFrame(kBadgeStamp);
             badge->setVisible(true);
@@ -82,6 +84,8 @@ void KillPhoto::capture() {
         return true;
     };
     c.restore = [this, hidden] {
+        if (hidden->unframe) hidden->unframe();
+        hidden->unframe = nullptr;
         if (badge) {
             badge->showFrame(kBadgeHidden);
             badge->setVisible(false);

@@ -14,6 +14,7 @@
 // stage or without its HUD, does nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "runtime/rt.hpp"
@@ -71,6 +72,12 @@ public:
     rt::Delay photoInterval;                 // the pending capture
 
     bool showing() const;  // picture and frame shown
+
+    // Set by a screen whose view moves after a shot (the sniper's recoil and
+    // jolt carry the mark out of the view before the capture is due): puts
+    // the view back as it stood when the shot left, for the capture's one
+    // draw, and returns what puts it as it is again.
+    std::function<std::function<void()>()> frameShot;
 
 private:
     void schedule(double ms);

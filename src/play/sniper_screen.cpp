@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "play/kill_photo.hpp"
 #include "play/rifle_table.hpp"
 #include "runtime/sound/sound.hpp"
 #include "shell/screen_manager.hpp"
@@ -61,6 +62,7 @@ the_game_itself::the_game_itself(the_game* main) : PlayScreenBase(main, sniperTr
 
     // 4. The HUD.
     buildHud();
+    if (auto* photo = killPhoto()) photo->frameShot = [this] { return viewAtShot(); };
 
     rt::onFirstAddedToStage(*this, kAdded, [this] { arrived(); });
 }
@@ -115,13 +117,8 @@ void the_game_itself::buildHud() {
     bulletMark_ = hudClipAt("buttons.bullets.mark");
     if (auto dark = hudClipAt("buttons.zoomMark.dark")) dark->showFrame(static_cast<int>(2 * zoomMax - 2));
 
-    // Button side.
+    placeButtons();
     auto buttons = hud->find("buttons");
-    const double side = globalVar::buttonRight ? 440 : -440;
-    const double inner = globalVar::buttonRight ? 66 : -46;
-    if (buttons) buttons->setX(side);
-    for (const char* p : {"buttons.reloader", "buttons.zoomer.zoomIn", "buttons.zoomer.zoomOut"})
-        if (auto n = hud->find(p)) n->setX(inner);
 
     placeMarks();
 
@@ -153,6 +150,16 @@ void the_game_itself::buildHud() {
         if (auto t = hud->find<rt::TextField>("loadScreen.spotter.txt_count")) t->setText(main_class->myXML.text("enemyCount", 0));
         if (auto n = hud->find("loadScreen.blocker")) n->setVisible(false);
     }
+}
+
+void the_game_itself::placeButtons() {
+    // The group on the chosen side, and the reload and zoom buttons on its
+    // inner edge, clear of the screen's edge and of what stands beside it.
+    const double side = globalVar::buttonRight ? 440 : -440;
+    const double inner = globalVar::buttonRight ? 66 : -46;
+    if (auto buttons = hud->find("buttons")) buttons->setX(side);
+    for (const char* p : {"buttons.reloader", "buttons.zoomer.zoomIn", "buttons.zoomer.zoomOut"})
+        if (auto n = hud->find(p)) n->setX(inner);
 }
 
 void the_game_itself::placeMarks() {
@@ -317,13 +324,30 @@ void the_game_itself::keepHudSteady() {
     // The view scales behind the HUD (1.3 in slow motion, the zoom's pulse);
     // the controls keep their size and place, so a finger held on the fire
     // button stays on it. The scope's range and wind box stays with them.
+    // The scope's kick after a shot scales the scope itself (2 down to 1), so
+    // the box undoes both scales or it leaves the screen.
     if (!(scaleX() > 0)) return;
     const double k = 1 / scaleX();
     if (hud->scaleX() != k) hud->setScale(k);
-    if (measure_ && measure_->scaleX() != k) {
-        measure_->setScale(k);
-        measure_->setPosition(measureHome_.x * k, measureHome_.y * k);
+    if (!measure_ || !(scopeClip->scaleX() > 0)) return;
+    const double km = k / scopeClip->scaleX();
+    if (measure_->scaleX() != km) {
+        measure_->setScale(km);
+        measure_->setPosition(measureHome_.x * km, measureHome_.y * km);
     }
+}
+
+std::function<void()> the_game_itself::viewAtShot() {
+    if (!shotViewKept_ || !bg) return nullptr;
+    const ShotView now{bg->x(), bg->y(), x(), y(), scopeClip->scaleX()};
+    auto place = [this](const ShotView& v) {
+        bg->setPosition(v.bgX, v.bgY);
+        setPosition(v.x, v.y);
+        scopeClip->setScale(v.scopeScale);
+        keepHudSteady();
+    };
+    place(shotView_);
+    return [place, now] { place(now); };
 }
 
 // ---------------------------------------------------------------------------
@@ -337,6 +361,8 @@ void the_game_itself::fire() {
     bg->ambTransform.volume = 0;
     if (bg->ambChannel) bg->ambChannel->setSoundTransform(bg->ambTransform);
 
+    shotView_ = {bg->x(), bg->y(), x(), y(), scopeClip->scaleX()};
+    shotViewKept_ = true;
     shotAt(m->x(), m->y());
 
     mag -= 1;

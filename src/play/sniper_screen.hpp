@@ -10,6 +10,7 @@
 // armoury opened from the end screen.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,7 @@ public:
     void zoom(const std::string& control);  // "zoomIn" / "zoomOut"
     void reload();
     void endSlowMotion();   // acts only while the frame clock is above 5
+    void placeButtons();    // the buttons on the side `buttonRight` chooses
     void update();          // the per-frame update, in its fixed order
 
     std::shared_ptr<rt::Timer> touchTimer() const { return touchTimer_; }
@@ -115,6 +117,14 @@ private:
     rt::Ptr<rt::Node> blur_;        // the scope's soft edge
     rt::Ptr<rt::Node> measure_;     // the scope's range and wind box, kept steady with the HUD
     rt::Point measureHome_;         // where it stands at scale 1
+    // The view as the last shot left: the scene's and the screen's place and
+    // the scope's scale before the recoil, the jolt and the scope's kick.
+    struct ShotView {
+        double bgX = 0, bgY = 0, x = 0, y = 0, scopeScale = 1;
+    };
+    ShotView shotView_;
+    bool shotViewKept_ = false;
+    std::function<void()> viewAtShot();
     rt::Ptr<rt::Clip> bulletMark_;  // the magazine mark, buttons.bullets.mark
     std::shared_ptr<rt::Timer> touchTimer_;
     std::shared_ptr<rt::Timer> slowMoTimer_;

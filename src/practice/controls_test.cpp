@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "play/sniper_screen.hpp"
 #include "runtime/events/stage_entry.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
@@ -100,8 +101,11 @@ void bg_fence::touched(rt::Event& e) {
         if (s) s->sen = globalVar::senSniper / 10;
     } else if (n == "layout") {
         globalVar::buttonRight = !globalVar::buttonRight;
-        // Only the group moves; the controls inside keep their offsets.
-        if (auto buttons = hudPart("buttons")) buttons->setX(globalVar::buttonRight ? kButtonsRight : kButtonsLeft);
+        // The buttons move as the screen places them at its start: the group
+        // and, with it, the reload and zoom buttons' inner offsets (left
+        // alone, the + button of a group moved left lay under the overlay).
+        if (auto* sniper = dynamic_cast<the_game_itself*>(s)) sniper->placeButtons();
+        else if (auto buttons = hudPart("buttons")) buttons->setX(globalVar::buttonRight ? kButtonsRight : kButtonsLeft);
     } else {
         return;
     }

@@ -6,6 +6,9 @@
 #include "play/rifle_table.hpp"
 #include "sniper_fixture.hpp"
 
+#include "play/kill_photo.hpp"
+#include "runtime/display/capture.hpp"
+
 using namespace snipertest;
 
 namespace {
@@ -192,6 +195,79 @@ TEST_F(SniperTest, InSlowMotionTheReleaseFiresExactlyOneShot) {
     EXPECT_TRUE(screen()->slowMoTimerStarted);
     h->frames(10);
     EXPECT_EQ(scene->bulletPlaces, before + 1);
+}
+
+TEST_F(SniperTest, TheRangeBoxStaysWithTheHudThroughTheScopesKick) {
+    // A shot kicks the scope to twice its size and eases it back over 1.5 s;
+    // the range and wind box inside it keeps its place and size beside the
+    // buttons, at rest and in slow motion (where the view is at 1.3 too).
+    for (bool slowMotion : {false, true}) {
+        SCOPED_TRACE(slowMotion ? "slow motion" : "at rest");
+        openAndPlay();
+        auto measure = scopeOf()->at("distMeasure");
+        const rt::Rect before = measure->getBounds(screen()->hud);
+        if (slowMotion) {
+            const rt::Point p = holdIntoSlowMotion();
+            h->frames(30);
+            ASSERT_TRUE(screen()->slowed);
+            h->touchEnd(0, p.x, p.y);
+        } else {
+            tapFire();
+        }
+        ASSERT_GT(scopeOf()->scaleX(), 1.5) << "no kick";
+        // The HUD follows the view's scale a frame late when that scale
+        // starts to ease back (as every HUD control does): within 2 units.
+        for (int f = 0; f < 90; ++f) {
+            h->frames(1);
+            const rt::Rect now = measure->getBounds(screen()->hud);
+            ASSERT_NEAR(now.x, before.x, 2) << "frame " << f;
+            ASSERT_NEAR(now.y, before.y, 2) << "frame " << f;
+            ASSERT_NEAR(now.width, before.width, 2) << "frame " << f;
+        }
+        screen()->goToMenu();
+        h->frames(2);
+    }
+}
+
+TEST_F(SniperTest, TheKillPhotoShowsTheViewAsTheShotLeftIt) {
+    // The recoil throws the view up and the screen jolts before the photo is
+    // due, which carried the mark out of the picture: the capture draws the
+    // view as it stood when the shot left, then puts it back.
+    auto scene = openAndPlay();
+    struct View {
+        double bgX, bgY, x, y, scope;
+    };
+    auto viewNow = [&] {
+        return View{scene->x(), scene->y(), screen()->x(), screen()->y(), scopeOf()->scaleX()};
+    };
+    std::vector<View> drawn;
+    rt::setStageCapturer([&](double scale) {
+        drawn.push_back(viewNow());
+        return std::make_shared<rt::BitmapData>(static_cast<int>(1136 * scale), static_cast<int>(640 * scale));
+    });
+    const View aimed = viewNow();
+    tapFire();
+    screen()->headshot();  // as a scene reports a head hit
+    const View kicked = viewNow();
+    ASSERT_NE(kicked.bgY, aimed.bgY) << "no recoil";
+    std::vector<View> between;
+    for (int ms = 0; ms < 800 && drawn.empty(); ++ms) {
+        between.push_back(viewNow());
+        h->ms(1);
+    }
+    rt::setStageCapturer(nullptr);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_DOUBLE_EQ(drawn[0].bgX, aimed.bgX);
+    EXPECT_DOUBLE_EQ(drawn[0].bgY, aimed.bgY);
+    EXPECT_DOUBLE_EQ(drawn[0].x, aimed.x);
+    EXPECT_DOUBLE_EQ(drawn[0].y, aimed.y);
+    EXPECT_DOUBLE_EQ(drawn[0].scope, aimed.scope);
+    // Put back: the view goes on from where the recoil had it.
+    const View& last = between.back();
+    const View after = viewNow();
+    EXPECT_NE(after.bgY, aimed.bgY);
+    EXPECT_NEAR(after.bgY, last.bgY, 40);
+    EXPECT_TRUE(main()->play_screen->killPhoto()->photoTaken);
 }
 
 TEST_F(SniperTest, SlidingOffTheFireButtonInSlowMotionCancelsWithoutAShot) {

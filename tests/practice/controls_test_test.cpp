@@ -117,19 +117,29 @@ TEST_F(Fence, EveryOverlayControlActsOnTheRunningScreenAndTheGlobalState) {
     EXPECT_TRUE(globalVar::invertY);
     EXPECT_EQ(s->invertYnum, -1);
     EXPECT_EQ(hud("setup.invy")->currentFrame(), 4);
-    // Button side: only the group moves.
-    const double reloader = hud("buttons.reloader")->x();
+    // Button side: the buttons stand as a screen built on that side places
+    // them, the reload and zoom buttons on the group's inner edge, none of
+    // them under the overlay.
+    const char* const inner[] = {"buttons.reloader", "buttons.zoomer.zoomIn", "buttons.zoomer.zoomOut"};
+    auto expectSide = [&](bool right) {
+        EXPECT_DOUBLE_EQ(hud("buttons")->x(), right ? 440 : -440);
+        const rt::Rect panel = hud("setup")->getBounds(nullptr);
+        for (const char* p : inner) {
+            EXPECT_DOUBLE_EQ(hud(p)->x(), right ? 66 : -46) << p;
+            const rt::Rect b = hud(p)->getBounds(nullptr);
+            EXPECT_TRUE(b.x + b.width <= panel.x || b.x >= panel.x + panel.width) << p << " lies under the overlay";
+        }
+    };
     tapSetup("layout");
     EXPECT_FALSE(globalVar::buttonRight);
-    EXPECT_DOUBLE_EQ(hud("buttons")->x(), -440);
-    EXPECT_DOUBLE_EQ(hud("buttons.reloader")->x(), reloader);
+    expectSide(false);
     EXPECT_EQ(hud("setup.img_layout")->currentFrame(), 1);
     tapSetup("layout");
-    EXPECT_DOUBLE_EQ(hud("buttons")->x(), 440);
+    expectSide(true);
     tapSetup("layout");
     // The next play screen builds its HUD on the chosen side.
     openAndPlay();
-    EXPECT_DOUBLE_EQ(hud("buttons")->x(), -440);
+    expectSide(false);
     EXPECT_EQ(screen()->invertYnum, -1);
     EXPECT_DOUBLE_EQ(screen()->sen, 0.4);
     (void)f;
