@@ -116,6 +116,24 @@ TEST_F(Skybar, WoundsAndKillsByPistolVariantAlsoBeforeTheDoorOpens) {
     }
 }
 
+// A shot on the barman's legs behind the bar alarms him and counts nothing:
+// his "panic" leads straight into his routine, so he is awake before the
+// door opens, and a living man's alarm never stops his routine.
+TEST_F(Skybar, AShotBehindTheBarAlarmsTheBarmanIntoHisRoutine) {
+    fire(*scene, -165, -60);  // his left leg
+    h->frames(1);
+    EXPECT_EQ(globalVar::mhits, 0);
+    EXPECT_FALSE(ShotModel::isDead(*scene->targets1));
+    EXPECT_EQ(ShotModel::health(*scene->targets1), bg_skybar::kHealth);
+    EXPECT_EQ(scene->targets1->currentFrame(), 2);
+    auto body = ShotModel::body(*scene->targets1);
+    h->frames(20);
+    scene->targets1->showFrame("panic");
+    EXPECT_EQ(scene->targets1->currentFrame(), 2);
+    EXPECT_TRUE(ShotModel::body(*scene->targets1).is(body)) << "the same routine plays on";
+    EXPECT_TRUE(body->isPlaying());
+}
+
 // Each gunman costs one hit point at each of his fire frames, then his
 // routine's end kills the player on the pistol screen: every body back on
 // its frame 1 and the update off. The fifth man never fires, yet his end
