@@ -520,6 +520,13 @@ void ShotModel::bleedWith(const shot::Blood& b, const rt::Ptr<rt::Clip>& target,
         if (pf.restack == shot::Blood::Puff::Restack::AtTargetThenSwap && puff->parentRaw() == this)
             swapChildren(puff, target);
     }
+    if (b.newPuff) {
+        rt::Ptr<rt::Clip> puff = rt::Clip::make("bloodPuff");
+        puff->setPosition(at.x, at.y);
+        puff->setRotation(rt::randomInt(360));
+        puff->setScale(bloodScale);
+        belowOrOnTop(puff, target);
+    }
     switch (b.splat) {
         case shot::Blood::Splat::None: break;
         case shot::Blood::Splat::New: {
@@ -533,10 +540,7 @@ void ShotModel::bleedWith(const shot::Blood& b, const rt::Ptr<rt::Clip>& target,
                 under = ref(b.splatBelow);
             else if (b.belowFirst && !targetArray.empty())
                 under = targetArray.front();
-            if (under && under->parentRaw() == this)
-                insertBelow(splat, under);
-            else
-                addChild(splat);
+            belowOrOnTop(splat, under);
             break;
         }
         case shot::Blood::Splat::Placed:
@@ -550,6 +554,13 @@ void ShotModel::bleedWith(const shot::Blood& b, const rt::Ptr<rt::Clip>& target,
             }
             break;
     }
+}
+
+void ShotModel::belowOrOnTop(const rt::Ptr<rt::Node>& n, const rt::Ptr<rt::Node>& under) {
+    if (under && under->parentRaw() == this)
+        insertBelow(n, under);
+    else
+        addChild(n);
 }
 
 void ShotModel::surfaces(const Shot& shot, const rt::Point& p) {

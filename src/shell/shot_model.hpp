@@ -90,6 +90,7 @@ struct Blood {
     double sprayAlpha = 1;        // the new spray's opacity
     std::string puff;             // the placed puff moved to the point and played from frame 1
     std::vector<Puff> puffs;      // further placed puffs, after `puff`, each restacked
+    bool newPuff = false;         // a new bloodPuff at the point at `scale`, random whole angle, below the hit target
     Splat splat = Splat::New;
     std::string placedSplat = "splat";
     bool splatTurned = true;      // the placed splat turned to a random whole angle
@@ -652,6 +653,8 @@ private:
     void endStarted();
     rt::Ptr<rt::Node> ref(const std::string& name) const;
     void insertAt(const rt::Ptr<rt::Node>& n, const std::string& below, const std::string& above = "");
+    // `n` just below `under` when that is a child of the scene, else on top.
+    void belowOrOnTop(const rt::Ptr<rt::Node>& n, const rt::Ptr<rt::Node>& under);
     bool cutsFrame() const { return s_.verdicts == shot::Verdicts::FirstEndsUpdate; }
 
     std::map<std::string, rt::Ptr<rt::Clip>> fields_;

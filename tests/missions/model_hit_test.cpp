@@ -1,5 +1,8 @@
 // Where a landed bullet hits: figures (body, head, near miss, behind a
 // mask, dead), the surfaces and their effects, blood, counters, trophies.
+#include <cmath>
+#include <set>
+
 #include "model_scene.hpp"
 #include "shell/blood_splat.hpp"
 
@@ -217,6 +220,42 @@ TEST_F(Hits, SprayAndPuffWithoutASplat) {
     EXPECT_DOUBLE_EQ(scene->field("puff")->y(), 0);
     EXPECT_TRUE(scene->field("puff")->isPlaying());
     EXPECT_DOUBLE_EQ(scene->field("blood")->y(), 2000) << "the other spray stays where it was";
+}
+
+// A new puff at each body hit, turned at random, just below the target it
+// hit (and above a splat that is also placed there); a placed puff stays.
+TEST_F(Hits, NewPuffAtThePointTurnedAtRandomBelowTheHitTarget) {
+    shot::Settings s = testSettings({target("targets1", -100, 0), target("targets2", 100, 0)});
+    s.blood.newPuff = true;
+    s.blood.onDead = true;
+    s.blood.scale = 0.3;
+    make(s);
+    shoot(100, 10);
+    auto puffs = childrenOf("bloodPuff");
+    ASSERT_EQ(puffs.size(), 1u);
+    EXPECT_EQ(childIndex(puffs[0]) + 2, childIndex(fig(1))) << "the puff, the splat, then the target";
+    ASSERT_EQ(childrenOf("bloodSplat").size(), 1u);
+    EXPECT_EQ(childIndex(childrenOf("bloodSplat")[0]) + 1, childIndex(fig(1)));
+    EXPECT_DOUBLE_EQ(puffs[0]->x(), 100);
+    EXPECT_DOUBLE_EQ(puffs[0]->y(), 10);
+    EXPECT_DOUBLE_EQ(puffs[0]->scaleX(), 0.3);
+    EXPECT_DOUBLE_EQ(puffs[0]->scaleY(), 0.3);
+    // Further hits, on the dead too, each leave their own puff below the
+    // target hit, each turned to a whole angle of its own draw.
+    shoot(-100, 0);
+    puffs = childrenOf("bloodPuff");
+    ASSERT_EQ(puffs.size(), 2u);
+    EXPECT_TRUE(childIndex(puffs[0]) + 2 == childIndex(fig(0)) || childIndex(puffs[1]) + 2 == childIndex(fig(0)));
+    for (int i = 0; i < 6; ++i) shoot(100, 10 + i);
+    puffs = childrenOf("bloodPuff");
+    ASSERT_EQ(puffs.size(), 8u);
+    std::set<double> angles;
+    for (auto& p : puffs) {
+        const double a = p->rotation() < 0 ? p->rotation() + 360 : p->rotation();
+        EXPECT_DOUBLE_EQ(a, std::floor(a));
+        angles.insert(a);
+    }
+    EXPECT_GT(angles.size(), 1u) << "turned at random";
 }
 
 TEST_F(Hits, ImpactBelowANamedFigure) {
