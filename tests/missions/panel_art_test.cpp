@@ -30,6 +30,7 @@
 #include "missions/chapter4/runway_briefing.hpp"
 #include "missions/chapter5/parkade_briefing.hpp"
 #include "missions/chapter5/cellphone_briefing.hpp"
+#include "missions/chapter5/bouncer_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/field_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
@@ -90,6 +91,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_subway_panel", maker<bg_subway_panel>(), 12, {}, 0, {}},
         {"bg_cellphone_panel", maker<bg_cellphone_panel>(), 13, {}, 0, {}},
         {"bg_field_panel", maker<bg_field_panel>(), 19, {}, 0, {}},
+        {"bg_bouncer_panel", maker<bg_bouncer_panel>(), 22, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
