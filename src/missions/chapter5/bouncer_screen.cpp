@@ -43,8 +43,7 @@ const std::array<bg_bouncer::Round, 3>& bg_bouncer::rounds() {
 
 bg_bouncer::bg_bouncer(the_game* main) : MissionScene(main, "bg_bouncer") {
     money = globalVar::lock_subway ? kFirstWin : 0;
-    hintNum = kHintLine;
-    bonusArray = kMedalRow;
+    hintNum = bonusArray = kStoryPosition;
     objective = text("obj/line", 21);
     ambience = rt::Sound("ambience_city1");
     ambChannel = ambience.play(0, 99);
@@ -60,7 +59,7 @@ bg_bouncer::bg_bouncer(the_game* main) : MissionScene(main, "bg_bouncer") {
 
     HintBox::Values hint;
     hint.price = hintCost;
-    hint.line = [] { return kHintLine; };
+    hint.line = [] { return kStoryPosition; };
     hint.labelWatch = false;
     hint_ = std::make_unique<HintBox>(main_class, clip("ender"), std::move(hint));
 

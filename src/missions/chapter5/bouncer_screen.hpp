@@ -32,8 +32,9 @@ public:
     static const std::array<Round, 3>& rounds();
 
     static constexpr int kFirstWin = 720;
-    static constexpr int kHintCost = 500, kHintLine = 26;  // hint[26]: the story position
-    static constexpr int kMedalRow = 20;                   // entry 20 of the eight medal lists
+    static constexpr int kHintCost = 500;
+    static constexpr int kStoryPosition = 26;  // bonusArray and the hint: hint[26]
+    static constexpr int kMedalRow = 20;       // entry 20 of the eight medal lists
     static constexpr int kFightStarts = 150;               // loadScreen frame
     static constexpr int kKnockedOut = 220;                // deathClip frame: the fail page
     static constexpr int kFailLayout = 2, kWinLayout = 3;  // `ender` frames
