@@ -78,6 +78,18 @@ protected:
         ASSERT_TRUE(p->shootAt([&] { return p->aimFor(at()); })) << fig->name();
         ASSERT_TRUE(p->waitFor([&] { return ShotModel::isDead(*fig); }, 120)) << fig->name();
     }
+    // Every mission before the row won and saved, then the row's briefing
+    // opened from the mission list; whether a briefing shows.
+    bool deployFromList(const MissionRow& row) {
+        for (const MissionRow& r : MissionRegistry::rows())
+            if (r.lockNum < row.lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
+        globalVar::saveShared();
+        p->openMissionList();
+        if (!p->openRow(row.control)) return false;
+        h->tap(row.deployControl());
+        h->frames(2);
+        return p->panel() != nullptr;
+    }
     std::unique_ptr<Player> p;
 };
 
@@ -302,15 +314,8 @@ TEST_F(ChapterFive, EachMissionStartsFromTheMissionList) {
         if (&c != &cases[0]) restart();
         const MissionRow* row = MissionRegistry::byKey(c.key);
         ASSERT_TRUE(row);
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < row->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
         globalVar::rated = true;
-        globalVar::saveShared();
-        p->openMissionList();
-        ASSERT_TRUE(p->openRow(row->control));
-        h->tap(row->deployControl());
-        h->frames(2);
-        ASSERT_TRUE(p->panel());
+        ASSERT_TRUE(deployFromList(*row));
         EXPECT_EQ(p->panel()->className(), c.panel);
         EXPECT_EQ(globalVar::mission, c.scene);
         EXPECT_EQ(globalVar::gametype, c.gametype);
@@ -331,15 +336,8 @@ TEST_F(ChapterFive, EachMissionStartsFromTheMissionList) {
 TEST_F(ChapterFive, TheBrawlStartsFromTheMissionList) {
     const MissionRow* row = MissionRegistry::byKey("bouncer");
     ASSERT_TRUE(row);
-    for (const MissionRow& r : MissionRegistry::rows())
-        if (r.lockNum < row->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
     globalVar::gametype = 3;
-    globalVar::saveShared();
-    p->openMissionList();
-    ASSERT_TRUE(p->openRow(row->control));
-    h->tap(row->deployControl());
-    h->frames(2);
-    ASSERT_TRUE(p->panel());
+    ASSERT_TRUE(deployFromList(*row));
     EXPECT_EQ(p->panel()->className(), "bg_bouncer_panel");
     EXPECT_EQ(globalVar::mission, "bg_bouncer");
     EXPECT_EQ(globalVar::gametype, 3) << "the brawl's briefing keeps the game type";
