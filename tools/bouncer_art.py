@@ -236,6 +236,9 @@ def panel():
         {"template": "brief_person", "params": DUSAN, "x": 300, "y": 174, "scale": 1.2, "scaleX": -1.2,
          "from": 16, "to": 21},
         {"shape": [{"fill": "#3a4a3a", "roundRect": [0, 0, 120, 110, 8]}], "x": 420, "y": 90, "from": 17, "to": 21},
+        # the yard's shop sign turned into the club's back door
+        {"shape": [{"fill": "#2a1a1e", "stroke": [2, "#c83030", 1], "rect": [114, -174, 312, 58]}], "from": 16, "to": 21},
+        {"text": text("LANTERN - STAFF ONLY", 20, "#ffe0c0", 300), "x": 120, "y": -160, "from": 16, "to": 21},
     ]
     for page in range(1, card + 1):
         if page in LEFT:

@@ -46,7 +46,7 @@ void HintBox::open() {
     setText("txt_buy", text("premiumChoose", 3));
     setText("txt_title1", text("hintTitle", 0));
     setText("txt_warn", text("hintWarn", 0));
-    if (values_.labelWatch) setText("txt_watch", text("watch", 0));
+    setText("txt_watch", text("watch", 0));
 }
 
 bool HintBox::buy() {

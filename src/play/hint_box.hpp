@@ -1,6 +1,6 @@
 // The hint box of an end page: the page's child `hint` (frame 1 closed,
 // 2 the offer, 3 the bought hint) with its texts `txt_num`, `txt_buy`,
-// `txt_title1`, `txt_warn`, `txt_hint` and the message `msg` (frame 1
+// `txt_title1`, `txt_warn`, `txt_watch`, `txt_hint` and the message `msg` (frame 1
 // hidden, 2 shown; `title1`, `title2`). It sells the line hint[line] at its
 // price, each time it is bought, and opens the walkthrough page. The play
 // screens' end screen sells at 1000 and the brawl's end page at 500.
@@ -18,7 +18,6 @@ public:
     struct Values {
         int price = 1000;
         std::function<int()> line;  // the index into `hint`; below 0: no hint
-        bool labelWatch = true;     // the walkthrough control's label `txt_watch` = watch[0]
     };
 
     HintBox(the_game* main, rt::Ptr<rt::Clip> page, Values values);

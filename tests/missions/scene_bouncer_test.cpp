@@ -246,6 +246,7 @@ TEST_F(Brawl, WalkthroughOpensItsPageAndClosesTheBox) {
     auto b = launch();
     lose();
     tapEnd("btn_hint");
+    EXPECT_EQ(endText("hint.txt_watch"), main()->myXML.text("watch", 0));
     tapEnd("hint.btn_watch");
     EXPECT_TRUE(sent("social_walkthrough"));
     EXPECT_EQ(b->at<rt::Clip>("ender.hint")->currentFrame(), 1);

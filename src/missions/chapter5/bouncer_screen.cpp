@@ -60,7 +60,6 @@ bg_bouncer::bg_bouncer(the_game* main) : MissionScene(main, "bg_bouncer") {
     HintBox::Values hint;
     hint.price = hintCost;
     hint.line = [] { return kStoryPosition; };
-    hint.labelWatch = false;
     hint_ = std::make_unique<HintBox>(main_class, clip("ender"), std::move(hint));
 
     rt::onFirstAddedToStage(*this, kShown, [this] { added(); });
