@@ -40,7 +40,6 @@ public:
     static constexpr int kFailLayout = 2, kWinLayout = 3;  // `ender` frames
     static constexpr int kBlockedToLose = 3;
     static constexpr double kPauseStepMs = 40;
-    static constexpr double kHintViewX = 580;
 
     explicit bg_bouncer(the_game* main);
     ~bg_bouncer() override;
@@ -71,7 +70,6 @@ public:
     rt::Ptr<rt::Clip> roundAnim() const;    // the round's animation `main.anim`
     bool endShows() const;                  // `ender` is visible
     bool removed() const { return removed_; }
-    HintBox* hintBox() const { return hint_.get(); }
 
 private:
     void added();
