@@ -5,6 +5,7 @@
 
 #include "runtime/sound/sound.hpp"
 #include "shell/briefing_panel.hpp"
+#include "shell/mission_scene.hpp"
 #include "shell/play_screen.hpp"
 #include "shell/screen_manager.hpp"
 #include "shell/supplies_overlay.hpp"
@@ -639,15 +640,17 @@ void rifles::remover() {
     removeFromParent();  // else every opening stays on its opener
 }
 
-// The opener takes its back key again: the hub, a play screen (the brawl
-// and the later menus through the same contracts). A briefing panel gave
-// none up: the armoury over it never held the key.
+// The opener takes its back key again: the hub and the later menus, a play
+// screen, or a scene shown as its own screen (the brawl). A briefing panel
+// gave none up: the armoury over it never held the key.
 void rifles::handBackKey() {
     rt::Node* opener = parentRaw();
     if (auto* play = dynamic_cast<PlayScreen*>(opener))
         play->addKeypress();
     else if (auto* menu = dynamic_cast<MenuScreen*>(opener))
         menu->addKeypress();
+    else if (auto* scene = dynamic_cast<MissionScene*>(opener))
+        scene->addKeypress();
 }
 
 // ---------------------------------------------------------------------------

@@ -88,6 +88,10 @@ EndScreen::EndScreen(PlayScreen& screen, rt::Ptr<MissionScene> scene, KillPhoto&
     rt::Ptr<rt::Clip> gunPick = clip("gunPick");
     if (gunPick) gunPick->showFrame(PickGun::kClosed);
     ender_->setVisible(false);
+    HintBox::Values hint;
+    hint.price = kHintPrice;
+    hint.line = [scene = scene_] { return scene ? scene->hintNum : kNoHint; };
+    hint_ = std::make_unique<HintBox>(screen_.main_class, ender_, std::move(hint));
     if (settings_.picker.enabled && gunPick && screen_.main_class)
         picker_ = std::make_unique<PickGun>(gunPick, screen_.main_class->myXML, settings_.picker.rules);
 }
@@ -314,8 +318,7 @@ void EndScreen::update() {
 void EndScreen::backKey() {
     the_game* main = screen_.main_class;
     const int page = main && main->ammo ? main->ammo->currentFrame() : 1;
-    auto hint = clip("hint");
-    const bool hintOpen = hint && hint->currentFrame() != 1;
+    const bool hintOpen = hint_ && hint_->isOpen();
     const bool pickerOpen = picker_ && picker_->backWouldClose();
     if (page == 1 && !hintOpen && !pickerOpen) {
         call(hooks_.goToMenu);
@@ -347,11 +350,11 @@ void EndScreen::control(const std::string& name) {
     } else if (name == "btn_photo") {
         photo_.show();
     } else if (name == "btn_hint") {
-        openHint();
+        if (hint_) hint_->open();
     } else if (name == "btn_buy") {
-        buyHint();
+        if (hint_) hint_->buy();
     } else if (name == "btn_watch") {
-        watchWalkthrough();
+        if (hint_) hint_->watch();
     } else if (name == "btn_back") {
         closeHint();
         play("ui_back");
@@ -372,72 +375,27 @@ void EndScreen::control(const std::string& name) {
 
 // --- the hint box
 
-bool EndScreen::hasHint() const {
-    if (!scene_ || !screen_.main_class) return false;
-    const int n = scene_->hintNum;
-    return n >= 0 && n < screen_.main_class->myXML.count("hint");
-}
+bool EndScreen::hasHint() const { return hint_ && hint_->available(); }
 
 // A scene without a hint shows no hint control.
 void EndScreen::showHintControl() {
     if (auto button = ender_->find("btn_hint")) button->setVisible(hasHint());
 }
 
-void EndScreen::openHint() {
-    auto hint = clip("hint");
-    if (!hint || !hasHint()) return;
-    play("ui_tap");
-    if (screen_.main_class) screen_.main_class->setX(kHintViewX);
-    hint->showFrame(2);
-    setText("hint.txt_num", "-" + std::to_string(kHintPrice));
-    setText("hint.txt_buy", text("premiumChoose", 3));
-    setText("hint.txt_title1", text("hintTitle", 0));
-    setText("hint.txt_warn", text("hintWarn", 0));
-    setText("hint.txt_watch", text("watch", 0));
-}
-
-void EndScreen::buyHint() {
-    auto hint = clip("hint");
-    if (!hint || !hasHint()) return;
-    if (credit::spend(kHintPrice)) {
-        hint->showFrame(3);
-        play("ui_purchase");
-        playCredit("-" + std::to_string(kHintPrice), 2);
-        setText("hint.txt_hint", text("hint", scene_->hintNum));
-    } else {
-        play("ui_message");
-        if (auto msg = hint->find<rt::Clip>("msg")) msg->showFrame(2);
-        setText("hint.msg.title1", text("error", 11));
-        setText("hint.msg.title2", text("error", 12));
-    }
-}
-
 void EndScreen::closeHint() {
-    auto hint = clip("hint");
-    if (!hint) return;
-    if (auto msg = hint->find<rt::Clip>("msg")) msg->showFrame(1);
-    hint->showFrame(1);
-}
-
-void EndScreen::watchWalkthrough() {
-    gui_analytics::setAnalytics("social_walkthrough");
-    rt::device::openURL(rt::device::setting("walkthrough_url"));
-    play("ui_tap");
-    closeHint();
+    if (hint_) hint_->close();
 }
 
 void EndScreen::openCreditPage() {
     recreateOverlay();
     if (screen_.main_class && screen_.main_class->ammo) screen_.main_class->ammo->showFrame(2);
-    if (auto msg = clip("hint.msg")) msg->showFrame(1);
+    if (hint_) hint_->hideMessage();
 }
 
 void EndScreen::closeMessage() {
-    auto msg = clip("hint.msg");
-    if (!msg || msg->currentFrame() != 2) return;
+    if (!hint_ || !hint_->hideMessage()) return;
     play("ui_back");
     if (screen_.main_class && screen_.main_class->ammo) screen_.main_class->ammo->showFrame(1);
-    msg->showFrame(1);
 }
 
 // --- the bonus video

@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "play/hint_box.hpp"
 #include "runtime/rt.hpp"
 #include "shell/weapon_picker.hpp"
 
@@ -86,7 +87,7 @@ public:
     static constexpr int kAnimCredit = 50, kAnimRest = 55;
     static constexpr int kStarHeld = 90, kStarEarned = 2;
     static constexpr int kMedalBonus = 50, kHintPrice = 1000;
-    static constexpr double kEndViewY = 280, kHintViewX = 580;
+    static constexpr double kEndViewY = 280, kHintViewX = HintBox::kViewX;
     static constexpr int kNoHint = -1;
 
     // The parts of settling an attempt and of leaving that belong to the screen.
@@ -144,10 +145,7 @@ private:
     void playCredit(const std::string& amount, int fromFrame);
     bool hasHint() const;
     void showHintControl();
-    void openHint();
-    void buyHint();
     void closeHint();
-    void watchWalkthrough();
     void openCreditPage();
     void closeMessage();
     void offerVideo();
@@ -165,5 +163,6 @@ private:
     rt::Ptr<rt::Clip> ender_;
     rt::Ptr<rt::Clip> anim_;  // the credit animation `anim`
     std::unique_ptr<PickGun> picker_;
+    std::unique_ptr<HintBox> hint_;
     bool armed_ = false;
 };

@@ -71,4 +71,7 @@ public:
     // played for a bet needs the credit to cover the stake again. When it
     // does not, the end screen opens the overlay's credit page instead.
     virtual bool retryAllowed() const { return true; }
+    // A scene shown as its own screen (the brawl) owns the back key: the
+    // armoury opened over it hands the key back here when it closes.
+    virtual void addKeypress() {}
 };

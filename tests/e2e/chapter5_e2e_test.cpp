@@ -1,12 +1,9 @@
 // The end-to-end script of chapter 5's opening, in story order from a saved
 // game at the creek's briefing (the bank won): the creek's runner shot
-// before he reaches the signpost, the subway's target on the pistol, the
-// man on the phone before he reaches his car, and the field's five men in
-// an order nobody sees. The brawl between the creek and the subway is not
-// built yet: the creek's continue opens the hub, and the script clears the
-// subway's lock as the brawl's win does and opens the subway from the
-// mission list. The stores are checked after every mission as the next
-// run reads them.
+// before he reaches the signpost, the doorman beaten in three rounds, the
+// subway's target on the pistol, the man on the phone before he reaches his
+// car, and the field's five men in an order nobody sees. The stores are
+// checked after every mission as the next run reads them.
 #include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
@@ -15,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "bouncer_play.hpp"
 #include "e2e_player.hpp"
 #include "frontend/mission_registry.hpp"
 #include "missions/briefing_machine.hpp"
@@ -79,6 +78,18 @@ protected:
         ASSERT_TRUE(p->shootAt([&] { return p->aimFor(at()); })) << fig->name();
         ASSERT_TRUE(p->waitFor([&] { return ShotModel::isDead(*fig); }, 120)) << fig->name();
     }
+    // Every mission before the row won and saved, then the row's briefing
+    // opened from the mission list; whether a briefing shows.
+    bool deployFromList(const MissionRow& row) {
+        for (const MissionRow& r : MissionRegistry::rows())
+            if (r.lockNum < row.lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
+        globalVar::saveShared();
+        p->openMissionList();
+        if (!p->openRow(row.control)) return false;
+        h->tap(row.deployControl());
+        h->frames(2);
+        return p->panel() != nullptr;
+    }
     std::unique_ptr<Player> p;
 };
 
@@ -125,24 +136,25 @@ TEST_F(ChapterFive, FromTheCreekToTheFieldsContinueInStoryOrder) {
     EXPECT_GE(globalVar::money, money + 700);
     EXPECT_EQ(onDisk<int64_t>(1, "money"), globalVar::money);
 
-    // ----- the creek's continue: the brawl's briefing, or the hub while it is not built
-    now("the creek's continue");
-    const std::string next = p->continueToBriefing();
-    if (panels::table().knows("bg_bouncer_panel")) {
-        ASSERT_EQ(next, "bg_bouncer_panel");
-        GTEST_SKIP() << "the brawl is built: play it here";
-    }
-    ASSERT_TRUE(p->game()->level_select_screen) << "the hub";
-    // As the brawl's win: the subway opens.
-    globalVar::lock_subway = false;
-    globalVar::saveShared();
-    p->openMissionList();
+    // ----- the brawl: one punch in each round as the doorman drops his guard
+    now("the brawl");
+    ASSERT_EQ(p->continueToBriefing(), "bg_bouncer_panel");
+    money = globalVar::money;
+    const int shots = globalVar::shots, fails = globalVar::fails;
+    ASSERT_TRUE(e2e::winBrawl(*p, *h)) << "the doorman won";
+    EXPECT_EQ(globalVar::money, money + 720);
+    EXPECT_FALSE(globalVar::lock_subway);
+    EXPECT_EQ(globalVar::won, 26);
+    EXPECT_EQ(globalVar::shots, shots) << "the brawl counts no shots";
+    EXPECT_EQ(globalVar::fails, fails);
+    // Saved as its win page opens.
+    EXPECT_EQ(onDisk<bool>(1, "lock_subway"), false);
+    EXPECT_EQ(onDisk<int64_t>(1, "money"), globalVar::money);
+    EXPECT_EQ(onDisk<std::vector<int64_t>>(1, "bonusAcc_3").value_or(std::vector<int64_t>(35)).at(20), 1);
+    ASSERT_EQ(e2e::continueFromBrawl(*p, *h), "bg_subway_panel");
 
     // ----- the subway, on the second pistol: the target when no one stands near him
     now("the subway");
-    ASSERT_TRUE(p->openRow("subway"));
-    h->tap("subway_deploy");
-    h->frames(2);
     ASSERT_EQ(p->panel()->className(), "bg_subway_panel");
     EXPECT_EQ(globalVar::gametype, 2);
     p->toCard();
@@ -302,15 +314,8 @@ TEST_F(ChapterFive, EachMissionStartsFromTheMissionList) {
         if (&c != &cases[0]) restart();
         const MissionRow* row = MissionRegistry::byKey(c.key);
         ASSERT_TRUE(row);
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < row->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
         globalVar::rated = true;
-        globalVar::saveShared();
-        p->openMissionList();
-        ASSERT_TRUE(p->openRow(row->control));
-        h->tap(row->deployControl());
-        h->frames(2);
-        ASSERT_TRUE(p->panel());
+        ASSERT_TRUE(deployFromList(*row));
         EXPECT_EQ(p->panel()->className(), c.panel);
         EXPECT_EQ(globalVar::mission, c.scene);
         EXPECT_EQ(globalVar::gametype, c.gametype);
@@ -323,6 +328,22 @@ TEST_F(ChapterFive, EachMissionStartsFromTheMissionList) {
         EXPECT_TRUE(globalVar::flag(row->nextLock)) << "not won yet";
         EXPECT_FALSE(h->logged("ERROR"));
     }
+}
+
+// The brawl from the mission list of a player who has won the creek: its
+// briefing sets no game type, its launch shows the brawl on its own screen,
+// and a won fight continues to the subway's briefing.
+TEST_F(ChapterFive, TheBrawlStartsFromTheMissionList) {
+    const MissionRow* row = MissionRegistry::byKey("bouncer");
+    ASSERT_TRUE(row);
+    globalVar::gametype = 3;
+    ASSERT_TRUE(deployFromList(*row));
+    EXPECT_EQ(p->panel()->className(), "bg_bouncer_panel");
+    EXPECT_EQ(globalVar::mission, "bg_bouncer");
+    EXPECT_EQ(globalVar::gametype, 3) << "the brawl's briefing keeps the game type";
+    EXPECT_EQ(e2e::playBouncer(*p, *h), "bg_subway_panel");
+    EXPECT_FALSE(globalVar::lock_subway);
+    EXPECT_FALSE(h->logged("ERROR"));
 }
 
 }  // namespace

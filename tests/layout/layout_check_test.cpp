@@ -216,6 +216,28 @@ const std::vector<Fit> kFits = {
     {"game_ducks/hud/txt_time2", {"", 0, 0}, ""},
     {"game_kickUps/hud/txt_score", {"", 0, 0}, ""},
     {"game_kickUps/hud/txt_time2", {"", 0, 0}, ""},
+    // The brawl: its intro and side menu, its two end layouts and hint box.
+    {"bouncer_intro/objective/txt", {"obj/line", 21, 21}, ""},
+    {"hudMenu/img@2/txt_obj", {"obj/line", 21, 21}, ""},
+    {"bouncer_ender@3/txt_title", {"hud", 0, 0}, ""},
+    {"bouncer_ender@3/txt_desc1", {"hud", 1, 1}, ""},
+    {"bouncer_ender@3/txt_desc4", {"hud", 4, 4}, ""},
+    {"bouncer_ender@3/moneyEarn", {"", 0, 0, "720"}, ""},
+    {"bouncer_ender@3/txt_btn0", {"ender", 0, 0}, ""},
+    {"bouncer_ender@3/txt_btn1", {"ender", 1, 1}, ""},
+    {"bouncer_ender@3/txt_btn2", {"ender", 2, 2}, ""},
+    {"bouncer_ender@3/txt_btn3", {"ender", 3, 3}, ""},
+    {"bouncer_ender@2/txt_title", {"hud", 5, 5}, ""},
+    {"bouncer_ender@2/txt_btn0", {"ender", 0, 0}, ""},
+    {"bouncer_ender@2/txt_btn1", {"ender", 1, 1}, ""},
+    {"bouncer_ender@2/txt_btn2", {"ender", 2, 2}, ""},
+    {"bouncer_ender@2/hint@2/txt_num", {"", 0, 0, "-500"}, ""},
+    {"bouncer_ender@2/hint@2/txt_warn", {"hintWarn", 0, 0}, ""},
+    {"bouncer_ender@2/hint@3/txt_hint", {"hint", 26, 26}, ""},
+    {"bouncer_ender@2/hint@2/msg@2/title1", {"error", 11, 11}, ""},
+    {"bouncer_ender@2/hint@2/msg@2/title2", {"error", 12, 12}, ""},
+    {"bg_bouncer_panel@22/mission", {"missionName", 21, 21}, ""},
+    {"bg_bouncer_panel@22/objective", {"objective", 21, 21}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the

@@ -31,6 +31,7 @@
 #include "missions/chapter5/parkade_briefing.hpp"
 #include "missions/chapter5/skybar_briefing.hpp"
 #include "missions/chapter5/cellphone_briefing.hpp"
+#include "missions/chapter5/bouncer_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/field_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
@@ -92,6 +93,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_cellphone_panel", maker<bg_cellphone_panel>(), 13, {}, 0, {}},
         {"bg_field_panel", maker<bg_field_panel>(), 19, {}, 0, {}},
         {"bg_skybar_panel", maker<bg_skybar_panel>(), 18, {}, 0, {}},
+        {"bg_bouncer_panel", maker<bg_bouncer_panel>(), 22, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {

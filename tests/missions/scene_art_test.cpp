@@ -332,3 +332,54 @@ TEST_F(SceneArt, EveryPlacedPersonHasOneSizeOnScreenAcrossTheStory) {
 }
 
 }  // namespace
+
+// The brawl's rounds, played on their own: a landed punch runs to the
+// round-end frame, a blocked tap and an unanswered attack stop on the check
+// frame, and the animation resumed there comes back to a new landing window
+// before it stands on a check frame again.
+TEST_F(SceneArt, BrawlRoundsLeadWhereTheFightExpects) {
+    const int lo[] = {240, 60, 151}, hi[] = {285, 86, 167}, check[] = {343, 269, 319}, end[] = {427, 360, 500};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r + 1);
+        auto anim = rt::Clip::make("bouncer_round" + std::to_string(r + 1));
+        h->stage()->addChild(anim);
+        auto runTo = [&](auto stop) {
+            for (int i = 0; i < 1000 && !stop(); ++i) h->frames(1);
+            return stop();
+        };
+        anim->playFrom("punch");
+        EXPECT_GT(anim->currentFrame(), check[r]) << "the punch follows the check frame";
+        ASSERT_TRUE(runTo([&] { return anim->currentFrame() == end[r] && !anim->isPlaying(); }));
+        anim->playFrom("blocked");
+        EXPECT_GE(anim->currentFrame(), end[r] + 1) << "past every tap that counts";
+        ASSERT_TRUE(runTo([&] { return anim->currentFrame() == check[r] && !anim->isPlaying(); }));
+        anim->play();  // resumed on the check frame
+        h->frames(1);
+        bool window = false;
+        ASSERT_TRUE(runTo([&] {
+            window = window || (anim->currentFrame() > lo[r] && anim->currentFrame() < hi[r]);
+            return anim->currentFrame() == check[r];
+        }));
+        EXPECT_TRUE(window) << "a new landing window before the next check";
+        anim->removeFromParent();
+    }
+    EXPECT_TRUE(hasSymbol("bg_bouncer"));
+    auto screen = rt::Clip::make("bg_bouncer");
+    for (const char* child : {"main", "loadScreen", "loadScreen.objective.txt", "deathClip", "ender", "menuClip",
+                              "menuClip.img", "menuClip.touchOut", "menuClip.touchHome", "pauser", "pauser.btn_unpause",
+                              "btn_pause"})
+        EXPECT_TRUE(screen->find(child)) << child;
+    EXPECT_EQ(screen->at<rt::Clip>("deathClip")->totalFrames(), 220);
+    EXPECT_GE(screen->at<rt::Clip>("loadScreen")->totalFrames(), 150);
+    auto ender = screen->at<rt::Clip>("ender");
+    ender->showFrame(2);
+    for (const char* child : {"txt_title", "txt_btn0", "txt_btn2", "mainMenu", "retry", "rifle", "btn_hint",
+                              "img_picture", "gunPick", "hint"})
+        EXPECT_TRUE(ender->find(child)) << "fail layout: " << child;
+    EXPECT_FALSE(ender->find("cont"));
+    ender->showFrame(3);
+    for (const char* child : {"txt_title", "txt_desc1", "txt_desc4", "txt_btn3", "moneyEarn", "moneyTotal", "cont",
+                              "img_bonus", "img_picture", "gunPick"})
+        EXPECT_TRUE(ender->find(child)) << "win layout: " << child;
+    EXPECT_FALSE(ender->find("btn_hint")) << "the win page has no hint box";
+}

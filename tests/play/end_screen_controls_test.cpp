@@ -28,7 +28,7 @@ TEST_F(EndScreenHint, TheOfferShowsThePriceAndItsTexts) {
     EXPECT_EQ(text("hint.txt_num"), "-1000");
     EXPECT_EQ(text("hint.txt_buy"), "BUY HINT");
     EXPECT_EQ(text("hint.txt_title1"), "HINT");
-    EXPECT_EQ(text("hint.txt_warn"), "A HINT COSTS 1000 CREDIT EVERY TIME YOU BUY IT");
+    EXPECT_EQ(text("hint.txt_warn"), "YOU PAY FOR A HINT EVERY TIME YOU BUY IT");
     EXPECT_EQ(text("hint.txt_watch"), "WATCH WALKTHROUGH");
     touch("hint.btn_back");
     EXPECT_EQ(hintFrame(), 1);
