@@ -29,6 +29,7 @@
 #include "missions/chapter4/bank_briefing.hpp"
 #include "missions/chapter4/runway_briefing.hpp"
 #include "missions/chapter5/parkade_briefing.hpp"
+#include "missions/chapter5/highway_briefing.hpp"
 #include "missions/chapter5/cellphone_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/field_briefing.hpp"
@@ -90,6 +91,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_subway_panel", maker<bg_subway_panel>(), 12, {}, 0, {}},
         {"bg_cellphone_panel", maker<bg_cellphone_panel>(), 13, {}, 0, {}},
         {"bg_field_panel", maker<bg_field_panel>(), 19, {}, 0, {}},
+        {"bg_highway_panel", maker<bg_highway_panel>(), 24, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -216,6 +218,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_bank_panel", {9}},
         {"bg_creek_panel", {50, 51, 52, 53, 54}},
         {"bg_field_panel", {16, 17, 18}},
+        {"bg_highway_panel", {18, 19, 20, 21, 22, 23}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;
