@@ -20,6 +20,7 @@
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
+#include "missions/chapter5/highway_briefing.hpp"
 #include "missions/panel_fixture.hpp"
 #include "practice/mini_games.hpp"
 #include "runtime/backend/fonts.hpp"
@@ -498,6 +499,8 @@ TEST_F(LayoutCheck, EveryBriefingBubbleStaysOnTheStage) {
         [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_court_panel>(g)); },
         [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_laundry_panel>(g)); },
         [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_briefcase_panel>(g)); },
+        // 12 units a character, a left text at the mark
+        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_highway_panel>(g)); },
     };
     const rt::Rect stage{0, 64, rt::kStageWidth, rt::kStageHeight - 64};
     for (const std::string& code : kLanguages) {

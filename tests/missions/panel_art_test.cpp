@@ -30,6 +30,7 @@
 #include "missions/chapter4/runway_briefing.hpp"
 #include "missions/chapter5/parkade_briefing.hpp"
 #include "missions/chapter5/skybar_briefing.hpp"
+#include "missions/chapter5/highway_briefing.hpp"
 #include "missions/chapter5/cellphone_briefing.hpp"
 #include "missions/chapter5/bouncer_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
@@ -94,6 +95,7 @@ const std::vector<PanelArt>& panels() {
         {"bg_field_panel", maker<bg_field_panel>(), 19, {}, 0, {}},
         {"bg_skybar_panel", maker<bg_skybar_panel>(), 18, {}, 0, {}},
         {"bg_bouncer_panel", maker<bg_bouncer_panel>(), 22, {}, 0, {}},
+        {"bg_highway_panel", maker<bg_highway_panel>(), 24, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -220,6 +222,7 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_bank_panel", {9}},
         {"bg_creek_panel", {50, 51, 52, 53, 54}},
         {"bg_field_panel", {16, 17, 18}},
+        {"bg_highway_panel", {18, 19, 20, 21, 22, 23}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;
