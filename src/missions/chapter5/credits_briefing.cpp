@@ -90,14 +90,14 @@ void bg_credits_panel::onControl(const std::string& name) {
 
 void bg_credits_panel::onFrame() {
     const int frame = currentFrame();
-    auto frameOf = [this](const char* clip) {
+    auto frameAt = [this](const char* clip) {
         auto c = find<rt::Clip>(clip);
         return c ? c->currentFrame() : 0;
     };
     // The pages that move on by themselves, one a frame.
-    const bool on = (frame == kAnimPage && frameOf("anim.main") >= kAnimMainEnd) ||
-                    ((frame == 29 || frame == 30) && frameOf("anim") >= kAnimEnd) ||
-                    (frame == kShot && frameOf("fader") >= kFaderEnd);
+    const bool on = (frame == kAnimPage && frameAt("anim.main") >= kAnimMainEnd) ||
+                    ((frame == 29 || frame == 30) && frameAt("anim") >= kAnimEnd) ||
+                    (frame == kShot && frameAt("fader") >= kFaderEnd);
     if (on) {
         nextFrame();
         setText();
