@@ -6,6 +6,7 @@
 #include "runtime/device/device.hpp"
 #include "runtime/sound/sound.hpp"
 #include "shell/analytics.hpp"
+#include "shell/credits_list.hpp"
 #include "shell/screen_manager.hpp"
 #include "texts/localisation.hpp"
 
@@ -52,10 +53,6 @@ const LeavesPair kLeavesPairs[] = {
 const char* const kDeveloper = "ZEMBRA GAMES";
 const char* const kPublisher = "GREYFELL PUBLISHING";
 const char* const kTools = "C++, SDL2, libcurl, SQLite, pugixml";
-const char* const kPublisherPeople[] = {"Mara Quill", "Tobin Reyes", "Ilsa Varn"};  // credits 5, 6, 7
-const char* const kTesters[] = {"Ada Brenn",   "Cole Marsh",  "Dina Farr",  "Eli Strand", "Faye Lunde",
-                                "Gus Harlow",  "Hana Pike",   "Ivo Karsk",  "Jun Sato",   "Kira Vell",
-                                "Lars Odell",  "Mina Torres", "Nils Brook", "Oona Reid"};
 constexpr int kNoAddress = 8;  // credits: the word shown where no address is set
 
 // The built-in addresses are stand-ins on the reserved example domains, to
@@ -381,15 +378,11 @@ void TitlePanels::fillCredits() {
     };
     setText("credits.txt_web", credits(0) + ":\n" + address("publisher_url") + "\n" + credits(1) + ":\n" +
                                    address("support_mail") + "\n\n" + credits(2) + "\n\n" + credits(3) + ":\n" + kTools);
-    std::string pexa = credits(4) + ":\n" + kPublisher + "\n\n";
-    for (int i = 0; i < 3; ++i) pexa += credits(5 + i) + ":\n" + kPublisherPeople[i] + "\n\n";
-    pexa += credits(10) + ":";
-    for (const char* t : kTesters) pexa += std::string("\n") + t;
-    setText("credits.txt_pexa", pexa);
+    setText("credits.txt_pexa", credits::publisherTeam(x, kPublisher));
     // The roles and names of the intro's credit captions.
     auto intro = [&](int i) { return x.text("intro", i); };
-    setText("credits.txt_zembra", std::string(kDeveloper) + ":\n\n" + intro(6) + ":\n" + intro(7) + "\n\n" +
-                                      intro(4) + "\n" + intro(5) + "\n\n" + intro(2) + ":\n" + intro(3));
+    setText("credits.txt_zembra",
+            std::string(kDeveloper) + ":\n\n" + credits::developerTeam(x, {intro(7), intro(5), intro(3)}));
 }
 
 // ---------------------------------------------------------------------------

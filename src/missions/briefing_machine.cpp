@@ -177,11 +177,15 @@ void BriefingMachine::muteTapped() {
     if (globalVar::playMusic) {
         playTap();
         if (h) h->stopMusic();
+        // The menu music a rewind left playing stops too.
+        if (settings_.menuMusicFrom > 0 && main_class) main_class->stopMusic();
         globalVar::playMusic = false;
         if (x) x->showFrame(2);
     } else {
         globalVar::playMusic = true;
-        if (h) {
+        if (menuMusicAt(currentFrame())) {
+            if (main_class) main_class->playMusic();
+        } else if (h) {
             if (settings_.musicOn == MusicOn::PageTrack) h->musicNum = trackOf(currentFrame());
             h->playMusic();
         }
@@ -243,10 +247,30 @@ void BriefingMachine::replayFader() {
     if (auto f = find<rt::Clip>("fader")) f->playFrom(1);
 }
 
-void BriefingMachine::switchTrack(int track) {
+bool BriefingMachine::menuMusicAt(int page) const {
+    return settings_.menuMusicFrom > 0 && page >= settings_.menuMusicFrom;
+}
+
+// The screen manager owns the menu music from here: it starts (music on) and
+// is flagged as playing only through its own start, and the manager's
+// background and foreground handling restarts it rather than a host track.
+void BriefingMachine::handMusicToMenu() {
+    if (!main_class) return;
+    main_class->soundStatus = "menu";
+    // A copy that a stop of all sounds ended is still flagged: start afresh.
+    main_class->stopMusic();
+    main_class->playMusic();
+}
+
+void BriefingMachine::switchTrack(int track, int page) {
     the_panel_itself* h = host();
     if (!h) return;
     h->stopMusic();
+    if (menuMusicAt(page)) {
+        h->musicNum = track;
+        handMusicToMenu();
+        return;
+    }
     if (globalVar::playMusic) {
         h->musicNum = track;
         h->playMusic();
@@ -269,7 +293,7 @@ void BriefingMachine::setText() {
         setField(*this, "chapter.titles.desc1", text(card.descPath, card.descIndex));
     }
     if (auto phone = s.phoneField.find(page); phone != s.phoneField.end()) setField(*this, "txt", line(phone->second));
-    if (auto sw = s.trackSwitches.find(page); sw != s.trackSwitches.end()) switchTrack(sw->second);
+    if (auto sw = s.trackSwitches.find(page); sw != s.trackSwitches.end()) switchTrack(sw->second, page);
     for (const Pan& p : s.pans)
         if (p.page == page) pan(p.x);
     onPage(page);
@@ -361,7 +385,7 @@ void BriefingMachine::rewinder() {
 
 void BriefingMachine::rewind() {
     if (closed_) return;
-    if (settings_.rewindMusic) switchTrack(settings_.startTrack);
+    if (settings_.rewindMusic) switchTrack(settings_.startTrack, 1);
     showFrame(1);
     replayFader();
     playTap();

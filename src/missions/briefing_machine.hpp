@@ -99,6 +99,11 @@ struct Settings {
     std::map<int, int> trackSwitches;  // page -> track: filling the page restarts the music on it
     bool rewindMusic = false;          // rewind also restarts the start track
     MusicOn musicOn = MusicOn::PageTrack;
+    // From this page on (0: never) the music is the screen manager's menu
+    // music (the_game::playMusic, stopMusic), which plays on after the panel
+    // closes: a track switch there hands over to it and the mute turns it off
+    // and on, so the title's and hub's music switches reach it.
+    int menuMusicFrom = 0;
     // --- what the entry sets (nullopt: kept as it stands, as middle panels do)
     std::optional<int> gameType = 1;
     std::optional<std::string> sceneClass;
@@ -243,7 +248,10 @@ private:
     void hideBubble();
     Side sideOf(int page) const;
     void replayFader();
-    void switchTrack(int track);
+    // Restarts the music on `track`, the track of `page`.
+    void switchTrack(int track, int page);
+    bool menuMusicAt(int page) const;
+    void handMusicToMenu();
     void openRatingPrompt();
     void ratingReleased(rt::Event& e);
     void pan(double x);

@@ -21,10 +21,12 @@
 #include "missions/chapter1/court_briefing.hpp"
 #include "missions/chapter1/laundry_briefing.hpp"
 #include "missions/chapter5/highway_briefing.hpp"
+#include "missions/chapter5/credits_briefing.hpp"
 #include "missions/panel_fixture.hpp"
 #include "practice/mini_games.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/text/xml.hpp"
+#include "shell/credits_list.hpp"
 #include "texts/localisation.hpp"
 
 namespace {
@@ -239,6 +241,11 @@ const std::vector<Fit> kFits = {
     {"bouncer_ender@2/hint@2/msg@2/title2", {"error", 12, 12}, ""},
     {"bg_bouncer_panel@22/mission", {"missionName", 21, 21}, ""},
     {"bg_bouncer_panel@22/objective", {"objective", 21, 21}, ""},
+    // The ending's closing card and its trophy labels.
+    {"bg_credits_panel@32/objective/txt", {"chapter4/credits/line", 32, 32}, ""},
+    {"bg_credits_panel@210/trophy/txt_hitman", {"chapter4/credits/line", 33, 33}, ""},
+    {"bg_credits_panel@210/trophy/txt_professional", {"chapter4/credits/line", 34, 34}, ""},
+    {"bg_credits_panel@210/trophy/txt_vantorel", {"chapter4/credits/line", 35, 35}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the
@@ -546,6 +553,48 @@ TEST_F(LayoutCheck, EveryGamePagesBetLabelFitsClearOfItsControls) {
                     EXPECT_FALSE(ink.intersects(o.node->getBounds(o.root.get()))) << at << ": the label lies over " << other;
                 }
             }
+        }
+    }
+}
+
+// The ending's story pages keep their bubbles on the stage with the real fonts.
+TEST_F(LayoutCheck, TheEndingsBubblesStayOnTheStage) {
+    const rt::Rect stage{0, 64, rt::kStageWidth, rt::kStageHeight - 64};
+    for (const std::string& code : kLanguages) {
+        restart();
+        rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+        useLanguage(code);
+        auto p = show<bg_credits_panel>();
+        for (int page = 1; page < bg_credits_panel::kShot; ++page) {
+            p->showFrame(page);
+            p->setText();
+            const std::string at = "[" + code + "] page " + std::to_string(page);
+            const std::string past = overflow(p->myText->getBounds(nullptr), stage);
+            EXPECT_TRUE(past.empty()) << at << ": \"" << p->myText->text() << "\" runs " << past;
+            const std::string bubble = overflow(p->at("mark")->getBounds(nullptr), stage);
+            EXPECT_TRUE(bubble.empty()) << at << ": its bubble runs " << bubble;
+        }
+    }
+}
+
+// The ending's credits roll: each team's block fits its column.
+TEST_F(LayoutCheck, TheEndingsCreditsFitTheirColumns) {
+    for (const std::string& code : kLanguages) {
+        useLanguage(code);
+        const auto& p = credits::kDeveloperPeople;
+        const std::pair<const char*, std::string> blocks[] = {
+            {"bg_credits_panel@211/img_credits/txt_pexa", credits::publisherTeam(main()->myXML, "")},
+            {"bg_credits_panel@211/img_credits/txt_zembra", credits::developerTeam(main()->myXML, {p[0], p[1], p[2]})},
+        };
+        for (const auto& [path, text] : blocks) {
+            const Reached r = reach(path);
+            ASSERT_TRUE(r.node) << r.fault;
+            auto field = r.node.as<rt::TextField>();
+            ASSERT_TRUE(field) << path;
+            const rt::Rect box = toRoot(*field, *r.root, field->ownBounds());
+            field->setText(text);
+            const std::string past = overflow(toRoot(*field, *r.root, inkOf(*field)), box);
+            EXPECT_TRUE(past.empty()) << "[" << code << "] " << path << " runs " << past;
         }
     }
 }

@@ -36,6 +36,7 @@
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/field_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
+#include "missions/chapter5/credits_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
 #include "support/control_reach.hpp"
@@ -245,4 +246,62 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
             }
         }
     }
+}
+
+// The ending's art: its controls on every frame but no exit; a mark and a
+// written line on every story page, whose bubble stays on the stage; the
+// clips its automatic pages wait for; the closing card, the trophy page and
+// the credits with what the panel fills.
+TEST_F(PanelArtTest, TheEndingHoldsWhatItsPagesReach) {
+    auto p = show<bg_credits_panel>();
+    EXPECT_EQ(p->totalFrames(), bg_credits_panel::kCreditsPage);
+    const rt::Rect stage{0, 64, rt::kStageWidth, rt::kStageHeight - 64};
+    const auto inPanel = [&p](const std::string& c) { return p->at(c); };
+    for (int frame = 1; frame <= bg_credits_panel::kCreditsPage; ++frame) {
+        if (frame > bg_credits_panel::kAnimationEnd && frame < bg_credits_panel::kTrophyPage) continue;
+        p->showFrame(frame);
+        if (frame <= bg_credits_panel::kCard) p->setText();
+        const std::string at = "frame " + std::to_string(frame);
+        SCOPED_TRACE(at);
+        EXPECT_FALSE(p->getChildByName("exit"));
+        EXPECT_GE(p->at<rt::Clip>("img_x")->totalFrames(), 2);
+        if (frame == 1 || frame == 31 || frame == 100 || frame >= bg_credits_panel::kTrophyPage)
+            testsupport::expectEveryControlReached(inPanel, {"home", "rewind", "mute"});
+        if (frame <= 30) {
+            ASSERT_TRUE(p->getChildByName("mark").as<rt::Clip>());
+            EXPECT_FALSE(p->myText->text().empty());
+            const rt::Rect bubble = p->at("mark")->getBounds(nullptr), text = p->myText->getBounds(nullptr);
+            EXPECT_TRUE(stage.left() <= bubble.left() && bubble.right() <= stage.right() && stage.top() <= bubble.top() &&
+                        bubble.bottom() <= stage.bottom());
+            EXPECT_TRUE(stage.left() <= text.left() && text.right() <= stage.right() && stage.top() <= text.top() &&
+                        text.bottom() <= stage.bottom());
+        }
+        if (frame == 31 || frame == 32) {
+            // The shot's and the card's bubbles stand out of sight.
+            EXPECT_FALSE(p->myText->getBounds(nullptr).intersects(stage));
+            EXPECT_GE(p->at<rt::Clip>("fader")->totalFrames(), bg_credits_panel::kFaderEnd);
+        }
+        for (int page : {4, 10, 25})
+            if (frame == page) EXPECT_TRUE(p->at<rt::Clip>("anim.main"));
+        if (frame == 25) EXPECT_GE(p->at<rt::Clip>("anim.main")->totalFrames(), bg_credits_panel::kAnimMainEnd);
+        if (frame == 29 || frame == 30) EXPECT_GE(p->at<rt::Clip>("anim")->totalFrames(), bg_credits_panel::kAnimEnd);
+        if (frame >= bg_credits_panel::kCard && frame <= bg_credits_panel::kAnimationEnd)
+            EXPECT_TRUE(p->at<rt::TextField>("objective.txt"));
+        if (frame == bg_credits_panel::kTrophyPage) {
+            for (const char* icon : {"trophy.img_hitman", "trophy.img_professional", "trophy.img_vantorel"})
+                EXPECT_GE(p->at<rt::Clip>(icon)->totalFrames(), bg_credits_panel::kEarned) << icon;
+            for (const char* label : {"trophy.txt_hitman", "trophy.txt_professional", "trophy.txt_vantorel"})
+                EXPECT_TRUE(p->at<rt::TextField>(label)) << label;
+            testsupport::expectEveryControlReached(inPanel, {"btn_ok"});
+            EXPECT_EQ(p->at<rt::Clip>("trophyDing")->className(), "trophyDingClip");
+        }
+        if (frame == bg_credits_panel::kCreditsPage) {
+            auto block = p->at<rt::Clip>("img_credits");
+            EXPECT_EQ(block->numChildren(), 2);
+            EXPECT_TRUE(p->at<rt::TextField>("img_credits.txt_pexa"));
+            EXPECT_TRUE(p->at<rt::TextField>("img_credits.txt_zembra"));
+            testsupport::expectEveryControlReached(inPanel, {"btn_home"});
+        }
+    }
+    for (const std::string& line : h->log()) EXPECT_EQ(line.find("missing text"), std::string::npos) << line;
 }
