@@ -44,20 +44,7 @@ shot::Settings zombieSettings() {
     s.placements.push_back(shot::cover("game_zombie_c1", kCoverX, kCoverY, 1, "dust1"));
     s.surfaces = {placedOn("noHit", "dust1", true), placedOn("hitter", "dust2", true, true),
                   placedOn("glass", "glassDust", false), placedOn("glass", "glassHit", false)};
-    // The placed spray and splat each show one of eight drawings,
-    // floor(random x 8), a draw of 0 showing frame 1; the splat turned.
-    shot::Blood b;
-    b.spray = "spray";
-    b.sprayFrames = 8;
-    b.sprayFromZero = true;
-    b.sprayMain = false;
-    b.puff = "puff";
-    b.splat = shot::Blood::Splat::Placed;
-    b.placedSplat = "splat";
-    b.splatTurned = true;
-    b.splatFrames = 8;
-    b.splatFromZero = true;
-    s.blood = b;
+    s.blood = shot::Blood::placedOfEight(false);
     return s;
 }
 
