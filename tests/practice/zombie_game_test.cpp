@@ -19,8 +19,10 @@ namespace {
 
 using practice::Zombie;
 
-class Zombies : public PracticeTest {
+class Zombies : public HandGameTest<game_zombie> {
 protected:
+    Zombies() : HandGameTest("zombie") {}
+
     // Started from its page at tier 1, chapter 4 reached (the menu's cover gone).
     rt::Ptr<game_zombie> start(int money = 200) {
         hubWithSave();
@@ -32,15 +34,6 @@ protected:
         h->frames(1);
         return game();
     }
-    rt::Ptr<HandWeaponScreen> hand() const {
-        return main()->play_screen3 ? main()->play_screen3.handle().as<HandWeaponScreen>() : nullptr;
-    }
-    rt::Ptr<game_zombie> game() const {
-        auto s = hand();
-        return s && s->bg ? s->bg.as<game_zombie>() : nullptr;
-    }
-    rt::Ptr<rt::Clip> ender() const { return hand()->hud->at<rt::Clip>("ender"); }
-    std::string enderText(const std::string& name) const { return ender()->at<rt::TextField>(name)->text(); }
     std::string hudText(const char* name) const { return game()->at<rt::TextField>(std::string("hud.") + name)->text(); }
     Zombie& zombie(size_t i) const { return *game()->zombie(i); }
     size_t zombies() const { return game()->targetArray.size(); }
@@ -50,14 +43,6 @@ protected:
         return n;
     }
 
-    // One shot at a scene point as the screen sends it; judged in the next update.
-    void shootAt(rt::Point p) {
-        auto g = game();
-        g->tracerX = static_cast<int>(std::lround(p.x));
-        g->tracerY = static_cast<int>(std::lround(p.y));
-        g->bulletPlace();
-        h->frames(1);
-    }
     // A whole-unit scene point on zombie z's drawn shape as it stands now,
     // the one nearest the middle of the shape above the barricade's band
     // (`above`) or inside it; none: (9999, 9999).
