@@ -380,6 +380,13 @@ TEST_F(Zombies, ZombiesReachingTheSurvivorEndTheGameOnce) {
     EXPECT_FALSE(g->ended());
     EXPECT_FALSE(ender()->visible());
 
+    // A living zombie past x 200 sets off the warning.
+    auto danger = g->at<rt::Clip>("hud.danger");
+    EXPECT_EQ(danger->currentFrame(), 1);
+    zombie(0).setX(game_zombie::kDangerX + 1);
+    h->frames(2);
+    EXPECT_GT(danger->currentFrame(), 1);
+
     const int wins = plays("ui_win");
     auto first = g->targetArray[0], second = g->targetArray[1];
     toTheSurvivor(0);
