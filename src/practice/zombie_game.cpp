@@ -9,8 +9,6 @@
 #include "shell/play_screen.hpp"
 #include "shell/scene_factory.hpp"
 
-namespace practice {
-
 namespace {
 
 const bool registered = scenes::add<game_zombie>("game_zombie");
@@ -33,7 +31,7 @@ shot::Surface placedOn(const char* zone, const char* placed, bool tilted, bool b
 }
 
 shot::Settings zombieSettings() {
-    shot::Settings s = practiceSettings("games/line", 7);
+    shot::Settings s = practice::practiceSettings("games/line", 7);
     s.instantClip = "shotHitClip";
     s.instantScale = 2;
     s.countsShots = false;
@@ -49,6 +47,8 @@ shot::Settings zombieSettings() {
 }
 
 }  // namespace
+
+namespace practice {
 
 const ZombieKind& zombieKind(int type) {
     static const ZombieKind kinds[] = {
@@ -101,11 +101,9 @@ void Zombie::remover() {
 }  // namespace practice
 
 using practice::Zombie;
-using practice::draw;
-using practice::kCivAt;
 
 game_zombie::game_zombie(the_game* main)
-    : PracticeScene(main, "game_zombie", practice::zombieSettings()), BetStake("zombie") {
+    : PracticeScene(main, "game_zombie", zombieSettings()), BetStake("zombie") {
     placeTimer = sceneTimer(waveTime, [this] { placeEnemy(); });
     scoreTimer = sceneTimer(kScorePeriodMs, [this] { addScore(); });
     takeStake();
@@ -215,7 +213,10 @@ void game_zombie::failure() {
     if (civ) civ->showFrame(kCivEnd);
     stopUpdate();
     while (!targetArray.empty()) {
-        if (Zombie* z = zombie(targetArray.size() - 1)) z->remover();
+        if (Zombie* z = zombie(targetArray.size() - 1)) {
+            z->remover();
+            z->game = nullptr;
+        }
         dropTarget(targetArray.size() - 1);
     }
     placeTimer->stop();
@@ -226,6 +227,9 @@ void game_zombie::failure() {
 void game_zombie::remover() {
     ended_ = true;
     for (size_t i = 0; i < targetArray.size(); ++i)
-        if (Zombie* z = zombie(i)) z->remover();
+        if (Zombie* z = zombie(i)) {
+            z->remover();
+            z->game = nullptr;
+        }
     ShotModel::remover();
 }
