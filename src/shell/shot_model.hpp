@@ -123,6 +123,21 @@ struct Blood {
         b.splatFromZero = true;
         return b;
     }
+    // The placed `spray`, `puff` and `splat`, the splat turned, spray and
+    // splat each showing one of eight drawings: floor(random x 8), a draw of
+    // 0 showing frame 1; the spray's `main` played or not.
+    static Blood placedOfEight(bool sprayMain) {
+        Blood b;
+        b.spray = "spray";
+        b.sprayFromZero = true;
+        b.sprayMain = sprayMain;
+        b.puff = "puff";
+        b.splat = Splat::Placed;
+        b.splatTurned = true;
+        b.splatFrames = 8;
+        b.splatFromZero = true;
+        return b;
+    }
 };
 
 // A library clip the scene places when it is built.

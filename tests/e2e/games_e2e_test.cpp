@@ -6,7 +6,8 @@
 // pop-up time trial is won with every plate shot as it stands, then lost with
 // the plates left to go down; kick-ups is staked by a kick of the hanging
 // ball and lost when it falls out, the ducks lost when three get across. The
-// credit and the bests are read back from the saved store.
+// credit and the bests are read back from the saved store. The zombie
+// defence is won by holding off six waves, then lost on a retry.
 #include "practice/practice_fixture.hpp"
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "practice/kickups_game.hpp"
 #include "practice/killhouse_game.hpp"
 #include "practice/popup_trial.hpp"
+#include "practice/zombie_game.hpp"
 
 namespace {
 
@@ -337,6 +339,119 @@ TEST_F(GamesE2E, DucksAreLostWhenThreeGetAcross) {
     EXPECT_EQ(saved<int64_t>("money"), 80);
     EXPECT_EQ(saved<int64_t>("score_ducks"), g->hitTotal);
     EXPECT_EQ(globalVar::mshots, 0);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// The zombie defence played from its page for the tier-1 bet (chapter 4
+// reached): won by holding the zombies off through six waves, each time
+// shooting the living zombie nearest the survivor where it will walk, then
+// lost on a retry by letting the first zombie through. The game counts no
+// shots; the credit and the best are read back from the saved store.
+class ZombieE2E : public GamesE2E {
+protected:
+    rt::Ptr<game_zombie> startZombie() {
+        openMenuUnlocked();
+        tapMenu("zombieGo");
+        tapMenu("deploy_zombie");
+        h->frames(1);
+        return zombieGame();
+    }
+    void openMenuUnlocked() {
+        hubWithSave();
+        globalVar::money = 100;
+        globalVar::lock_garage = false;
+        openAgain();
+    }
+    rt::Ptr<game_zombie> zombieGame() const {
+        auto s = p->handScene();
+        return s ? s.as<game_zombie>() : nullptr;
+    }
+    // Frames zombie z still needs to reach the survivor at its top speed
+    // (a first-kind zombie rising out of the ground stands until frame 95).
+    static double framesToReach(const practice::Zombie& z) {
+        const double rising = z.kind().symbol == "game_zombie_t1" && z.currentFrame() < 95 ? 95 - z.currentFrame() : 0;
+        return rising + (practice::Zombie::kReach - z.x()) / z.speed;
+    }
+    // The living zombie that would reach the survivor first (null: none).
+    static practice::Zombie* foremost(const game_zombie& g) {
+        practice::Zombie* best = nullptr;
+        for (size_t i = 0; i < g.targetArray.size(); ++i) {
+            practice::Zombie* z = g.zombie(i);
+            if (!z || z->health <= 0 || z->finished) continue;
+            if (!best || framesToReach(*z) < framesToReach(*best)) best = z;
+        }
+        return best;
+    }
+    // One try at zombie z: the sights laid on its chest where it will be
+    // once they are there (a zombie rising out of the ground where it
+    // stands), held there and fired while its shape lies under them.
+    void shootAhead(const game_zombie& g, practice::Zombie& z) {
+        auto ref = z.self().as<rt::Clip>();
+        const rt::Point chest = e2e::chestOf(ref);
+        const bool rising = z.kind().symbol == "game_zombie_t1" && z.currentFrame() < 80;
+        const double ahead = rising ? 0 : std::max(z.accel, z.speed) * (z.speed > 1 ? 120 : 70);
+        const rt::Point spot{chest.x + ahead, chest.y};
+        auto at = [&] { return spot; };
+        if (!p->aimHandAt(at, 10.0, 120)) return;
+        auto under = [&] {
+            const rt::Point s = p->sights();
+            return z.health > 0 && z.hitTestPoint(s.x, s.y, true) && g.globalToLocal(s).y < 20;
+        };
+        for (int shots = 0; shots < 12 && z.health > 0 && !g.ended(); ++shots) {
+            if (!p->holdHandAndFire(at, at, 14.0, under, 150)) return;
+            h->frames(5);  // the weapon's cycle
+        }
+    }
+    // Holds the zombies off until wave `waves` is cleared or the game ends.
+    void defendTo(const game_zombie& g, int waves) {
+        for (int guard = 0; guard < 4000 && g.waveNum <= waves && !g.ended(); ++guard) {
+            practice::Zombie* z = foremost(g);
+            if (!z) {
+                h->frames(4);
+                continue;
+            }
+            shootAhead(g, *z);
+        }
+    }
+};
+
+TEST_F(ZombieE2E, ZombieDefenceIsWonForABetThenLostOnARetry) {
+    globalVar::m4 = 3;  // the steadier assault rifle
+    auto g = startZombie();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 50);  // staked when built
+    defendTo(*g, 6);
+    ASSERT_FALSE(g->ended()) << "a zombie got through in wave " << g->waveNum;
+    ASSERT_EQ(g->waveNum, 7);
+    ASSERT_GE(g->score, 600) << "six waves cleared too slowly";
+    // Then the zombies are let through.
+    p->pistolLift();
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 6000)) << "no zombie reached the survivor";
+    const int won = g->score;
+    EXPECT_EQ(g->civ->currentFrame(), game_zombie::kCivEnd);
+    EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(won));
+    EXPECT_EQ(globalVar::money, 150);
+    EXPECT_EQ(saved<int64_t>("money"), 150);
+    EXPECT_EQ(saved<int64_t>("score_zombie"), won);
+    EXPECT_EQ(globalVar::mshots, 0);
+    h->frames(60);
+
+    // The retry takes the stake again; the first zombie is let through.
+    p->tapEnd("retry");
+    h->frames(2);
+    auto lost = zombieGame();
+    ASSERT_TRUE(lost);
+    ASSERT_NE(lost.get(), g.get());
+    EXPECT_EQ(globalVar::money, 100);
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 6000)) << "no zombie reached the survivor";
+    EXPECT_EQ(lost->waveNum, 1);
+    EXPECT_EQ(handEnderText("txt_bet"), "LOST YOUR BET");
+    EXPECT_EQ(handEnderText("txt_minus"), "-50");
+    EXPECT_EQ(handEnderText("highscore"), std::to_string(won));
+    EXPECT_EQ(saved<int64_t>("money"), 100);
+    EXPECT_EQ(saved<int64_t>("score_zombie"), won);
     p->tapEnd("mainMenu");
     ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
 }

@@ -1,6 +1,6 @@
 // The practice content and the story played in the real window, in a
 // private X server: from the title screen's CONTINUE to the hub, each of the
-// four mini-games from the games menu for the tier-1 bet, each of the five
+// mini-games built from the games menu for the tier-1 bet, each of the five
 // ranges from the ranges page, and chapter 2's hospital then chapter 3's
 // range test from the mission list, a shot fired in each (the weapon raised
 // on the hand-weapon screens), a picture taken and home by the side menu.
@@ -124,15 +124,20 @@ void everyWeaponFired(const WindowRun& w) {
 TEST(WindowPlay, TheMiniGamesForABetFromTheHub) {
     if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     const std::vector<Item> games = {{"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216},
-                                     {"timedM4", true, 216},  {"ducks", true, 60},      {"kickUps", true, 60}};
-    const WindowRun w = playInWindow("games", games, [](const Item& g) {
-        return "tap games\nframes 24\ntap " + std::string(g.name) + "Go\nframes 15\ntap deploy_" + g.name + "\n";
-    });
+                                     {"timedM4", true, 216},  {"ducks", true, 60},      {"kickUps", true, 60},
+                                     {"zombie", true, 60}};
+    // Chapter 4 reached: the zombie defence's cover gone.
+    const WindowRun w = playInWindow(
+        "games", games,
+        [](const Item& g) {
+            return "tap games\nframes 24\ntap " + std::string(g.name) + "Go\nframes 15\ntap deploy_" + g.name + "\n";
+        },
+        std::string(kEveryRange) + ", 'lock_garage'");
     ASSERT_FALSE(w.after.empty());
-    // The four tier-1 stakes of 10 and the ducks' 20; kick-ups stakes its 20
-    // only if the one shot kicked the ball.
+    // The four tier-1 stakes of 10, the ducks' 20 and the zombie defence's
+    // 50; kick-ups stakes its 20 only if the one shot kicked the ball.
     const int64_t spent = w.before.at("money") - w.after.at("money");
-    EXPECT_TRUE(spent == 4 * 10 + 20 || spent == 4 * 10 + 2 * 20) << spent;
+    EXPECT_TRUE(spent == 4 * 10 + 20 + 50 || spent == 4 * 10 + 2 * 20 + 50) << spent;
     everyWeaponFired(w);
 }
 

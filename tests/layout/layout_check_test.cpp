@@ -246,6 +246,10 @@ const std::vector<Fit> kFits = {
     {"bg_credits_panel@210/trophy/txt_hitman", {"chapter4/credits/line", 33, 33}, ""},
     {"bg_credits_panel@210/trophy/txt_professional", {"chapter4/credits/line", 34, 34}, ""},
     {"bg_credits_panel@210/trophy/txt_vantorel", {"chapter4/credits/line", 35, 35}, ""},
+    // The zombie defence's counter, with its widest samples.
+    {"game_zombie/hud/txt_score", {"", 0, 0, "9999"}, ""},
+    {"game_zombie/hud/txt_time2", {"", 0, 0, "/ 900"}, ""},
+    {"game_zombie/hud/txt_wave", {"", 0, 0, "99"}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the
@@ -303,6 +307,9 @@ const std::vector<Apart> kApart = {
     {"endScreenClip@4/txt_minus", {"", 0, 0, "-250"}, "endScreenClip@4/retry", {}},
     // The pop-up trials' HUD: the clock clear of the time added.
     {"popup_hud/txt_time", {"", 0, 0, "01:20.000"}, "popup_hud/txt_add", {"", 0, 0, "+ 00:02.000"}},
+    // The zombie defence's counter: the score clear of the score to beat, the wave clear of both.
+    {"game_zombie/hud/txt_score", {"", 0, 0, "9999"}, "game_zombie/hud/txt_time2", {"", 0, 0, "/ 900"}},
+    {"game_zombie/hud/txt_time2", {"", 0, 0, "/ 900"}, "game_zombie/hud/txt_wave", {"", 0, 0, "99"}},
     // The hand-weapon HUD: the magazine clear of its buttons.
     {"hudClip@2/magDisplay", {}, "hudClip@2/buttons/fire", {}},
     {"hudClip@2/magDisplay", {}, "hudClip@2/btn_pause", {}},

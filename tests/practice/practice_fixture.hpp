@@ -118,7 +118,7 @@ protected:
     }
 };
 
-// A pistol-screen game `G` started from its page (`key`), its result page,
+// A hand-weapon game `G` started from its page (`key`), its result page,
 // and shots as the screen sends them, each judged in the next update.
 template <class G>
 class HandGameTest : public PracticeTest {
@@ -130,9 +130,14 @@ protected:
         h->frames(1);
         return game();
     }
-    rt::Ptr<HandWeaponScreen> hand() const { return main()->play_screen2.handle().template as<HandWeaponScreen>(); }
+    // The pistol screen, or the assault rifle's.
+    rt::Ptr<HandWeaponScreen> hand() const {
+        if (main()->play_screen2) return main()->play_screen2.handle().template as<HandWeaponScreen>();
+        if (main()->play_screen3) return main()->play_screen3.handle().template as<HandWeaponScreen>();
+        return nullptr;
+    }
     rt::Ptr<G> game() const {
-        auto s = main()->play_screen2 ? hand() : nullptr;
+        auto s = hand();
         return s && s->bg ? s->bg.template as<G>() : nullptr;
     }
     rt::Ptr<rt::Clip> ender() const { return hand()->hud->template at<rt::Clip>("ender"); }

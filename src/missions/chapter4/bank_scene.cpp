@@ -13,20 +13,6 @@ const bool registered = scenes::add<bg_bank>("bg_bank");
 constexpr int kRow = 18, kHint = 24, kObjectiveLine = 19;
 constexpr int kKindGunman1 = 0, kKindGunman2 = 1, kKindWalker = 2, kKindGroup = 3;
 
-shot::Blood bloodWith(bool sprayMain) {
-    shot::Blood b;
-    b.spray = "spray";
-    b.sprayFromZero = true;
-    b.sprayMain = sprayMain;
-    b.puff = "puff";
-    b.splat = shot::Blood::Splat::Placed;
-    b.placedSplat = "splat";
-    b.splatTurned = true;
-    b.splatFrames = 8;
-    b.splatFromZero = true;
-    return b;
-}
-
 bool onShapeOf(const rt::Ptr<rt::Clip>& c, const rt::Point& p) { return c && c->hitTestPoint(p.x, p.y, true); }
 }  // namespace
 
@@ -44,7 +30,7 @@ shot::Settings bg_bank::values() {
     s.bulletScale = 0;  // the bullet keeps its authored scale
     s.ambience = "ambience_bank1";
     s.placements = {shot::cover("bg_bank_c1", -117, 46, 1, "dust1"), shot::clip("bg_bank_hud", "hud", 0, 0)};
-    s.blood = bloodWith(true);
+    s.blood = shot::Blood::placedOfEight(true);
     shot::Surface dust1;
     dust1.zone = "noHit";
     dust1.placed = "dust1";
@@ -118,7 +104,7 @@ rt::Ptr<rt::Clip> bg_bank::put(const char* symbol, double x, double y, bool mirr
     shot::Placement p = target ? shot::target(symbol, "", x, y, bank::Kind::kScale, "cover")
                                : shot::clip(symbol, "", x, y, bank::Kind::kScale, "cover");
     if (mirrored) p.flipped();
-    p.blood = bloodWith(true);
+    p.blood = shot::Blood::placedOfEight(true);
     rt::Ptr<rt::Clip> c = placeNow(p);
     --enemyPlaced;
     return c;
@@ -178,7 +164,7 @@ void bg_bank::shotOnGroup(bg_bank_t4& g, const rt::Point& p) {
         ++globalVar::mhits;
         globalVar::add(globalVar::hits);
         globalVar::add(globalVar::kills);
-        bleedWith(bloodWith(false), hit, p);
+        bleedWith(shot::Blood::placedOfEight(false), hit, p);
     };
     // The hostage-taker.
     rt::Ptr<rt::Clip> tb = body(*t);
