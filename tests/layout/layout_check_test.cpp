@@ -216,6 +216,11 @@ const std::vector<Fit> kFits = {
     {"game_ducks/hud/txt_time2", {"", 0, 0}, ""},
     {"game_kickUps/hud/txt_score", {"", 0, 0}, ""},
     {"game_kickUps/hud/txt_time2", {"", 0, 0}, ""},
+    // The wave defences' HUD (one symbol for both games).
+    {"game_weapon/hud/txt_score", {"", 0, 0}, ""},
+    {"game_weapon/hud/txt_time2", {"", 0, 0}, ""},
+    {"game_weapon/hud/txt_wave", {"", 0, 0}, ""},
+    {"game_weapon/hud/healthHud/health", {"", 0, 0}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the
