@@ -16,11 +16,13 @@
 #include "practice/kickups_game.hpp"
 #include "practice/killhouse_game.hpp"
 #include "practice/popup_trial.hpp"
+#include "practice/wave_game.hpp"
 
 namespace {
 
 using e2e::Player;
 using practice::PopUpTrial;
+using practice::WaveDefence;
 
 class GamesE2E : public practicetest::PracticeTest {
 protected:
@@ -169,6 +171,54 @@ protected:
                 }
             }
             p->waitFor([&] { return g->phase != phase || g->hitNum == PopUpTrial::kEnd; }, 400);
+        }
+    }
+    // --- the wave defences
+    rt::Ptr<WaveDefence> rifleWave() const {
+        auto s = p->handScene();
+        return s ? s.as<WaveDefence>() : nullptr;
+    }
+    // Soldier s's head in scene units where it is drawn now.
+    static rt::Point headOf(const WaveDefence& g, const game_weapon_t1& s) {
+        const rt::Rect b = s.body()->at("head")->getBounds(&g);
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    // Where a walking soldier halts: at his line he slows by 0.1 a frame.
+    static double haltX(const game_weapon_t1& s) {
+        if (s.speed <= 0) return s.x();
+        double x = std::max(s.x(), static_cast<double>(s.dist)), v = s.speed;
+        while (v > 0) {
+            x += v;
+            v -= 0.1;
+        }
+        return x;
+    }
+    // Shoots the assault rifle's soldiers one by one in the head, the oldest
+    // living first: the sights laid on a point of his path ahead of him (or
+    // on him where he halts) and the shot fired as his head, led by the
+    // frame the mark waits, comes into them. Until `waves` are cleared.
+    void holdTheLine(const rt::Ptr<WaveDefence>& g, int waves) {
+        for (int guard = 0; guard < 4000 && g->waveNum <= waves && !g->ended(); ++guard) {
+            rt::Ptr<game_weapon_t1> s;
+            for (auto& t : g->targetArray)
+                if (auto w = t.as<game_weapon_t1>(); w && !w->dead) {
+                    s = w;
+                    break;
+                }
+            if (!s) {
+                h->frames(4);
+                continue;
+            }
+            const rt::Point head = headOf(*g, *s);
+            const double ahead = std::min(s->x() + s->speed * 50, haltX(*s));
+            const rt::Point spot{head.x + (ahead - s->x()), head.y};
+            auto held = [&] { return spot; };
+            auto mark = [&] {
+                const rt::Point now = headOf(*g, *s);
+                return rt::Point{now.x + s->speed, now.y};
+            };
+            if (!p->aimHandAt(held, 4.0, 150) || s->dead) continue;
+            if (p->holdHandAndFire(held, mark, 4.0, [] { return true; }, 150)) h->frames(4);
         }
     }
     std::unique_ptr<Player> p;
@@ -337,6 +387,58 @@ TEST_F(GamesE2E, DucksAreLostWhenThreeGetAcross) {
     EXPECT_EQ(saved<int64_t>("money"), 80);
     EXPECT_EQ(saved<int64_t>("score_ducks"), g->hitTotal);
     EXPECT_EQ(globalVar::mshots, 0);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// The assault rifle's wave defence for a bet: won by clearing five waves
+// with head shots and then letting the sixth wave take the health, lost on
+// a second game by holding fire. The shots and hits reach the rifle's saved
+// totals.
+TEST_F(GamesE2E, RifleWaveDefenceIsWonForABetThenLost) {
+    globalVar::ensureLoaded();
+    globalVar::lock_hospital = false;
+    globalVar::lock_garage = false;
+    globalVar::m4 = 3;  // the steadiest variant
+    globalVar::arShots = 0;
+    globalVar::arHits = 0;
+    startGame("weapon", 100);
+    auto g = rifleWave();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 50);  // staked when built
+    h->frames(60);                     // the loading screen clears the pad
+    holdTheLine(g, 5);
+    ASSERT_EQ(g->waveNum, 6) << "health " << g->healthNum;
+    const int shots = globalVar::mshots, hits = globalVar::mhits;
+    EXPECT_GE(hits, 25);
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 48 * 120)) << "the sixth wave never won";
+    p->pistolLift();
+    EXPECT_GE(g->scoreNum, 500);
+    EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->scoreNum));
+    EXPECT_EQ(globalVar::money, 150);
+    EXPECT_EQ(saved<int64_t>("money"), 150);
+    EXPECT_EQ(saved<int64_t>("score_weapon"), g->scoreNum);
+    const int won = g->scoreNum;
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+    EXPECT_EQ(saved<int64_t>("arShots"), shots);
+    EXPECT_EQ(saved<int64_t>("arHits"), hits);
+
+    // Again, not a shot fired: the first wave takes the health.
+    openAgain();
+    tapMenu("weaponGo");
+    tapMenu("deploy_weapon");
+    auto lost = rifleWave();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(globalVar::money, 100);
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 48 * 120)) << "the soldiers never won";
+    EXPECT_EQ(lost->waveNum, 1);
+    EXPECT_EQ(handEnderText("txt_bet"), "LOST YOUR BET");
+    EXPECT_EQ(handEnderText("txt_minus"), "-50");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(lost->scoreNum));
+    EXPECT_EQ(saved<int64_t>("money"), 100);
+    EXPECT_EQ(saved<int64_t>("score_weapon"), won);
     p->tapEnd("mainMenu");
     ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
 }
