@@ -221,6 +221,34 @@ protected:
             if (p->holdHandAndFire(held, mark, 4.0, [] { return true; }, 150)) h->frames(4);
         }
     }
+    rt::Ptr<WaveDefence> sniperWave() const {
+        auto s = p->scene();
+        return s ? s.as<WaveDefence>() : nullptr;
+    }
+    // The sniper's soldiers one by one, the oldest living first: the reticle
+    // on his chest, led by his walk over the bullet's flight, and the shot
+    // fired as it lies there. Until `waves` are cleared.
+    void holdTheLineThroughTheScope(const rt::Ptr<WaveDefence>& g, int waves) {
+        const int flight = static_cast<int>(g->distNumber * g->distActual);
+        for (int guard = 0; guard < 4000 && g->waveNum <= waves && !g->ended(); ++guard) {
+            rt::Ptr<game_weapon_t1> s;
+            for (auto& t : g->targetArray)
+                if (auto w = t.as<game_weapon_t1>(); w && !w->dead) {
+                    s = w;
+                    break;
+                }
+            if (!s) {
+                h->frames(4);
+                continue;
+            }
+            auto chest = [&] {
+                const rt::Rect b = s->body()->at("torso")->getBounds(g.get());
+                return rt::Point{b.x + b.width / 2 + s->speed * (flight - 1), b.y + b.height / 2};
+            };
+            if (p->shootMoving(chest, 2.0, 300)) h->frames(flight + 2);
+        }
+        p->lift();
+    }
     std::unique_ptr<Player> p;
 };
 
@@ -439,6 +467,55 @@ TEST_F(GamesE2E, RifleWaveDefenceIsWonForABetThenLost) {
     EXPECT_EQ(handEnderText("totalscore"), std::to_string(lost->scoreNum));
     EXPECT_EQ(saved<int64_t>("money"), 100);
     EXPECT_EQ(saved<int64_t>("score_weapon"), won);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// The sniper's wave defence for a bet: with the flattest rifle (a body hit
+// kills any soldier) won by clearing four waves and then letting the fifth
+// take the health, lost on a second game by holding fire. Its shots stay out
+// of the sniper's saved totals.
+TEST_F(GamesE2E, SniperWaveDefenceIsWonForABetThenLost) {
+    globalVar::ensureLoaded();
+    globalVar::lock_hospital = false;
+    globalVar::lock_garage = false;
+    globalVar::gunSelect = 16;
+    globalVar::sniperShots = 0;
+    globalVar::sniperHits = 0;
+    startGame("weapon2", 100);
+    auto g = sniperWave();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 50);
+    ASSERT_TRUE(p->throughLoading());
+    holdTheLineThroughTheScope(g, 4);
+    ASSERT_EQ(g->waveNum, 5) << "health " << g->healthNum;
+    EXPECT_GE(globalVar::mhits, 21);
+    ASSERT_TRUE(p->waitFor([&] { return p->endScreenShows(); }, 48 * 120)) << "the fifth wave never won";
+    EXPECT_GE(g->scoreNum, 400);
+    EXPECT_EQ(enderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(enderText("totalscore"), std::to_string(g->scoreNum));
+    EXPECT_EQ(globalVar::money, 150);
+    EXPECT_EQ(saved<int64_t>("score_weapon2"), g->scoreNum);
+    const int won = g->scoreNum;
+    h->frames(60);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+    EXPECT_EQ(saved<int64_t>("money"), 150);
+    EXPECT_EQ(saved<int64_t>("sniperShots"), 0);
+    EXPECT_EQ(saved<int64_t>("sniperHits"), 0);
+
+    openAgain();
+    tapMenu("weapon2Go");
+    tapMenu("deploy_weapon2");
+    auto lost = sniperWave();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(globalVar::money, 100);
+    ASSERT_TRUE(p->waitFor([&] { return p->endScreenShows(); }, 48 * 120)) << "the soldiers never won";
+    EXPECT_EQ(enderText("txt_bet"), "LOST YOUR BET");
+    EXPECT_EQ(enderText("txt_minus"), "-50");
+    EXPECT_EQ(saved<int64_t>("money"), 100);
+    EXPECT_EQ(saved<int64_t>("score_weapon2"), won);
+    h->frames(60);
     p->tapEnd("mainMenu");
     ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
 }
