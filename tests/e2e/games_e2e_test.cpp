@@ -5,10 +5,14 @@
 // the killhouse's bet is won in play and then lost by leaving early; each
 // pop-up time trial is won with every plate shot as it stands, then lost with
 // the plates left to go down; kick-ups is staked by a kick of the hanging
-// ball and lost when it falls out, the ducks lost when three get across. The
+// ball and lost when it falls out, then won by keeping it up; the ducks are
+// lost when three get across, then won by shooting them on the wing; each
+// wave defence is won by clearing waves and then lost by holding fire. The
 // credit and the bests are read back from the saved store.
 #include "practice/practice_fixture.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "e2e_player.hpp"
@@ -248,6 +252,92 @@ protected:
             if (p->shootMoving(chest, 2.0, 300)) h->frames(flight + 2);
         }
         p->lift();
+    }
+    // --- kick-ups and the ducks
+    // Where the kicked ball will be `k` updates on, as it flies: gravity,
+    // the drift and the turns at the walls.
+    static rt::Point ballAhead(const game_kickUps& g, int k) {
+        double x = g.ball->x(), y = g.ball->y(), force = g.force, drift = g.xMove;
+        for (int i = 0; i < k; ++i) {
+            if (force > game_kickUps::kFastestFall) force -= g.grav;
+            y -= force;
+            if (x <= -game_kickUps::kWall || x >= game_kickUps::kWall) drift = -drift;
+            x -= drift;
+        }
+        return {x, y};
+    }
+    // Keeps the ball up until `kicks` points: after each kick the sights
+    // laid on a point of its fall, the shot fired as the ball drops into
+    // them (a mark lands before the ball moves on, so no lead).
+    void keepUp(const rt::Ptr<game_kickUps>& g, int kicks) {
+        for (int guard = 0; guard < 200 && g->hitTotal < kicks && g->ballLive; ++guard) {
+            const int before = g->hitTotal;
+            // A point of its fall that leaves the sights time to get there
+            // (three corrections): the highest such, so that the next kick
+            // starts high and leaves time too; else the lowest in view.
+            int k = 0;
+            for (int i = 42; i < 150 && k == 0; ++i) {
+                const rt::Point at = ballAhead(*g, i);
+                if (at.y > ballAhead(*g, i - 1).y && at.y >= -20 && at.y <= 300) k = i;
+            }
+            for (int i = 20; i < 150 && k == 0; ++i)
+                if (ballAhead(*g, i + 1).y > 300 && ballAhead(*g, i).y > ballAhead(*g, i - 1).y) k = i;
+            if (k == 0) return;
+            const rt::Point spot = ballAhead(*g, k);
+            auto held = [&] { return spot; };
+            auto ball = [&] { return rt::Point{g->ball->x(), g->ball->y()}; };
+            p->aimHandAt(held, 20.0, k - 4);
+            // Anywhere on the ball kicks it.
+            p->holdHandAndFire(held, ball, 28.0, [] { return true; }, 90);
+            p->waitFor([&] { return g->hitTotal != before || !g->ballLive; }, 3);
+            if (g->hitTotal == before) return;  // missed: the ball falls out
+        }
+    }
+    // Where a duck's body is `k` updates on.
+    static rt::Point duckAhead(const game_ducks::Duck& d, int k) {
+        double y = d.clip->y();
+        for (int i = 0; i < k && y < game_ducks::kDriftBelow; ++i) y -= d.yMove;
+        return {d.clip->x() - d.xMove * k + 4 * d.clip->scaleX(), y};
+    }
+    // Shoots ducks until `points`: the flying duck whose path next comes
+    // into reach first; the sights laid ahead of it on its path and the shot
+    // fired as it flies into them.
+    void shootDucks(const rt::Ptr<game_ducks>& g, int points) {
+        for (int guard = 0; guard < 400 && g->hitTotal < points && g->duck > 0; ++guard) {
+            rt::Ptr<rt::Clip> duck;
+            int ahead = 0;
+            for (const auto& d : g->targetArray) {
+                if (d.dead || d.xMove == 0) continue;
+                int k = 40;
+                while (k < 400 && std::abs(duckAhead(d, k).x) > 360) ++k;
+                if (k < 400 && std::abs(duckAhead(d, k).x) <= 360 && (!duck || k < ahead)) {
+                    duck = d.clip;
+                    ahead = k;
+                }
+            }
+            if (!duck) {
+                h->frames(4);
+                continue;
+            }
+            auto find = [&]() -> const game_ducks::Duck* {
+                for (const auto& d : g->targetArray)
+                    if (d.clip.get() == duck.get()) return &d;
+                return nullptr;
+            };
+            const rt::Point spot = duckAhead(*find(), ahead);
+            auto held = [&] { return spot; };
+            auto mark = [&] {
+                const game_ducks::Duck* d = find();
+                return d ? duckAhead(*d, 0) : rt::Point{9999, 9999};
+            };
+            auto flying = [&] {
+                const game_ducks::Duck* d = find();
+                return d && !d->dead;
+            };
+            if (!p->aimHandAt(held, 5.0, ahead - 5) || !flying()) continue;
+            p->holdHandAndFire(held, mark, 5.0, flying, 120);
+            h->frames(2);
+        }
     }
     std::unique_ptr<Player> p;
 };
@@ -516,6 +606,59 @@ TEST_F(GamesE2E, SniperWaveDefenceIsWonForABetThenLost) {
     EXPECT_EQ(saved<int64_t>("money"), 100);
     EXPECT_EQ(saved<int64_t>("score_weapon2"), won);
     h->frames(60);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// Kick-ups won: the hanging ball kicked, then kept up, each kick shot as
+// the ball drops, until the points beat the result to beat; then let fall.
+TEST_F(GamesE2E, KickUpsIsWonByKeepingTheBallUp) {
+    globalVar::ensureLoaded();
+    globalVar::pistol = 2;  // the steadier pistol
+    startGame("kickUps", 100);
+    auto g = p->hand()->bg.as<game_kickUps>();
+    ASSERT_TRUE(g);
+    h->frames(60);
+    const rt::Point hanging{0, 0};
+    auto at = [&] { return hanging; };
+    ASSERT_TRUE(p->aimHandAt(at, 4.0, 600));
+    ASSERT_TRUE(p->holdHandAndFire(at, at, 4.0, [] { return true; }, 240));
+    h->frames(1);
+    ASSERT_TRUE(g->ballLive);
+    EXPECT_EQ(globalVar::money, 80);
+    keepUp(g, 10);
+    EXPECT_GE(g->hitTotal, 10) << "the ball fell out";
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 600));
+    p->pistolLift();
+    EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->hitTotal));
+    EXPECT_EQ(globalVar::money, 120);
+    EXPECT_EQ(saved<int64_t>("money"), 120);
+    EXPECT_EQ(saved<int64_t>("score_kickUps"), g->hitTotal);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// The ducks won: each shot as it flies into the sights laid ahead of it,
+// until the points beat the result to beat; then three let get across.
+TEST_F(GamesE2E, DucksAreWonByShootingThemOnTheWing) {
+    globalVar::ensureLoaded();
+    globalVar::pistol = 2;
+    startGame("ducks", 100);
+    auto g = p->hand()->bg.as<game_ducks>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 80);
+    h->frames(60);
+    shootDucks(g, 150);
+    EXPECT_GE(g->hitTotal, 150);
+    p->pistolLift();
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 4000)) << "the ducks never got across";
+    EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->hitTotal));
+    EXPECT_EQ(globalVar::money, 130);
+    EXPECT_EQ(saved<int64_t>("money"), 130);
+    EXPECT_EQ(saved<int64_t>("score_ducks"), g->hitTotal);
+    EXPECT_EQ(globalVar::mshots, 0);
     p->tapEnd("mainMenu");
     ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
 }
