@@ -1,11 +1,11 @@
 // The practice content and the story played in the real window, in a
 // private X server: from the title screen's CONTINUE to the hub, each of the
-// four mini-games from the games menu for the tier-1 bet, each of the five
+// eight mini-games built from the games menu for the tier-1 bet, each of the five
 // ranges from the ranges page, and chapter 2's hospital then chapter 3's
 // range test from the mission list, a shot fired in each (the weapon raised
 // on the hand-weapon screens), a picture taken and home by the side menu.
 // Every control is tapped by name, so a screen that did not open stops the
-// script; the saved store shows the four stakes taken, the shots of each
+// script; the saved store shows the stakes taken, the shots of each
 // weapon and the player's own loadout back after the range test. The script
 // waits in frames (48 a second), not in milliseconds: a loaded machine runs
 // the window's frames late, and the countdowns and menus count frames.
@@ -124,15 +124,16 @@ void everyWeaponFired(const WindowRun& w) {
 TEST(WindowPlay, TheMiniGamesForABetFromTheHub) {
     if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     const std::vector<Item> games = {{"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216},
-                                     {"timedM4", true, 216},  {"ducks", true, 60},      {"kickUps", true, 60}};
+                                     {"timedM4", true, 216},  {"ducks", true, 60},      {"kickUps", true, 60},
+                                     {"weapon", true, 60},    {"weapon2", false, 96}};
     const WindowRun w = playInWindow("games", games, [](const Item& g) {
         return "tap games\nframes 24\ntap " + std::string(g.name) + "Go\nframes 15\ntap deploy_" + g.name + "\n";
     });
     ASSERT_FALSE(w.after.empty());
-    // The four tier-1 stakes of 10 and the ducks' 20; kick-ups stakes its 20
-    // only if the one shot kicked the ball.
+    // The four tier-1 stakes of 10, the ducks' 20 and the wave defences' 50
+    // each; kick-ups stakes its 20 only if the one shot kicked the ball.
     const int64_t spent = w.before.at("money") - w.after.at("money");
-    EXPECT_TRUE(spent == 4 * 10 + 20 || spent == 4 * 10 + 2 * 20) << spent;
+    EXPECT_TRUE(spent == 4 * 10 + 20 + 2 * 50 || spent == 4 * 10 + 2 * 20 + 2 * 50) << spent;
     everyWeaponFired(w);
 }
 
