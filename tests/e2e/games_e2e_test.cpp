@@ -5,11 +5,15 @@
 // the killhouse's bet is won in play and then lost by leaving early; each
 // pop-up time trial is won with every plate shot as it stands, then lost with
 // the plates left to go down; kick-ups is staked by a kick of the hanging
-// ball and lost when it falls out, the ducks lost when three get across. The
-// credit and the bests are read back from the saved store. The zombie
-// defence is won by holding off six waves, then lost on a retry.
+// ball and lost when it falls out, then won by keeping it up; the ducks are
+// lost when three get across, then won by shooting them on the wing; each
+// wave defence is won by clearing waves and then lost by holding fire. The
+// zombie defence is won by holding off six waves, then lost on a retry. The
+// credit and the bests are read back from the saved store.
 #include "practice/practice_fixture.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "e2e_player.hpp"
@@ -18,11 +22,13 @@
 #include "practice/killhouse_game.hpp"
 #include "practice/popup_trial.hpp"
 #include "practice/zombie_game.hpp"
+#include "practice/wave_game.hpp"
 
 namespace {
 
 using e2e::Player;
 using practice::PopUpTrial;
+using practice::WaveDefence;
 
 class GamesE2E : public practicetest::PracticeTest {
 protected:
@@ -171,6 +177,168 @@ protected:
                 }
             }
             p->waitFor([&] { return g->phase != phase || g->hitNum == PopUpTrial::kEnd; }, 400);
+        }
+    }
+    // --- the wave defences
+    rt::Ptr<WaveDefence> rifleWave() const {
+        auto s = p->handScene();
+        return s ? s.as<WaveDefence>() : nullptr;
+    }
+    // Soldier s's head in scene units where it is drawn now.
+    static rt::Point headOf(const WaveDefence& g, const game_weapon_t1& s) {
+        const rt::Rect b = s.body()->at("head")->getBounds(&g);
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    // Where a walking soldier halts: at his line he slows by 0.1 a frame.
+    static double haltX(const game_weapon_t1& s) {
+        if (s.speed <= 0) return s.x();
+        double x = std::max(s.x(), static_cast<double>(s.dist)), v = s.speed;
+        while (v > 0) {
+            x += v;
+            v -= 0.1;
+        }
+        return x;
+    }
+    // Shoots the assault rifle's soldiers one by one in the head, the oldest
+    // living first: the sights laid on a point of his path ahead of him (or
+    // on him where he halts) and the shot fired as his head, led by the
+    // frame the mark waits, comes into them. Until `waves` are cleared.
+    void holdTheLine(const rt::Ptr<WaveDefence>& g, int waves) {
+        for (int guard = 0; guard < 4000 && g->waveNum <= waves && !g->ended(); ++guard) {
+            rt::Ptr<game_weapon_t1> s;
+            for (auto& t : g->targetArray)
+                if (auto w = t.as<game_weapon_t1>(); w && !w->dead) {
+                    s = w;
+                    break;
+                }
+            if (!s) {
+                h->frames(4);
+                continue;
+            }
+            const rt::Point head = headOf(*g, *s);
+            const double ahead = std::min(s->x() + s->speed * 50, haltX(*s));
+            const rt::Point spot{head.x + (ahead - s->x()), head.y};
+            auto held = [&] { return spot; };
+            auto mark = [&] {
+                const rt::Point now = headOf(*g, *s);
+                return rt::Point{now.x + s->speed, now.y};
+            };
+            if (!p->aimHandAt(held, 4.0, 150) || s->dead) continue;
+            if (p->holdHandAndFire(held, mark, 4.0, [] { return true; }, 150)) h->frames(4);
+        }
+    }
+    rt::Ptr<WaveDefence> sniperWave() const {
+        auto s = p->scene();
+        return s ? s.as<WaveDefence>() : nullptr;
+    }
+    // The sniper's soldiers one by one, the oldest living first: the reticle
+    // on his chest, led by his walk over the bullet's flight, and the shot
+    // fired as it lies there. Until `waves` are cleared.
+    void holdTheLineThroughTheScope(const rt::Ptr<WaveDefence>& g, int waves) {
+        const int flight = static_cast<int>(g->distNumber * g->distActual);
+        for (int guard = 0; guard < 4000 && g->waveNum <= waves && !g->ended(); ++guard) {
+            rt::Ptr<game_weapon_t1> s;
+            for (auto& t : g->targetArray)
+                if (auto w = t.as<game_weapon_t1>(); w && !w->dead) {
+                    s = w;
+                    break;
+                }
+            if (!s) {
+                h->frames(4);
+                continue;
+            }
+            auto chest = [&] {
+                const rt::Rect b = s->body()->at("torso")->getBounds(g.get());
+                return rt::Point{b.x + b.width / 2 + s->speed * (flight - 1), b.y + b.height / 2};
+            };
+            if (p->shootMoving(chest, 2.0, 300)) h->frames(flight + 2);
+        }
+        p->lift();
+    }
+    // --- kick-ups and the ducks
+    // Where the kicked ball will be `k` updates on, as it flies: gravity,
+    // the drift and the turns at the walls.
+    static rt::Point ballAhead(const game_kickUps& g, int k) {
+        double x = g.ball->x(), y = g.ball->y(), force = g.force, drift = g.xMove;
+        for (int i = 0; i < k; ++i) {
+            if (force > game_kickUps::kFastestFall) force -= g.grav;
+            y -= force;
+            if (x <= -game_kickUps::kWall || x >= game_kickUps::kWall) drift = -drift;
+            x -= drift;
+        }
+        return {x, y};
+    }
+    // Keeps the ball up until `kicks` points: after each kick the sights
+    // laid on a point of its fall, the shot fired as the ball drops into
+    // them (a mark lands before the ball moves on, so no lead).
+    void keepUp(const rt::Ptr<game_kickUps>& g, int kicks) {
+        for (int guard = 0; guard < 200 && g->hitTotal < kicks && g->ballLive; ++guard) {
+            const int before = g->hitTotal;
+            // A point of its fall that leaves the sights time to get there
+            // (three corrections): the highest such, so that the next kick
+            // starts high and leaves time too; else the lowest in view.
+            int k = 0;
+            for (int i = 42; i < 150 && k == 0; ++i) {
+                const rt::Point at = ballAhead(*g, i);
+                if (at.y > ballAhead(*g, i - 1).y && at.y >= -20 && at.y <= 300) k = i;
+            }
+            for (int i = 20; i < 150 && k == 0; ++i)
+                if (ballAhead(*g, i + 1).y > 300 && ballAhead(*g, i).y > ballAhead(*g, i - 1).y) k = i;
+            if (k == 0) return;
+            const rt::Point spot = ballAhead(*g, k);
+            auto held = [&] { return spot; };
+            auto ball = [&] { return rt::Point{g->ball->x(), g->ball->y()}; };
+            p->aimHandAt(held, 20.0, k - 4);
+            // Anywhere on the ball kicks it.
+            p->holdHandAndFire(held, ball, 28.0, [] { return true; }, 90);
+            p->waitFor([&] { return g->hitTotal != before || !g->ballLive; }, 3);
+            if (g->hitTotal == before) return;  // missed: the ball falls out
+        }
+    }
+    // Where a duck's body is `k` updates on.
+    static rt::Point duckAhead(const game_ducks::Duck& d, int k) {
+        double y = d.clip->y();
+        for (int i = 0; i < k && y < game_ducks::kDriftBelow; ++i) y -= d.yMove;
+        return {d.clip->x() - d.xMove * k + 4 * d.clip->scaleX(), y};
+    }
+    // Shoots ducks until `points`: the flying duck whose path next comes
+    // into reach first; the sights laid ahead of it on its path and the shot
+    // fired as it flies into them.
+    void shootDucks(const rt::Ptr<game_ducks>& g, int points) {
+        for (int guard = 0; guard < 400 && g->hitTotal < points && g->duck > 0; ++guard) {
+            rt::Ptr<rt::Clip> duck;
+            int ahead = 0;
+            for (const auto& d : g->targetArray) {
+                if (d.dead || d.xMove == 0) continue;
+                int k = 40;
+                while (k < 400 && std::abs(duckAhead(d, k).x) > 360) ++k;
+                if (k < 400 && std::abs(duckAhead(d, k).x) <= 360 && (!duck || k < ahead)) {
+                    duck = d.clip;
+                    ahead = k;
+                }
+            }
+            if (!duck) {
+                h->frames(4);
+                continue;
+            }
+            auto find = [&]() -> const game_ducks::Duck* {
+                for (const auto& d : g->targetArray)
+                    if (d.clip.get() == duck.get()) return &d;
+                return nullptr;
+            };
+            const rt::Point spot = duckAhead(*find(), ahead);
+            auto held = [&] { return spot; };
+            auto mark = [&] {
+                const game_ducks::Duck* d = find();
+                return d ? duckAhead(*d, 0) : rt::Point{9999, 9999};
+            };
+            auto flying = [&] {
+                const game_ducks::Duck* d = find();
+                return d && !d->dead;
+            };
+            if (!p->aimHandAt(held, 5.0, ahead - 5) || !flying()) continue;
+            p->holdHandAndFire(held, mark, 5.0, flying, 120);
+            h->frames(2);
         }
     }
     std::unique_ptr<Player> p;
@@ -452,6 +620,160 @@ TEST_F(ZombieE2E, ZombieDefenceIsWonForABetThenLostOnARetry) {
     EXPECT_EQ(handEnderText("highscore"), std::to_string(won));
     EXPECT_EQ(saved<int64_t>("money"), 100);
     EXPECT_EQ(saved<int64_t>("score_zombie"), won);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// The assault rifle's wave defence for a bet: won by clearing five waves
+// with head shots and then letting the sixth wave take the health, lost on
+// a second game by holding fire. The shots and hits reach the rifle's saved
+// totals.
+TEST_F(GamesE2E, RifleWaveDefenceIsWonForABetThenLost) {
+    globalVar::ensureLoaded();
+    globalVar::lock_hospital = false;
+    globalVar::lock_garage = false;
+    globalVar::m4 = 3;  // the steadiest variant
+    globalVar::arShots = 0;
+    globalVar::arHits = 0;
+    startGame("weapon", 100);
+    auto g = rifleWave();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 50);  // staked when built
+    h->frames(60);                     // the loading screen clears the pad
+    holdTheLine(g, 5);
+    ASSERT_EQ(g->waveNum, 6) << "health " << g->healthNum;
+    const int shots = globalVar::mshots, hits = globalVar::mhits;
+    EXPECT_GE(hits, 25);
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 48 * 120)) << "the sixth wave never won";
+    p->pistolLift();
+    EXPECT_GE(g->scoreNum, 500);
+    EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->scoreNum));
+    EXPECT_EQ(globalVar::money, 150);
+    EXPECT_EQ(saved<int64_t>("money"), 150);
+    EXPECT_EQ(saved<int64_t>("score_weapon"), g->scoreNum);
+    const int won = g->scoreNum;
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+    EXPECT_EQ(saved<int64_t>("arShots"), shots);
+    EXPECT_EQ(saved<int64_t>("arHits"), hits);
+
+    // Again, not a shot fired: the first wave takes the health.
+    openAgain();
+    tapMenu("weaponGo");
+    tapMenu("deploy_weapon");
+    auto lost = rifleWave();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(globalVar::money, 100);
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 48 * 120)) << "the soldiers never won";
+    EXPECT_EQ(lost->waveNum, 1);
+    EXPECT_EQ(handEnderText("txt_bet"), "LOST YOUR BET");
+    EXPECT_EQ(handEnderText("txt_minus"), "-50");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(lost->scoreNum));
+    EXPECT_EQ(saved<int64_t>("money"), 100);
+    EXPECT_EQ(saved<int64_t>("score_weapon"), won);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// The sniper's wave defence for a bet: with the flattest rifle (a body hit
+// kills any soldier) won by clearing four waves and then letting the fifth
+// take the health, lost on a second game by holding fire. Its shots stay out
+// of the sniper's saved totals.
+TEST_F(GamesE2E, SniperWaveDefenceIsWonForABetThenLost) {
+    globalVar::ensureLoaded();
+    globalVar::lock_hospital = false;
+    globalVar::lock_garage = false;
+    globalVar::gunSelect = 16;
+    globalVar::sniperShots = 0;
+    globalVar::sniperHits = 0;
+    startGame("weapon2", 100);
+    auto g = sniperWave();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 50);
+    ASSERT_TRUE(p->throughLoading());
+    holdTheLineThroughTheScope(g, 4);
+    ASSERT_EQ(g->waveNum, 5) << "health " << g->healthNum;
+    EXPECT_GE(globalVar::mhits, 21);
+    ASSERT_TRUE(p->waitFor([&] { return p->endScreenShows(); }, 48 * 120)) << "the fifth wave never won";
+    EXPECT_GE(g->scoreNum, 400);
+    EXPECT_EQ(enderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(enderText("totalscore"), std::to_string(g->scoreNum));
+    EXPECT_EQ(globalVar::money, 150);
+    EXPECT_EQ(saved<int64_t>("score_weapon2"), g->scoreNum);
+    const int won = g->scoreNum;
+    h->frames(60);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+    EXPECT_EQ(saved<int64_t>("money"), 150);
+    EXPECT_EQ(saved<int64_t>("sniperShots"), 0);
+    EXPECT_EQ(saved<int64_t>("sniperHits"), 0);
+
+    openAgain();
+    tapMenu("weapon2Go");
+    tapMenu("deploy_weapon2");
+    auto lost = sniperWave();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(globalVar::money, 100);
+    ASSERT_TRUE(p->waitFor([&] { return p->endScreenShows(); }, 48 * 120)) << "the soldiers never won";
+    EXPECT_EQ(enderText("txt_bet"), "LOST YOUR BET");
+    EXPECT_EQ(enderText("txt_minus"), "-50");
+    EXPECT_EQ(saved<int64_t>("money"), 100);
+    EXPECT_EQ(saved<int64_t>("score_weapon2"), won);
+    h->frames(60);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// Kick-ups won: the hanging ball kicked, then kept up, each kick shot as
+// the ball drops, until the points beat the result to beat; then let fall.
+TEST_F(GamesE2E, KickUpsIsWonByKeepingTheBallUp) {
+    globalVar::ensureLoaded();
+    globalVar::pistol = 2;  // the steadier pistol
+    startGame("kickUps", 100);
+    auto g = p->hand()->bg.as<game_kickUps>();
+    ASSERT_TRUE(g);
+    h->frames(60);
+    const rt::Point hanging{0, 0};
+    auto at = [&] { return hanging; };
+    ASSERT_TRUE(p->aimHandAt(at, 4.0, 600));
+    ASSERT_TRUE(p->holdHandAndFire(at, at, 4.0, [] { return true; }, 240));
+    h->frames(1);
+    ASSERT_TRUE(g->ballLive);
+    EXPECT_EQ(globalVar::money, 80);
+    keepUp(g, 10);
+    EXPECT_GE(g->hitTotal, 10) << "the ball fell out";
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 600));
+    p->pistolLift();
+    EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->hitTotal));
+    EXPECT_EQ(globalVar::money, 120);
+    EXPECT_EQ(saved<int64_t>("money"), 120);
+    EXPECT_EQ(saved<int64_t>("score_kickUps"), g->hitTotal);
+    p->tapEnd("mainMenu");
+    ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
+}
+
+// The ducks won: each shot as it flies into the sights laid ahead of it,
+// until the points beat the result to beat; then three let get across.
+TEST_F(GamesE2E, DucksAreWonByShootingThemOnTheWing) {
+    globalVar::ensureLoaded();
+    globalVar::pistol = 2;
+    startGame("ducks", 100);
+    auto g = p->hand()->bg.as<game_ducks>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(globalVar::money, 80);
+    h->frames(60);
+    shootDucks(g, 150);
+    EXPECT_GE(g->hitTotal, 150);
+    p->pistolLift();
+    ASSERT_TRUE(p->waitFor([&] { return handEnderShows(); }, 4000)) << "the ducks never got across";
+    EXPECT_EQ(handEnderText("txt_bet"), "WON YOUR BET");
+    EXPECT_EQ(handEnderText("totalscore"), std::to_string(g->hitTotal));
+    EXPECT_EQ(globalVar::money, 130);
+    EXPECT_EQ(saved<int64_t>("money"), 130);
+    EXPECT_EQ(saved<int64_t>("score_ducks"), g->hitTotal);
+    EXPECT_EQ(globalVar::mshots, 0);
     p->tapEnd("mainMenu");
     ASSERT_TRUE(p->waitFor([&] { return main()->level_select_screen != nullptr; }, 200));
 }

@@ -1,11 +1,11 @@
 // The practice content and the story played in the real window, in a
 // private X server: from the title screen's CONTINUE to the hub, each of the
-// mini-games built from the games menu for the tier-1 bet, each of the five
+// mini-games from the games menu for the tier-1 bet, each of the five
 // ranges from the ranges page, and chapter 2's hospital then chapter 3's
 // range test from the mission list, a shot fired in each (the weapon raised
 // on the hand-weapon screens), a picture taken and home by the side menu.
 // Every control is tapped by name, so a screen that did not open stops the
-// script; the saved store shows the four stakes taken, the shots of each
+// script; the saved store shows the stakes taken, the shots of each
 // weapon and the player's own loadout back after the range test. The script
 // waits in frames (48 a second), not in milliseconds: a loaded machine runs
 // the window's frames late, and the countdowns and menus count frames.
@@ -125,7 +125,7 @@ TEST(WindowPlay, TheMiniGamesForABetFromTheHub) {
     if (!xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     const std::vector<Item> games = {{"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216},
                                      {"timedM4", true, 216},  {"ducks", true, 60},      {"kickUps", true, 60},
-                                     {"zombie", true, 60}};
+                                     {"weapon", true, 60},    {"weapon2", false, 96},  {"zombie", true, 60}};
     // Chapter 4 reached: the zombie defence's cover gone.
     const WindowRun w = playInWindow(
         "games", games,
@@ -134,10 +134,11 @@ TEST(WindowPlay, TheMiniGamesForABetFromTheHub) {
         },
         std::string(kEveryRange) + ", 'lock_garage'");
     ASSERT_FALSE(w.after.empty());
-    // The four tier-1 stakes of 10, the ducks' 20 and the zombie defence's
-    // 50; kick-ups stakes its 20 only if the one shot kicked the ball.
+    // The four tier-1 stakes of 10, the ducks' 20, the wave defences' and the
+    // zombie defence's 50 each; kick-ups stakes its 20 only if the one shot
+    // kicked the ball.
     const int64_t spent = w.before.at("money") - w.after.at("money");
-    EXPECT_TRUE(spent == 4 * 10 + 20 + 50 || spent == 4 * 10 + 2 * 20 + 50) << spent;
+    EXPECT_TRUE(spent == 4 * 10 + 20 + 3 * 50 || spent == 4 * 10 + 2 * 20 + 3 * 50) << spent;
     everyWeaponFired(w);
 }
 

@@ -250,6 +250,14 @@ const std::vector<Fit> kFits = {
     {"game_zombie/hud/txt_score", {"", 0, 0, "9999"}, ""},
     {"game_zombie/hud/txt_time2", {"", 0, 0, "/ 900"}, ""},
     {"game_zombie/hud/txt_wave", {"", 0, 0, "99"}, ""},
+    // The wave defences' HUDs (the sniper's compact, inside the scope).
+    {"game_weapon/hud/txt_score", {"", 0, 0}, ""},
+    {"game_weapon/hud/txt_time2", {"", 0, 0}, ""},
+    {"game_weapon/hud/txt_wave", {"", 0, 0}, ""},
+    {"game_weapon/hud/healthHud/health", {"", 0, 0}, ""},
+    {"game_weapon2/hud/txt_score", {"", 0, 0}, ""},
+    {"game_weapon2/hud/txt_time2", {"", 0, 0}, ""},
+    {"game_weapon2/hud/txt_wave", {"", 0, 0}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the
@@ -326,6 +334,12 @@ const std::vector<Apart> kApart = {
     {"games@1/lock1/padlock", {}, "games@1/txt_weapon2", {"games2", 5, 5}},
     {"games@1/lock1/padlock", {}, "games@1/txt_weapon", {"games2", 3, 3}},
     {"games@1/lock1/padlock", {}, "games@1/txt_lock1", {"unlock", 0, 0}},
+    // The wave defences' counters clear of each other and of the health.
+    {"game_weapon/hud/txt_time2", {}, "game_weapon/hud/healthHud", {}},
+    {"game_weapon/hud/txt_wave", {}, "game_weapon/hud/txt_score", {}},
+    {"game_weapon2/hud/txt_score", {}, "game_weapon2/hud/healthHud", {}},
+    {"game_weapon2/hud/txt_time2", {}, "game_weapon2/hud/healthHud", {}},
+    {"game_weapon2/hud/txt_wave", {}, "game_weapon2/hud/txt_score", {}},
 };
 
 // Where the tutorial's cover of the end screen stands (the scene moves it).
