@@ -32,6 +32,8 @@
 #include "missions/chapter5/cellphone_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/field_briefing.hpp"
+#include "missions/chapter5/driveway_briefing.hpp"
+#include "missions/chapter5/marshland_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
 #include "panel_fixture.hpp"
 #include "runtime/display/capture.hpp"
@@ -90,6 +92,8 @@ const std::vector<PanelArt>& panels() {
         {"bg_subway_panel", maker<bg_subway_panel>(), 12, {}, 0, {}},
         {"bg_cellphone_panel", maker<bg_cellphone_panel>(), 13, {}, 0, {}},
         {"bg_field_panel", maker<bg_field_panel>(), 19, {}, 0, {}},
+        {"bg_driveway_panel", maker<bg_driveway_panel>(), 30, {}, 0, {}},
+        {"bg_marshland_panel", maker<bg_marshland_panel>(), 27, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -216,6 +220,8 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_bank_panel", {9}},
         {"bg_creek_panel", {50, 51, 52, 53, 54}},
         {"bg_field_panel", {16, 17, 18}},
+        {"bg_driveway_panel", {27, 28, 29}},
+        {"bg_marshland_panel", {25, 26}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;
