@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "e2e_player.hpp"
 #include "frontend/mission_registry.hpp"
@@ -84,6 +85,7 @@ TEST_F(GuardPosts, FromTheDrivewayToTheMarshlandsContinue) {
     }
     EXPECT_FALSE(globalVar::lock_credits);
     EXPECT_EQ(onDisk<bool>(1, "lock_credits"), false);
+    EXPECT_EQ(globalVar::trophyArray[bg_marshland::kTrophy], 0) << "played zoomed in: the sniper screen scales the scene";
     EXPECT_EQ(globalVar::won, 34);
     EXPECT_EQ(onDisk<int64_t>(1, "won"), 34);
     EXPECT_GE(globalVar::money, money + 950);
@@ -92,6 +94,27 @@ TEST_F(GuardPosts, FromTheDrivewayToTheMarshlandsContinue) {
         EXPECT_EQ(next, "bg_credits_panel");
     else
         EXPECT_TRUE(p->game()->level_select_screen) << "the hub while the ending is not built";
+    EXPECT_FALSE(h->logged("ERROR"));
+}
+
+// The marshland again from the mission list, played without a single zoom
+// step: trophy 17, saved with the win; a later win pays nothing more.
+TEST_F(GuardPosts, TheMarshlandWithoutZoomEarnsTrophy17) {
+    globalVar::lock_marshland = false;
+    globalVar::saveShared();
+    p->openMissionList();
+    ASSERT_TRUE(p->openRow("marshland"));
+    h->tap("marshland_deploy");
+    h->frames(2);
+    std::string next;
+    e2e::playMarshland(*p, *h, &next, false);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(globalVar::trophyArray[bg_marshland::kTrophy], 1);
+    EXPECT_EQ(globalVar::won, 33);
+    const auto saved = onDisk<std::vector<int64_t>>(1, "trophyArray");
+    ASSERT_TRUE(saved);
+    ASSERT_GT(saved->size(), static_cast<size_t>(bg_marshland::kTrophy));
+    EXPECT_EQ((*saved)[bg_marshland::kTrophy], 1);
     EXPECT_FALSE(h->logged("ERROR"));
 }
 

@@ -21,8 +21,8 @@
 namespace e2e {
 
 // How near (stage units) the reticle must lie to a walker's meeting point:
-// at the scope's zoom, a few scene units, well inside his head.
-inline constexpr double kWalkerTolerance = 8;
+// a few scene units, well inside his head, zoomed in or not.
+inline constexpr double kWalkerToleranceZoomed = 8, kWalkerToleranceUnzoomed = 3;
 
 // The centre of a guard's head, in his scene's coordinates.
 inline rt::Point headOfGuard(const rt::Ptr<rt::Clip>& fig) {
@@ -84,8 +84,9 @@ inline void playDriveway(Player& p, rt::testing::Harness& h, std::string* next) 
 
 // The marshland from its briefing: the two on the boardwalk, the far walker
 // and then the near one (a shot at the near one's head crosses the far one's
-// outline), then the jetty and last the radio.
-inline void playMarshland(Player& p, rt::testing::Harness& h, std::string* next) {
+// outline), then the jetty and last the radio; zoomed in all the way, or
+// with no zoom step at all (trophy 17).
+inline void playMarshland(Player& p, rt::testing::Harness& h, std::string* next, bool zoom = true) {
     ASSERT_TRUE(p.panel());
     ASSERT_EQ(p.panel()->className(), "bg_marshland_panel");
     ASSERT_TRUE(p.readTo(bg_marshland_panel::kCard));
@@ -94,12 +95,13 @@ inline void playMarshland(Player& p, rt::testing::Harness& h, std::string* next)
     ASSERT_TRUE(p.throughLoading());
     auto scene = p.scene().cast<bg_marshland>();
     ASSERT_TRUE(scene);
-    p.zoomAll();
+    if (zoom) p.zoomAll();
+    const double tolerance = zoom ? kWalkerToleranceZoomed : kWalkerToleranceUnzoomed;
     snipeGuard(p, scene->targets1);
     snipeGuard(p, scene->targets2);
-    snipeWalker(p, scene->targets6, kWalkerTolerance);
+    snipeWalker(p, scene->targets6, tolerance);
     if (testing::Test::HasFatalFailure()) return;
-    snipeWalker(p, scene->targets5, kWalkerTolerance);
+    snipeWalker(p, scene->targets5, tolerance);
     if (testing::Test::HasFatalFailure()) return;
     snipeGuard(p, scene->targets3);
     snipeGuard(p, scene->targets4);
