@@ -183,6 +183,23 @@ TEST_F(Marshland, AShotIntoTheReedsThrowsUpMudAndAlarmsTheGuard) {
     EXPECT_DOUBLE_EQ(turn, std::round(turn));
 }
 
+// The reeds keep shots off legs, never off a head: every guard's head,
+// the walkers' anywhere on their paths, lies clear of `noHit`.
+TEST_F(Marshland, NoHeadStandsInTheReeds) {
+    auto reeds = scene->getChildByName("noHit");
+    ASSERT_TRUE(reeds);
+    auto clear = [&](const rt::Ptr<rt::Clip>& g) {
+        const rt::Point head = ShotModel::body(*g)->localToGlobal({0, kHeadY});
+        return !reeds->hitTestPoint(head.x, head.y, true);
+    };
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(clear(guard(n))) << "targets" << n;
+    for (int n : {5, 6})
+        for (double x = M::kLeftEnd; x <= (n == 5 ? M::kRightEnd5 : M::kRightEnd6); x += 5) {
+            guard(n)->setX(x);
+            EXPECT_TRUE(clear(guard(n))) << "targets" << n << " at x " << x;
+        }
+}
+
 // The first win: credit, won, "mission_win" then "beatgame", trophy 17
 // without zoom, the blocker moved, the credits unlocked.
 TEST_F(Marshland, TheFirstWinEndsTheStory) {
