@@ -35,6 +35,8 @@
 #include "missions/chapter5/bouncer_briefing.hpp"
 #include "missions/chapter5/creek_briefing.hpp"
 #include "missions/chapter5/field_briefing.hpp"
+#include "missions/chapter5/driveway_briefing.hpp"
+#include "missions/chapter5/marshland_briefing.hpp"
 #include "missions/chapter5/subway_briefing.hpp"
 #include "missions/chapter5/credits_briefing.hpp"
 #include "panel_fixture.hpp"
@@ -97,6 +99,8 @@ const std::vector<PanelArt>& panels() {
         {"bg_skybar_panel", maker<bg_skybar_panel>(), 18, {}, 0, {}},
         {"bg_bouncer_panel", maker<bg_bouncer_panel>(), 22, {}, 0, {}},
         {"bg_highway_panel", maker<bg_highway_panel>(), 24, {}, 0, {}},
+        {"bg_driveway_panel", maker<bg_driveway_panel>(), 30, {}, 0, {}},
+        {"bg_marshland_panel", maker<bg_marshland_panel>(), 27, {}, 0, {}},
         // Shown after its rating prompt, which stands over the controls while it is up.
         {"bg_tracks_panel",
          [](the_game* g) {
@@ -224,6 +228,8 @@ TEST_F(PanelArtTest, TheScopePagesDarkenTheWholePicture) {
         {"bg_creek_panel", {50, 51, 52, 53, 54}},
         {"bg_field_panel", {16, 17, 18}},
         {"bg_highway_panel", {18, 19, 20, 21, 22, 23}},
+        {"bg_driveway_panel", {27, 28, 29}},
+        {"bg_marshland_panel", {25, 26}},
     };
     for (const auto& [name, pages] : scopePages) {
         const PanelArt* a = nullptr;

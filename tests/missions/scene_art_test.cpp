@@ -27,7 +27,8 @@ const char* const kEveryScene[] = {"bg_lot",       "bg_cafe",      "bg_court",  
                                    "bg_flash_railway", "bg_flash_warehouse", "bg_flash_warehouse2",
                                    "bg_bridge", "bg_runway", "bg_bank", "bg_parkade",
                                    "bg_creek", "bg_subway", "bg_cellphone", "bg_field",
-                                   "bg_skybar", "bg_highway"};
+                                   "bg_skybar", "bg_highway",
+                                   "bg_driveway", "bg_marshland"};
 const char* const kFigureScenes[] = {"bg_lot",      "bg_cafe", "bg_court",     "bg_laundry", "bg_briefcase",
                                      "bg_hospital", "bg_safehouse", "bg_barn", "bg_baydoor_a", "bg_baydoor", "bg_captain",
                                      "bg_garage", "bg_parkade", "bg_creek", "bg_subway"};
