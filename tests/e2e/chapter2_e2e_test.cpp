@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,7 +37,6 @@
 #include "missions/chapter3/range_briefing.hpp"
 #include "missions/chapter3/range_scene.hpp"
 #include "missions/chapter3/school_scene.hpp"
-#include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/store/store.hpp"
 #include "shell/panel_factory.hpp"
@@ -50,7 +47,6 @@
 namespace {
 
 using e2e::chestOf;
-using e2e::kShowInWindow;
 using e2e::Player;
 
 class ChapterTwo : public testsupport::GameFixture {
@@ -58,15 +54,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         rt::device::scriptPermission(true);
-        // Inside the X server of StoryWindow: the frames shown in a real
-        // window as they run (every sixteenth one, three a second: the run stays short).
-        if (std::getenv(kShowInWindow)) {
-            window_ = std::make_unique<rt::Window>(h->runtime(), rt::WindowOptions{});
-            window_->open();
-            h->setAfterFrame([this] {
-                if (++frames_ % 16 == 0) window_->show();
-            });
-        }
+        window_ = std::make_unique<e2e::FramesInWindow>(*h);
         start(the_game::kIntroLastFrame + 2);
         p = std::make_unique<Player>(*h);
     }
@@ -80,12 +68,7 @@ protected:
     bool openRow(const std::string& row) { return p->openRow(row); }
     void TearDown() override {
         p.reset();
-        if (window_) {
-            h->setAfterFrame(nullptr);
-            EXPECT_GT(window_->drawCount(), static_cast<uint64_t>(frames_ / 32)) << "the frames were not shown";
-            std::cout << "shown in the window: " << window_->drawCount() << " of " << frames_ << " frames\n";
-            window_.reset();
-        }
+        window_.reset();
         GameFixture::TearDown();
     }
     // A mission from the mission list of a player who has won every mission
@@ -237,8 +220,7 @@ protected:
     }
     std::unique_ptr<Player> p;
     int64_t saveMark_ = 0;
-    std::unique_ptr<rt::Window> window_;
-    int frames_ = 0;
+    std::unique_ptr<e2e::FramesInWindow> window_;
 };
 
 TEST_F(ChapterTwo, FromTheTracksToTheCaptainInStoryOrderTheLoanNeverSaved) {

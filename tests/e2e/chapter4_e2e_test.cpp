@@ -45,6 +45,7 @@ class ChapterFour : public testsupport::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        window_ = std::make_unique<e2e::FramesInWindow>(*h);
         rt::device::scriptPermission(true);
         rt::device::setRecordURLs(true);
         start(the_game::kIntroLastFrame + 2);
@@ -63,6 +64,7 @@ protected:
     }
     void TearDown() override {
         p.reset();
+        window_.reset();
         GameFixture::TearDown();
     }
 
@@ -98,6 +100,7 @@ protected:
         return done();
     }
     std::unique_ptr<Player> p;
+    std::unique_ptr<e2e::FramesInWindow> window_;  // shown in a real window under StoryWindow
 };
 
 TEST_F(ChapterFour, FromTheGarageToTheFountainsContinueInStoryOrder) {

@@ -31,11 +31,13 @@ class ChapterFourEnd : public testsupport::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        window_ = std::make_unique<e2e::FramesInWindow>(*h);
         start(the_game::kIntroLastFrame + 2);
         p = std::make_unique<Player>(*h);
     }
     void TearDown() override {
         p.reset();
+        window_.reset();
         GameFixture::TearDown();
     }
     template <class T>
@@ -69,6 +71,7 @@ protected:
         return e && e->visible();
     }
     std::unique_ptr<Player> p;
+    std::unique_ptr<e2e::FramesInWindow> window_;  // shown in a real window under StoryWindow
 };
 
 TEST_F(ChapterFourEnd, FromTheBridgeThroughTheBankInStoryOrder) {

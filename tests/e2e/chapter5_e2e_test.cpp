@@ -38,6 +38,7 @@ class ChapterFive : public testsupport::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        window_ = std::make_unique<e2e::FramesInWindow>(*h);
         rt::device::scriptPermission(true);
         rt::device::setRecordURLs(true);
         start(the_game::kIntroLastFrame + 2);
@@ -59,6 +60,7 @@ protected:
     }
     void TearDown() override {
         p.reset();
+        window_.reset();
         GameFixture::TearDown();
     }
     void expectWinPage() {
@@ -80,6 +82,7 @@ protected:
         ASSERT_TRUE(p->waitFor([&] { return ShotModel::isDead(*fig); }, 120)) << fig->name();
     }
     std::unique_ptr<Player> p;
+    std::unique_ptr<e2e::FramesInWindow> window_;  // shown in a real window under StoryWindow
 };
 
 TEST_F(ChapterFive, FromTheCreekToTheFieldsContinueInStoryOrder) {

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "shell/shot_model.hpp"
 #include "play/sniper_screen.hpp"
 #include "missions/briefing_machine.hpp"
+#include "runtime/backend/sdl/window.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/briefing_panel.hpp"
 #include "shell/panel_host.hpp"
@@ -29,6 +33,37 @@ namespace e2e {
 // Set in the environment of a run that shows its frames in a real window
 // (the story run, started under Xvfb by StoryWindow).
 inline constexpr const char* kShowInWindow = "ORR_E2E_WINDOW";
+
+// Inside the X server of StoryWindow: the frames of a story run shown in a
+// real window as they run (every sixteenth one, three a second: the run
+// stays short). Nothing outside it.
+class FramesInWindow {
+public:
+    explicit FramesInWindow(rt::testing::Harness& h) : h_(h) {
+        if (!std::getenv(kShowInWindow)) return;
+        window_ = std::make_unique<rt::Window>(h.runtime(), rt::WindowOptions{});
+        window_->open();
+        h.setAfterFrame([this] {
+            if (++frames_ % 16 == 0) window_->show();
+        });
+    }
+    // Before the harness goes: the count StoryWindow looks for.
+    void finish() {
+        if (!window_) return;
+        h_.setAfterFrame(nullptr);
+        EXPECT_GT(window_->drawCount(), static_cast<uint64_t>(frames_ / 32)) << "the frames were not shown";
+        std::cout << "shown in the window: " << window_->drawCount() << " of " << frames_ << " frames\n";
+        window_.reset();
+    }
+    ~FramesInWindow() { finish(); }
+    FramesInWindow(const FramesInWindow&) = delete;
+    FramesInWindow& operator=(const FramesInWindow&) = delete;
+
+private:
+    rt::testing::Harness& h_;
+    std::unique_ptr<rt::Window> window_;
+    int frames_ = 0;
+};
 
 // A point of a person figure (its chest), in its scene's coordinates.
 inline rt::Point chestOf(const rt::Ptr<rt::Clip>& fig) {
