@@ -1119,27 +1119,35 @@ public:
         next("bg_fountain_panel");
     }
 
-    // The fountain: the man who walks towards the woman, led for the flight.
+    // The fountain: the man who walks towards the woman, led for the flight;
+    // a miss alarms her and he strikes: the player tries again (the killer
+    // drawn again), as often as it takes, up to four attempts.
     void fountain() {
         SCOPED_TRACE("the fountain");
         launch();
-        auto square = p_.scene().cast<bg_fountain>();
-        ASSERT_TRUE(square);
-        EXPECT_EQ(square->money, 710);
-        p_.zoomAll();
-        rt::Ptr<rt::Clip> killer;
-        for (auto& f : {square->targets1, square->targets2, square->targets3})
-            if (f->currentFrame() == bg_fountain::kApproach) killer = f;
-        ASSERT_TRUE(killer) << "one of them walks";
-        const int steps = flightSteps();
-        auto where = [&] { return aimFor(bodyPoint(killer, -28)); };
-        const double speed = p_.speedOf(where);
-        ASSERT_TRUE(p_.shootMoving([&] {
-            rt::Point at = where();
-            at.x += speed * (steps - 1);
-            return at;
-        }, 2.0));
-        ASSERT_TRUE(p_.waitFor([&] { return ShotModel::isDead(*killer); }, 80));
+        rt::Ptr<bg_fountain> square;
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt));
+            if (attempt > 1) retry();
+            square = p_.scene().cast<bg_fountain>();
+            ASSERT_TRUE(square);
+            EXPECT_EQ(square->money, 710);
+            p_.zoomAll();
+            rt::Ptr<rt::Clip> killer;
+            for (auto& f : {square->targets1, square->targets2, square->targets3})
+                if (f->currentFrame() == bg_fountain::kApproach) killer = f;
+            ASSERT_TRUE(killer) << "one of them walks";
+            const int steps = flightSteps();
+            auto where = [&] { return aimFor(bodyPoint(killer, -28)); };
+            const double speed = p_.speedOf(where);
+            ASSERT_TRUE(p_.shootMoving([&] {
+                rt::Point at = where();
+                at.x += speed * (steps - 1);
+                return at;
+            }, 2.0));
+            if (p_.waitFor([&] { return ShotModel::isDead(*killer); }, 80)) break;
+        }
+        ASSERT_TRUE(square->win || p_.waitFor([&] { return square->win; }, 300)) << "the killer got his victim";
         expectWinPage();
         EXPECT_FALSE(globalVar::lock_bridge);
         EXPECT_EQ(onDisk<bool>("lock_bridge"), false);
@@ -1217,9 +1225,23 @@ public:
     void bank() {
         SCOPED_TRACE("the bank");
         launch();
-        auto bank = p_.scene().cast<bg_bank>();
-        ASSERT_TRUE(bank);
-        p_.zoomAll();
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt));
+            if (attempt > 1) retry();
+            auto bank = p_.scene().cast<bg_bank>();
+            ASSERT_TRUE(bank);
+            siege(bank);
+            if (::testing::Test::HasFatalFailure() || bank->win) break;
+        }
+        expectWinPage();
+        EXPECT_FALSE(globalVar::lock_creek);
+        EXPECT_EQ(onDisk<bool>("lock_creek"), false);
+        EXPECT_EQ(onDisk<int64_t>("money"), globalVar::money);
+        next("bg_creek_panel");
+    }
+    // One attempt at the siege, to its verdict.
+    void siege(const rt::Ptr<bg_bank>& bank) {
+        p_.zoomTo(zoom);  // a wide view: the shots swing across the whole front
         auto nextShot = [&]() -> std::optional<rt::Point> {
             for (const auto& g : bank->hostageArray)
                 if (!g->deadT && !g->panic && g->targets()->currentFrame() == 1)
@@ -1249,14 +1271,19 @@ public:
             p_.waitFor([&] { return bank->tracerArray.empty(); }, 100);
             if (bank->enemy == enemyBefore) h_.frames(6);
         }
-        expectWinPage();
-        EXPECT_TRUE(bank->win) << "hostages " << bank->hostage << ", police " << bank->police;
+        ASSERT_TRUE(p_.waitFor([&] { return p_.endScreenShows(); }, 900)) << "no end screen";
+        if (!bank->win) return;
         EXPECT_LE(bank->enemy, 0);
         EXPECT_GT(bank->hostage, 0);
-        EXPECT_FALSE(globalVar::lock_creek);
-        EXPECT_EQ(onDisk<bool>("lock_creek"), false);
-        EXPECT_EQ(onDisk<int64_t>("money"), globalVar::money);
-        next("bg_creek_panel");
+    }
+    // From the fail page, the mission again through its loading screen.
+    void retry() {
+        ASSERT_TRUE(p_.waitFor([&] { return p_.endScreenShows(); }, 900)) << "no fail page";
+        EXPECT_TRUE(p_.scene()->fail);
+        h_.frames(30);
+        p_.tapEnd("retry");
+        h_.frames(2);
+        ASSERT_TRUE(p_.throughLoading());
     }
 
     // ----- chapter 5

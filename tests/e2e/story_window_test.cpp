@@ -1,8 +1,9 @@
 // The story's end-to-end runs again in a real window: from the tracks
 // through the captain, from the cabin through the school, from the railway
-// through the warehouse duel, both halves of chapter 4 and chapter 5's
-// opening, each in this program under a private X server, every sixteenth
-// frame drawn and presented in the game's window as the player plays it.
+// through the warehouse duel, both halves of chapter 4, chapter 5's opening
+// and the whole story from NEW GAME, each in this program under a private X
+// server, every sixteenth frame drawn and presented in the game's window as
+// the player plays it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -51,6 +52,10 @@ TEST(StoryWindow, FromTheBridgeThroughTheBankInAWindow) {
 
 TEST(StoryWindow, FromTheCreekToTheFieldInAWindow) {
     playInWindow("ChapterFive.FromTheCreekToTheFieldsContinueInStoryOrder");
+}
+
+TEST(StoryWindow, TheWholeStoryFromNewGameInAWindow) {
+    playInWindow("WholeStory.FromNewGameThroughEveryBuiltMissionInStoryOrder");
 }
 
 }  // namespace
