@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +21,12 @@
 #include "shell/shot_model.hpp"
 #include "play/sniper_screen.hpp"
 #include "missions/briefing_machine.hpp"
+#include "runtime/backend/sdl/window.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/briefing_panel.hpp"
 #include "shell/panel_host.hpp"
 #include "shell/screen_manager.hpp"
+#include "state/global_state.hpp"
 #include "shell/startup.hpp"
 
 namespace e2e {
@@ -29,6 +34,37 @@ namespace e2e {
 // Set in the environment of a run that shows its frames in a real window
 // (the story run, started under Xvfb by StoryWindow).
 inline constexpr const char* kShowInWindow = "ORR_E2E_WINDOW";
+
+// Inside the X server of StoryWindow: the frames of a story run shown in a
+// real window as they run (every sixteenth one, three a second: the run
+// stays short). Nothing outside it.
+class FramesInWindow {
+public:
+    explicit FramesInWindow(rt::testing::Harness& h) : h_(h) {
+        if (!std::getenv(kShowInWindow)) return;
+        window_ = std::make_unique<rt::Window>(h.runtime(), rt::WindowOptions{});
+        window_->open();
+        h.setAfterFrame([this] {
+            if (++frames_ % 16 == 0) window_->show();
+        });
+    }
+    // Before the harness goes: the count StoryWindow looks for.
+    void finish() {
+        if (!window_) return;
+        h_.setAfterFrame(nullptr);
+        EXPECT_GT(window_->drawCount(), static_cast<uint64_t>(frames_ / 32)) << "the frames were not shown";
+        std::cout << "shown in the window: " << window_->drawCount() << " of " << frames_ << " frames\n";
+        window_.reset();
+    }
+    ~FramesInWindow() { finish(); }
+    FramesInWindow(const FramesInWindow&) = delete;
+    FramesInWindow& operator=(const FramesInWindow&) = delete;
+
+private:
+    rt::testing::Harness& h_;
+    std::unique_ptr<rt::Window> window_;
+    int frames_ = 0;
+};
 
 // A point of a person figure (its chest), in its scene's coordinates.
 inline rt::Point chestOf(const rt::Ptr<rt::Clip>& fig) {
@@ -93,10 +129,13 @@ public:
     // `target()` (re-read each frame) within `tolerance` stage units, then,
     // if `release`, lifts the finger. False when `max` frames pass first.
     bool aimAt(const std::function<rt::Point()>& target, double tolerance, int max, bool release = true) {
+        // A finger left down on an earlier sniper screen is lifted first.
+        if (padDown_ && padOn_ != screen().get()) lift();
         if (!padDown_) {
             findPadRoom();
             h_.touchBegin(kPadFinger, padStart_.x, padStart_.y);
             padDown_ = true;
+            padOn_ = screen().get();
         }
         bool on = false;
         for (int i = 0; i < max; ++i) {
@@ -205,6 +244,20 @@ public:
         return false;
     }
 
+    // Holds the sights on the scene point `target()` and fires once `when()`
+    // holds with them on it (within `tolerance`): a shot timed on something
+    // that moves past a fixed point. False when `max` frames pass first.
+    bool fireWhen(const std::function<rt::Point()>& target, const std::function<bool()>& when, double tolerance,
+                  int max) {
+        for (int i = 0; i < max; ++i) {
+            aimAt(target, tolerance, 1, false);
+            if (when() && ready() && onTarget(target(), tolerance)) return takeShot();
+            tick();
+        }
+        lift();
+        return false;
+    }
+
     // --- the pistol screen (game types 2 and 4)
 
     rt::Ptr<the_game_itself2> pistol() const { return game()->play_screen2.handle().as<the_game_itself2>(); }
@@ -218,6 +271,21 @@ public:
         h_.frames(the_game_itself::kLoadingEnd + 5);
         return true;
     }
+    // From a pistol mission's briefing: its card, the picker's pistol
+    // `variant`, the launch, through the loading screen; false when the
+    // pistol was not fitted or no pistol scene came.
+    bool launchPistol(int variant) {
+        toCard();
+        settle();  // the card's fade over
+        h_.tap("picker");
+        h_.frames(2);
+        h_.tap("gun" + std::to_string(variant));
+        h_.frames(40);
+        if (globalVar::pistol != variant) return false;
+        tapPanel("execute");
+        h_.frames(1);
+        return throughPistolLoading();
+    }
     // Where the weapon aims on the stage: the shot goes to the stage centre
     // plus the weapon's offset.
     rt::Point pistolAim() const {
@@ -230,10 +298,12 @@ public:
     // moves the other way by 0.3 of it, so the finger travels the error x
     // 0.7 / 1.3 / sen, damped.
     bool pistolAimAt(const std::function<rt::Point()>& target, double tolerance, int max) {
+        liftIfOnAnotherScreen();
         if (!handDown_) {
             handStart_ = h_.press("hud.touchPad", kPadFinger);
             handOffset_ = {0, 0};
             handDown_ = true;
+            handOn_ = hand().get();
         }
         const double sen = std::max(0.1, pistol()->sen);
         for (int i = 0; i < max; ++i) {
@@ -258,6 +328,11 @@ public:
         h_.touchEnd(kFireFinger, f.x, f.y);
         h_.frames(1);
         return true;
+    }
+    // A finger left down on an earlier screen (a script that never lifted
+    // it) is lifted, so the pad of the screen now shown gets its own.
+    void liftIfOnAnotherScreen() {
+        if (handDown_ && handOn_ != hand().get()) pistolLift();
     }
     // Lifts the aiming finger from the pad (either hand-weapon screen).
     void pistolLift() {
@@ -292,10 +367,12 @@ public:
             h_.frames(n);
             frames += n;
         };
+        liftIfOnAnotherScreen();
         if (!handDown_) {
             handStart_ = h_.press("hud.touchPad", kPadFinger);
             handOffset_ = {0, 0};
             handDown_ = true;
+            handOn_ = hand().get();
             settle(40);
         }
         if (handGain_.x == 0) {
@@ -498,6 +575,8 @@ private:
     bool padDown_ = false;
     rt::Point handStart_{}, handOffset_{};
     bool handDown_ = false;
+    const void* handOn_ = nullptr;  // the screen whose pad the finger went down on
+    const void* padOn_ = nullptr;   // the same for the sniper screen's pad
 };
 
 }  // namespace e2e

@@ -29,15 +29,24 @@ inline void playHighway(Player& p, rt::testing::Harness& h) {
     auto scene = p.scene().cast<bg_highway>();
     ASSERT_TRUE(scene);
     p.zoomAll();
-    // Other cars pass untouched until the black one comes over the hill.
-    ASSERT_TRUE(p.waitFor([&] { return scene->car->currentFrame() == bg_highway::kBlackCar; }, 2400))
-        << "no black car by the fifth";
-    // The bomb is the spot it drives into; the bullet lands steps updates
-    // after the shot, so the shot goes while the car is that far to the right.
+    // The sights laid on the bomb and held there while the other cars pass
+    // untouched, until the black one comes over the hill.
+    auto bomb = [&] { return p.aimFor(kHighwayBomb); };
+    p.aimAt(bomb, 1.0, 400, false);
+    ASSERT_TRUE(p.waitFor([&] {
+        p.aimAt(bomb, 1.0, 1, false);
+        return scene->car->currentFrame() == bg_highway::kBlackCar;
+    }, 2400)) << "no black car by the fifth";
+    // The black car waits over the hill before it drives down. The bullet
+    // lands `steps` updates after the shot: it goes while the car is that
+    // far to the right of the blast's window, so that it lands on the bomb
+    // with the car well inside the window.
     const int steps = static_cast<int>(std::ceil(scene->distNumber * scene->distActual));
-    auto car = [&] { return p.aimFor({scene->car->x(), kHighwayBomb.y}); };
-    const double spot = p.aimFor(kHighwayBomb).x;
-    ASSERT_TRUE(p.shootWalker(car, -scene->speed, steps, [](rt::Point) { return true; }, {spot}));
+    auto landsInWindow = [&] {
+        const double atLanding = scene->car->x() - scene->speed * (steps - 1);
+        return atLanding < bg_highway::kWindowRight - 30 && atLanding > bg_highway::kWindowLeft + 30;
+    };
+    ASSERT_TRUE(p.fireWhen(bomb, landsInWindow, 2.0, 3000)) << "no shot while the car came over the bomb";
     ASSERT_TRUE(p.waitFor([&] { return scene->explo->currentFrame() != 1; }, steps + 10)) << "the bomb is intact";
     EXPECT_EQ(scene->car->currentFrame(), bg_highway::kWreck);
     ASSERT_TRUE(p.waitFor([&] { return scene->decided(); }, 400));

@@ -11,6 +11,7 @@
 
 #include "e2e_player.hpp"
 #include "missions/chapter5/skybar_scene.hpp"
+#include "state/global_state.hpp"
 
 namespace e2e {
 
@@ -26,15 +27,7 @@ inline rt::Point skybarHead(const rt::Ptr<rt::Clip>& man) {
 inline void playSkybarToEndPage(Player& p, rt::testing::Harness& h, rt::Ptr<bg_skybar>& scene) {
     ASSERT_TRUE(p.panel());
     ASSERT_EQ(p.panel()->className(), "bg_skybar_panel");
-    p.toCard();
-    p.tapPanel("picker");
-    h.frames(2);
-    h.tap("gun2");  // one body hit kills
-    h.frames(40);
-    ASSERT_EQ(globalVar::pistol, 2);
-    p.tapPanel("execute");
-    h.frames(1);
-    ASSERT_TRUE(p.throughPistolLoading());
+    ASSERT_TRUE(p.launchPistol(2));  // one body hit kills
     scene = p.pistolScene().cast<bg_skybar>();
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->intro->currentFrame(), 1) << "the door waits for the first touch";

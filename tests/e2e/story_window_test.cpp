@@ -1,7 +1,9 @@
-// The story from the tracks through the captain, and from the cabin through
-// the school, in a real window: the end-to-end runs of chapters 2 and 3
-// again, in this program under a private X server, every sixteenth frame
-// drawn and presented in the game's window as the player plays it.
+// The story's end-to-end runs again in a real window: from the tracks
+// through the captain, from the cabin through the school, from the railway
+// through the warehouse duel, both halves of chapter 4, chapter 5's opening
+// and the whole story from NEW GAME, each in this program under a private X
+// server, every sixteenth frame drawn and presented in the game's window as
+// the player plays it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,6 +36,26 @@ TEST(StoryWindow, FromTheTracksToTheCaptainInAWindow) {
 
 TEST(StoryWindow, FromTheCabinThroughTheSchoolInAWindow) {
     playInWindow("ChapterTwo.FromTheCabinThroughTheSchoolInStoryOrder");
+}
+
+TEST(StoryWindow, FromTheRailwayThroughTheWarehouseDuelInAWindow) {
+    playInWindow("ChapterTwo.FromTheRailwayThroughTheWarehouseDuelInStoryOrder");
+}
+
+TEST(StoryWindow, FromTheGarageToTheFountainInAWindow) {
+    playInWindow("ChapterFour.FromTheGarageToTheFountainsContinueInStoryOrder");
+}
+
+TEST(StoryWindow, FromTheBridgeThroughTheBankInAWindow) {
+    playInWindow("ChapterFourEnd.FromTheBridgeThroughTheBankInStoryOrder");
+}
+
+TEST(StoryWindow, FromTheCreekToTheFieldInAWindow) {
+    playInWindow("ChapterFive.FromTheCreekToTheFieldsContinueInStoryOrder");
+}
+
+TEST(StoryWindow, TheWholeStoryFromNewGameInAWindow) {
+    playInWindow("WholeStory.FromNewGameThroughEveryBuiltMissionInStoryOrder");
 }
 
 }  // namespace
