@@ -34,7 +34,6 @@ const Label kLabels[] = {{"txt_invx", 3}, {"txt_invy", 4}, {"txt_sen", 5}, {"txt
 
 // Frames of the overlay's state clips.
 constexpr int kInvxOff = 1, kInvxOn = 2, kInvyOff = 3, kInvyOn = 4, kLeft = 1, kRight = 2;
-constexpr double kButtonsRight = 440, kButtonsLeft = -440;
 
 }  // namespace
 
@@ -105,7 +104,6 @@ void bg_fence::touched(rt::Event& e) {
         // and, with it, the reload and zoom buttons' inner offsets (left
         // alone, the + button of a group moved left lay under the overlay).
         if (auto* sniper = dynamic_cast<the_game_itself*>(s)) sniper->placeButtons();
-        else if (auto buttons = hudPart("buttons")) buttons->setX(globalVar::buttonRight ? kButtonsRight : kButtonsLeft);
     } else {
         return;
     }

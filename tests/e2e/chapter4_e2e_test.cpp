@@ -100,15 +100,8 @@ TEST_F(ChapterFour, EachMissionStartsFromTheMissionList) {
         if (&c != &cases[0]) restart();
         const MissionRow* row = MissionRegistry::byKey(c.key);
         ASSERT_TRUE(row);
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < row->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
         globalVar::rated = true;  // no rating prompt over the ledge's briefing
-        globalVar::saveShared();
-        p->openMissionList();
-        ASSERT_TRUE(p->openRow(row->control));
-        h->tap(row->deployControl());
-        h->frames(2);
-        ASSERT_TRUE(p->panel());
+        ASSERT_TRUE(deployFromList(*row));
         EXPECT_EQ(p->panel()->className(), c.panel);
         EXPECT_EQ(globalVar::mission, c.scene);
         EXPECT_EQ(globalVar::gametype, c.gametype);

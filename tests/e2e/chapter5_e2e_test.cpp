@@ -38,30 +38,7 @@ protected:
         StoryFixture::SetUp();
         // The save: chapter 4 won (every lock up to the creek's clear) with a
         // rifle of small spread and a strong scope, both rating prompts done.
-        const MissionRow* creek = MissionRegistry::byKey("creek");
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < creek->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
-        globalVar::won = 24;
-        globalVar::gun7h = globalVar::scope6h = true;
-        globalVar::gunSelect = 7;
-        globalVar::scopeSelect = 6;
-        globalVar::rateNum = 2;
-        globalVar::rated = true;
-        globalVar::tutrifle = false;  // the armoury's tutorial seen long ago
-        globalVar::saveShared();
-        p->openMissionList();
-    }
-    // Every mission before the row won and saved, then the row's briefing
-    // opened from the mission list; whether a briefing shows.
-    bool deployFromList(const MissionRow& row) {
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < row.lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
-        globalVar::saveShared();
-        p->openMissionList();
-        if (!p->openRow(row.control)) return false;
-        h->tap(row.deployControl());
-        h->frames(2);
-        return p->panel() != nullptr;
+        saveWonUpTo("creek", 24, true);
     }
 };
 

@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e_player.hpp"
+#include "story_play.hpp"
 #include "ending_play.hpp"
 #include "frontend/mission_registry.hpp"
-#include "runtime/store/store.hpp"
 #include "shell/panel_host.hpp"
 #include "shell/shot_model.hpp"
 #include "state/global_state.hpp"
@@ -23,18 +22,8 @@ namespace {
 
 using e2e::Player;
 
-class Ending : public testsupport::GameFixture {
+class Ending : public e2e::StoryFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        rt::device::scriptPermission(true);
-        start(the_game::kIntroLastFrame + 2);
-        p = std::make_unique<Player>(*h);
-    }
-    void TearDown() override {
-        p.reset();
-        GameFixture::TearDown();
-    }
     // The save the marshland's first win writes: the story won to its end.
     void storyWon(int fails, int hits, int shots) {
         for (const MissionRow& r : MissionRegistry::rows())
@@ -55,21 +44,12 @@ protected:
         main()->play_the_panel();
         h->frames(1);
     }
-    template <class T>
-    std::optional<T> onDisk(int store, const std::string& key) const {
-        rt::store::setDataDir(h->dataDir());
-        return rt::store::Store::open(store == 1 ? state::kStore1 : state::kStore2)->getAs<T>(key);
-    }
-    int64_t savedTrophy(size_t i) const {
-        auto v = onDisk<std::vector<int64_t>>(1, "trophyArray");
-        return v && i < v->size() ? (*v)[i] : -1;
-    }
+    int64_t savedTrophy(size_t i) const { return play->onDiskAt("trophyArray", i); }
     int menuMusicCopies() const {
         int n = 0;
         for (auto& c : audio().liveChannels()) n += c->soundName() == "menuMusic";
         return n;
     }
-    std::unique_ptr<Player> p;
 };
 
 TEST_F(Ending, AFlawlessStoryEndsWithAllThreeTrophiesSavedAndTheTitleScreen) {
@@ -83,9 +63,9 @@ TEST_F(Ending, AFlawlessStoryEndsWithAllThreeTrophiesSavedAndTheTitleScreen) {
         EXPECT_EQ(globalVar::trophyArray[i], 1) << i;
         EXPECT_EQ(savedTrophy(i), 1) << i << " in the save";
     }
-    EXPECT_EQ(onDisk<int64_t>(1, "achGot"), 15);
-    EXPECT_EQ(onDisk<int64_t>(1, "won"), 35);
-    EXPECT_EQ(onDisk<bool>(1, "lock_credits"), false);
+    EXPECT_EQ(play->onDisk<int64_t>("achGot"), 15);
+    EXPECT_EQ(play->onDisk<int64_t>("won"), 35);
+    EXPECT_EQ(play->onDisk<bool>("lock_credits"), false);
     EXPECT_EQ(menuMusicCopies(), 1) << "the menu music plays on into the title screen";
     // CONTINUE goes on from the save as it stands; the music stays one copy.
     h->frames(5);
@@ -104,7 +84,7 @@ TEST_F(Ending, AStoryWithALostMissionEndsWithTheFirstTrophyAlone) {
     EXPECT_EQ(savedTrophy(38), 1);
     EXPECT_EQ(savedTrophy(39), 0);
     EXPECT_EQ(savedTrophy(40), 0);
-    EXPECT_EQ(onDisk<int64_t>(1, "achGot"), 13);
+    EXPECT_EQ(play->onDisk<int64_t>("achGot"), 13);
     EXPECT_FALSE(globalVar::musicPlaying);
     EXPECT_EQ(menuMusicCopies(), 0);
 }

@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "e2e_player.hpp"
+#include "story_play.hpp"
 #include "frontend/mission_registry.hpp"
 #include "guard_posts_play.hpp"
 #include "runtime/device/device.hpp"
-#include "runtime/store/store.hpp"
 #include "shell/panel_factory.hpp"
 #include "state/global_state.hpp"
 #include "state/global_state_table.hpp"
@@ -23,38 +22,14 @@ namespace {
 
 using e2e::Player;
 
-class GuardPosts : public testsupport::GameFixture {
+class GuardPosts : public e2e::StoryFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        rt::device::scriptPermission(true);
-        start(the_game::kIntroLastFrame + 2);
-        p = std::make_unique<Player>(*h);
+        StoryFixture::SetUp();
         // The save: every mission before the driveway won, a rifle of small
         // spread and a strong scope, both rating prompts done.
-        const MissionRow* driveway = MissionRegistry::byKey("driveway");
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < driveway->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
-        globalVar::won = 32;
-        globalVar::gun7h = globalVar::scope6h = true;
-        globalVar::gunSelect = 7;
-        globalVar::scopeSelect = 6;
-        globalVar::rateNum = 2;
-        globalVar::rated = true;
-        globalVar::tutrifle = false;
-        globalVar::saveShared();
-        p->openMissionList();
+        saveWonUpTo("driveway", 32, true);
     }
-    void TearDown() override {
-        p.reset();
-        GameFixture::TearDown();
-    }
-    template <class T>
-    std::optional<T> onDisk(int store, const std::string& key) const {
-        rt::store::setDataDir(h->dataDir());
-        return rt::store::Store::open(store == 1 ? state::kStore1 : state::kStore2)->getAs<T>(key);
-    }
-    std::unique_ptr<Player> p;
 };
 
 TEST_F(GuardPosts, FromTheDrivewayToTheMarshlandsContinue) {
@@ -70,11 +45,11 @@ TEST_F(GuardPosts, FromTheDrivewayToTheMarshlandsContinue) {
         ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_FALSE(globalVar::lock_marshland);
-    EXPECT_EQ(onDisk<bool>(1, "lock_marshland"), false);
+    EXPECT_EQ(play->onDisk<bool>("lock_marshland"), false);
     EXPECT_EQ(globalVar::won, 33);
-    EXPECT_EQ(onDisk<int64_t>(1, "won"), 33);
+    EXPECT_EQ(play->onDisk<int64_t>("won"), 33);
     EXPECT_GE(globalVar::money, money + 830);
-    EXPECT_EQ(onDisk<int64_t>(1, "money"), globalVar::money);
+    EXPECT_EQ(play->onDisk<int64_t>("money"), globalVar::money);
     ASSERT_EQ(next, "bg_marshland_panel");
 
     money = globalVar::money;
@@ -84,12 +59,12 @@ TEST_F(GuardPosts, FromTheDrivewayToTheMarshlandsContinue) {
         ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_FALSE(globalVar::lock_credits);
-    EXPECT_EQ(onDisk<bool>(1, "lock_credits"), false);
+    EXPECT_EQ(play->onDisk<bool>("lock_credits"), false);
     EXPECT_EQ(globalVar::trophyArray[bg_marshland::kTrophy], 0) << "played zoomed in: the sniper screen scales the scene";
     EXPECT_EQ(globalVar::won, 34);
-    EXPECT_EQ(onDisk<int64_t>(1, "won"), 34);
+    EXPECT_EQ(play->onDisk<int64_t>("won"), 34);
     EXPECT_GE(globalVar::money, money + 950);
-    EXPECT_EQ(onDisk<int64_t>(1, "money"), globalVar::money);
+    EXPECT_EQ(play->onDisk<int64_t>("money"), globalVar::money);
     if (panels::table().knows("bg_credits_panel"))
         EXPECT_EQ(next, "bg_credits_panel");
     else
@@ -111,7 +86,7 @@ TEST_F(GuardPosts, TheMarshlandWithoutZoomEarnsTrophy17) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(globalVar::trophyArray[bg_marshland::kTrophy], 1);
     EXPECT_EQ(globalVar::won, 33);
-    const auto saved = onDisk<std::vector<int64_t>>(1, "trophyArray");
+    const auto saved = play->onDisk<std::vector<int64_t>>("trophyArray");
     ASSERT_TRUE(saved);
     ASSERT_GT(saved->size(), static_cast<size_t>(bg_marshland::kTrophy));
     EXPECT_EQ((*saved)[bg_marshland::kTrophy], 1);

@@ -52,19 +52,17 @@ inline void snipeWalker(Player& p, const rt::Ptr<rt::Clip>& fig, double toleranc
     ASSERT_TRUE(p.waitFor([&] { return ShotModel::isDead(*fig); }, 120)) << fig->name() << " missed";
 }
 
-// The end page after a win; continue. Returns the briefing that follows ("" for none).
-inline std::string continueFromWin(Player& p, rt::testing::Harness& h, const ShotModel& scene) {
+// The end page after a win, its credit animation run.
+inline void awaitWinPage(Player& p, rt::testing::Harness& h, const ShotModel& scene) {
     EXPECT_TRUE(p.waitFor([&] { return p.endScreenShows(); }, 900)) << "no end screen";
     h.frames(90);
     EXPECT_TRUE(scene.win);
-    return p.continueToBriefing();
 }
 
-// The driveway from its briefing: the story read, then the man by the hedge;
-// the man by the car once the porch guard walks to the door, and the porch
-// guard while he waits there. Leaves the game at what the continue opens;
-// `next` gets its class.
-inline void playDriveway(Player& p, rt::testing::Harness& h, std::string* next) {
+// The driveway from its briefing to its win page: the story read, then the
+// man by the hedge; the man by the car once the porch guard walks to the
+// door, and the porch guard while he waits there.
+inline void playDrivewayToWinPage(Player& p, rt::testing::Harness& h) {
     ASSERT_TRUE(p.panel());
     ASSERT_EQ(p.panel()->className(), "bg_driveway_panel");
     ASSERT_TRUE(p.readTo(bg_driveway_panel::kCard));
@@ -79,14 +77,19 @@ inline void playDriveway(Player& p, rt::testing::Harness& h, std::string* next) 
     snipeGuard(p, scene->targets1);
     ASSERT_TRUE(p.waitFor([&] { return scene->targets3->currentFrame() == bg_driveway::kWaitLeft; }, 400));
     snipeGuard(p, scene->targets3);
-    *next = continueFromWin(p, h, *scene);
+    awaitWinPage(p, h, *scene);
+}
+// The same, then the continue; `next` gets the class of what it opens.
+inline void playDriveway(Player& p, rt::testing::Harness& h, std::string* next) {
+    playDrivewayToWinPage(p, h);
+    if (!testing::Test::HasFatalFailure()) *next = p.continueToBriefing();
 }
 
-// The marshland from its briefing: the two on the boardwalk, the far walker
-// and then the near one (a shot at the near one's head crosses the far one's
-// outline), then the jetty and last the radio; zoomed in all the way, or
-// with no zoom step at all (trophy 17).
-inline void playMarshland(Player& p, rt::testing::Harness& h, std::string* next, bool zoom = true) {
+// The marshland from its briefing to its win page: the two on the
+// boardwalk, the far walker and then the near one (a shot at the near one's
+// head crosses the far one's outline), then the jetty and last the radio;
+// zoomed in all the way, or with no zoom step at all (trophy 17).
+inline void playMarshlandToWinPage(Player& p, rt::testing::Harness& h, bool zoom = true) {
     ASSERT_TRUE(p.panel());
     ASSERT_EQ(p.panel()->className(), "bg_marshland_panel");
     ASSERT_TRUE(p.readTo(bg_marshland_panel::kCard));
@@ -105,7 +108,12 @@ inline void playMarshland(Player& p, rt::testing::Harness& h, std::string* next,
     if (testing::Test::HasFatalFailure()) return;
     snipeGuard(p, scene->targets3);
     snipeGuard(p, scene->targets4);
-    *next = continueFromWin(p, h, *scene);
+    awaitWinPage(p, h, *scene);
+}
+// The same, then the continue; `next` gets the class of what it opens.
+inline void playMarshland(Player& p, rt::testing::Harness& h, std::string* next, bool zoom = true) {
+    playMarshlandToWinPage(p, h, zoom);
+    if (!testing::Test::HasFatalFailure()) *next = p.continueToBriefing();
 }
 
 }  // namespace e2e

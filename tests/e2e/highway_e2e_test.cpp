@@ -7,51 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "e2e_player.hpp"
+#include "story_play.hpp"
 #include "frontend/mission_registry.hpp"
 #include "highway_play.hpp"
 #include "runtime/device/device.hpp"
-#include "runtime/store/store.hpp"
 #include "shell/panel_factory.hpp"
 #include "state/global_state.hpp"
 #include "state/global_state_table.hpp"
 
 namespace {
 
-class HighwayE2e : public testsupport::GameFixture {
+class HighwayE2e : public e2e::StoryFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        rt::device::scriptPermission(true);
-        start(the_game::kIntroLastFrame + 2);
-        p = std::make_unique<e2e::Player>(*h);
-        const MissionRow* highway = MissionRegistry::byKey("highway");
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < highway->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
-        globalVar::won = kWonBefore;
-        globalVar::gun7h = globalVar::scope6h = true;
-        globalVar::gunSelect = 7;
-        globalVar::scopeSelect = 6;
-        globalVar::rateNum = 2;
-        globalVar::rated = true;
-        globalVar::tutrifle = false;
-        globalVar::saveShared();
-        p->openMissionList();
-    }
-    void TearDown() override {
-        p.reset();
-        GameFixture::TearDown();
-    }
-    template <class T>
-    std::optional<T> onDisk(int store, const std::string& key) const {
-        rt::store::setDataDir(h->dataDir());
-        return rt::store::Store::open(store == 1 ? state::kStore1 : state::kStore2)->getAs<T>(key);
+        StoryFixture::SetUp();
+        saveWonUpTo("highway", kWonBefore, true);
     }
     static constexpr int kWonBefore = 30;
-    std::unique_ptr<e2e::Player> p;
 };
 
 TEST_F(HighwayE2e, FromTheMissionListThroughTheBombToTheContinue) {
@@ -63,11 +38,11 @@ TEST_F(HighwayE2e, FromTheMissionListThroughTheBombToTheContinue) {
     e2e::playHighway(*p, *h);
     if (HasFatalFailure()) return;
     EXPECT_FALSE(globalVar::lock_driveway);
-    EXPECT_EQ(onDisk<bool>(1, "lock_driveway"), false);
+    EXPECT_EQ(play->onDisk<bool>("lock_driveway"), false);
     EXPECT_GE(globalVar::money, money + 720);
-    EXPECT_EQ(onDisk<int64_t>(1, "money"), globalVar::money);
+    EXPECT_EQ(play->onDisk<int64_t>("money"), globalVar::money);
     EXPECT_EQ(globalVar::won, kWonBefore + 1);
-    EXPECT_EQ(onDisk<int64_t>(1, "won"), kWonBefore + 1);
+    EXPECT_EQ(play->onDisk<int64_t>("won"), kWonBefore + 1);
     for (const char* list : {"bonusHead", "bonusHead_2", "bonusHead_3", "bonusHead_4"})
         EXPECT_EQ(globalVar::list(list)[26], 1) << list;
     EXPECT_EQ(globalVar::bonusAcc[26], 1) << "one shot, the blast: every shot a hit";

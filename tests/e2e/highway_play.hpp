@@ -19,7 +19,7 @@ namespace e2e {
 // On the bomb zone by the road, below every car, in the scene.
 inline constexpr rt::Point kHighwayBomb{-99, 105};
 
-inline void playHighway(Player& p, rt::testing::Harness& h) {
+inline void playHighwayToWinPage(Player& p, rt::testing::Harness& h) {
     ASSERT_TRUE(p.panel());
     ASSERT_EQ(p.panel()->className(), "bg_highway_panel");
     ASSERT_TRUE(p.readTo(bg_highway_panel::kCard));
@@ -53,7 +53,11 @@ inline void playHighway(Player& p, rt::testing::Harness& h) {
     ASSERT_TRUE(scene->win);
     ASSERT_TRUE(p.waitFor([&] { return p.endScreenShows(); }, 900)) << "no end screen";
     h.frames(90);
-    p.continueToBriefing();
+}
+// The same, then the continue.
+inline void playHighway(Player& p, rt::testing::Harness& h) {
+    playHighwayToWinPage(p, h);
+    if (!testing::Test::HasFatalFailure()) p.continueToBriefing();
 }
 
 }  // namespace e2e

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "e2e_player.hpp"
+#include "story_play.hpp"
 #include "frontend/mission_registry.hpp"
 #include "runtime/device/device.hpp"
-#include "runtime/store/store.hpp"
 #include "shell/panel_factory.hpp"
 #include "skybar_play.hpp"
 #include "state/global_state.hpp"
@@ -23,34 +22,13 @@ namespace {
 
 using e2e::Player;
 
-class SkybarE2e : public testsupport::GameFixture {
+class SkybarE2e : public e2e::StoryFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        rt::device::scriptPermission(true);
-        start(the_game::kIntroLastFrame + 2);
-        p = std::make_unique<Player>(*h);
+        StoryFixture::SetUp();
         // The save: every mission up to the parkade won.
-        const MissionRow* skybar = MissionRegistry::byKey("skybar");
-        for (const MissionRow& r : MissionRegistry::rows())
-            if (r.lockNum < skybar->lockNum && !r.nextLock.empty()) globalVar::flag(r.nextLock) = false;
-        globalVar::won = 30;
-        globalVar::rateNum = 2;
-        globalVar::rated = true;
-        globalVar::tutrifle = false;
-        globalVar::saveShared();
-        p->openMissionList();
+        saveWonUpTo("skybar", 30, false);
     }
-    void TearDown() override {
-        p.reset();
-        GameFixture::TearDown();
-    }
-    template <class T>
-    std::optional<T> onDisk(int store, const std::string& key) const {
-        rt::store::setDataDir(h->dataDir());
-        return rt::store::Store::open(store == 1 ? state::kStore1 : state::kStore2)->getAs<T>(key);
-    }
-    std::unique_ptr<Player> p;
 };
 
 TEST_F(SkybarE2e, FromTheSkybarsOpeningToItsContinue) {
@@ -66,7 +44,7 @@ TEST_F(SkybarE2e, FromTheSkybarsOpeningToItsContinue) {
     EXPECT_TRUE(scene->achGot);
     EXPECT_EQ(globalVar::trophyArray[bg_skybar::kTrophy], 1);
     EXPECT_FALSE(globalVar::lock_highway);
-    EXPECT_EQ(onDisk<bool>(1, "lock_highway"), false);
+    EXPECT_EQ(play->onDisk<bool>("lock_highway"), false);
     EXPECT_EQ(globalVar::won, 31);
     EXPECT_GE(globalVar::money, money + 780);
 

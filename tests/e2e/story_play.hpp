@@ -1525,33 +1525,29 @@ public:
     // The highway: the bomb set off under the black car.
     void highway() {
         SCOPED_TRACE("the highway");
-        if (atEndScreen) atEndScreen();  // its step continues by itself
-        playHighway(p_, h_);
+        playHighwayToWinPage(p_, h_);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         EXPECT_FALSE(globalVar::flag("lock_driveway"));
         EXPECT_EQ(onDisk<bool>("lock_driveway"), false);
-        ASSERT_TRUE(p_.panel());
-        EXPECT_EQ(p_.panel()->className(), "bg_driveway_panel");
+        next("bg_driveway_panel");
     }
 
     // The driveway and the marshland: the guard posts.
     void driveway() {
         SCOPED_TRACE("the driveway");
-        std::string shown;
-        playDriveway(p_, h_, &shown);
+        playDrivewayToWinPage(p_, h_);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         EXPECT_FALSE(globalVar::flag("lock_marshland"));
         EXPECT_EQ(onDisk<bool>("lock_marshland"), false);
-        EXPECT_EQ(shown, "bg_marshland_panel");
+        next("bg_marshland_panel");
     }
     void marshland() {
         SCOPED_TRACE("the marshland");
-        std::string shown;
-        playMarshland(p_, h_, &shown, zoom > 1);
+        playMarshlandToWinPage(p_, h_, zoom > 1);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         EXPECT_FALSE(globalVar::flag("lock_credits"));
         EXPECT_EQ(onDisk<bool>("lock_credits"), false);
-        EXPECT_EQ(shown, "bg_credits_panel");
+        next("bg_credits_panel");
     }
 
     // The ending, from its first page to the title screen.
@@ -1667,6 +1663,36 @@ protected:
         GameFixture::TearDown();
     }
     virtual void beforeStart() {}
+
+    // A save of a player who has won every mission before `key`'s row (their
+    // locks open), `won` wins counted, both rating prompts done and the
+    // armoury's tutorial seen; with `sniperKit` also the rifle of small
+    // spread and the strong scope owned and fitted. The mission list opens.
+    void saveWonUpTo(const char* key, int won, bool sniperKit) {
+        for (const char* lock : StoryPlay::locksBefore(key)) globalVar::flag(lock) = false;
+        globalVar::won = won;
+        if (sniperKit) {
+            globalVar::gun7h = globalVar::scope6h = true;
+            globalVar::gunSelect = 7;
+            globalVar::scopeSelect = 6;
+        }
+        globalVar::rateNum = 2;
+        globalVar::rated = true;
+        globalVar::tutrifle = false;
+        globalVar::saveShared();
+        p->openMissionList();
+    }
+    // Every mission before the row won and saved, then the row's briefing
+    // opened from the mission list; whether a briefing shows.
+    bool deployFromList(const MissionRow& row) {
+        for (const char* lock : StoryPlay::locksBefore(row.key.c_str())) globalVar::flag(lock) = false;
+        globalVar::saveShared();
+        p->openMissionList();
+        if (!p->openRow(row.control)) return false;
+        h->tap(row.deployControl());
+        h->frames(2);
+        return p->panel() != nullptr;
+    }
 
     std::unique_ptr<Player> p;
     std::unique_ptr<StoryPlay> play;
