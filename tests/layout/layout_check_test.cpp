@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,6 +32,7 @@
 #include "shell/panel_factory.hpp"
 #include "practice/mini_games.hpp"
 #include "runtime/backend/fonts.hpp"
+#include "runtime/display/symbol.hpp"
 #include "runtime/text/xml.hpp"
 #include "shell/credits_list.hpp"
 #include "texts/localisation.hpp"
@@ -719,6 +722,48 @@ TEST_F(LayoutCheck, TheComposedTextsFitTheirFields) {
             }
         }
     }
+}
+
+// The words the art is drawn with, in every language, fit the fields that
+// show them: no wider than the field as drawn, and inside its box where the
+// box does not grow.
+TEST_F(LayoutCheck, TheArtsOwnWordsFitTheirFields) {
+    std::map<std::string, int> words;
+    {
+        const auto en = rt::xml::Document::load(game::localisationPath("en"));
+        int i = 0;
+        for (const auto& line : en->root().child("art").children("line")) words.emplace(line.text(), i++);
+    }
+    ASSERT_FALSE(words.empty());
+    std::set<std::string> drawn;
+    const rt::SymbolLibrary& lib = rt::SymbolLibrary::instance();
+    for (const std::string& code : kLanguages) {
+        useLanguage(code);
+        for (const std::string& name : lib.names())
+            for (const rt::InstanceDef& d : lib.get(name).instances) {
+                if (!d.text) continue;
+                const auto it = words.find(d.text->text);
+                if (it == words.end()) continue;
+                drawn.insert(it->first);
+                auto field = rt::make<rt::TextField>();
+                field->setDefaultTextFormat(d.text->format);
+                field->setMultiline(d.text->multiline);
+                field->setWordWrap(d.text->wordWrap);
+                field->setWidth(d.text->width);
+                field->setHeight(d.text->height);
+                field->setAutoSize(d.text->autoSize);
+                const std::string shown = main()->myXML.text("art/line", it->second);
+                field->setText(shown);
+                const rt::Rect ink = inkOf(*field);
+                const rt::Rect box = d.text->autoSize == rt::AutoSize::None
+                                         ? field->ownBounds()
+                                         : rt::Rect{ink.x, ink.y, d.text->width, ink.height};
+                const std::string past = overflow(ink, box);
+                EXPECT_TRUE(past.empty()) << in(code) << name << "/" << (d.name.empty() ? "(a field)" : d.name) << ": art/line["
+                                          << it->second << "] \"" << shown << "\" for \"" << it->first << "\" runs " << past;
+            }
+    }
+    for (const auto& [word, index] : words) EXPECT_TRUE(drawn.count(word)) << "art/line[" << index << "] \"" << word << "\" is drawn nowhere";
 }
 
 }  // namespace

@@ -133,9 +133,11 @@ inline const std::vector<Row> kInventory = {
     {"chapter4/credits/line", {{1, 31}}, kAny},
     {"chapter4/credits/line", {{32, 35}}, kWorded},
     {"chapter_5", {{0, 1}}, kAny},
+    // The art's own words.
+    {"art/line", {{0, 98}}, kWorded},
 };
 
 // Elements that stand once under the root and hold entries (wrappers and groups).
-inline constexpr const char* kContainers[] = {"obj", "lot", "games", "tracks", "chapter1", "chapter2", "chapter3", "chapter4"};
+inline constexpr const char* kContainers[] = {"obj", "lot", "games", "tracks", "chapter1", "chapter2", "chapter3", "chapter4", "art"};
 
 }  // namespace inventory
