@@ -44,10 +44,22 @@ const rt::Ptr<Contract>& handleOf(const ScreenSlot<T, Contract>& field) {
 
 }  // namespace
 
+// The screen manager whose texts the art's words are shown in.
+static const the_game* artWordsOwner = nullptr;
+
 the_game::the_game() {
     setClassName("the_game");
+    // Art made from now on shows its own words in the current language.
+    artWordsOwner = this;
+    rt::setAuthoredTextFilter([this](const std::string& word) { return myXML.artWord(word); });
     addEventListener(rt::Ev::EnterFrame, "the_game.trophyListener", [this](rt::Event&) { trophyListener(); });
     rt::onFirstAddedToStage(*this, "the_game.placed", [this] { firstPlacement(); });
+}
+
+the_game::~the_game() {
+    if (artWordsOwner != this) return;
+    artWordsOwner = nullptr;
+    rt::setAuthoredTextFilter(nullptr);
 }
 
 root_clip* the_game::root() const { return dynamic_cast<root_clip*>(parentRaw()); }

@@ -30,6 +30,7 @@ class root_clip;
 class the_game : public rt::Clip {
 public:
     the_game();
+    ~the_game() override;
 
     // The screen manager's origin is the stage centre.
     static constexpr double kHomeX = 568, kHomeY = 320;

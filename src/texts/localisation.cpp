@@ -20,6 +20,25 @@ std::string printable(std::string_view s) {
     return out;
 }
 
+// The art's words as the English file lists them, each with its index, read
+// once for each place the file is found at.
+const std::unordered_map<std::string, int>& englishArtWords() {
+    static std::string readFrom;
+    static std::unordered_map<std::string, int> words;
+    const std::string path = localisationPath("en");
+    if (path == readFrom) return words;
+    readFrom = path;
+    words.clear();
+    try {
+        const auto doc = rt::xml::Document::load(path);
+        int i = 0;
+        for (const auto& line : doc->root().child("art").children("line")) words.emplace(line.text(), i++);
+    } catch (const rt::Error& e) {
+        rt::log("TEXTS - > the art's words stay as drawn: " + std::string(e.what()));
+    }
+    return words;
+}
+
 }  // namespace
 
 bool isLanguageCode(std::string_view code) {
@@ -56,6 +75,17 @@ std::string Localisation::text(const std::string& path, int index) const {
 
 int Localisation::count(const std::string& path) const {
     return static_cast<int>(entries(path).size());
+}
+
+std::string Localisation::artWord(const std::string& english) const {
+    if (!doc_) return english;
+    const auto& words = englishArtWords();
+    const auto it = words.find(english);
+    if (it == words.end()) return english;
+    const auto& list = entries("art/line");
+    if (static_cast<size_t>(it->second) >= list.size()) return english;
+    std::string t = list[static_cast<size_t>(it->second)].text();
+    return t.empty() ? english : t;
 }
 
 void Localisation::clear() {

@@ -46,6 +46,11 @@ public:
     std::string text(const std::string& path, int index) const;
     // The number of entries at `path` (0 when absent or while empty).
     int count(const std::string& path) const;
+    // A word the art is authored with, in this document's language: the
+    // entry of art/line at the index where the English file holds that word.
+    // The word itself when the English file does not list it, or while no
+    // document is installed or it lacks the entry.
+    std::string artWord(const std::string& english) const;
     // No document installed (before the first load completes, during a load,
     // after a load in which every file failed).
     bool empty() const { return doc_ == nullptr; }

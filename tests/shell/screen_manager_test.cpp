@@ -375,6 +375,23 @@ TEST_F(ShellTest, TwoLanguageLoadsBackToBackInstallTheSecond) {
     EXPECT_FALSE(h->logged("loading English instead"));  // the first request was dropped
 }
 
+// The art's own words show in the screen manager's language in every
+// field made after the document is installed; without a screen manager they
+// stand as drawn.
+TEST_F(ShellTest, ArtMadeAfterALanguageLoadShowsItsWordsInThatLanguage) {
+    start(1);
+    h->ms(10);
+    auto pausedText = [] {
+        auto pauser = rt::Clip::make("hudPauser");
+        for (const auto& n : pauser->children())
+            if (auto t = n.as<rt::TextField>(); t && (t->text() == "PAUSED" || t->text() == "PAUSE!")) return t->text();
+        return std::string("(none)");
+    };
+    EXPECT_EQ(pausedText(), "PAUSED");
+    main()->myXML.install(rt::xml::Document::parse("<texts><art><line>PAUSE!</line></art></texts>", "de.xml"));
+    EXPECT_EQ(pausedText(), "PAUSE!");
+}
+
 // ---------------------------------------------------------------------------
 // the screen factory
 

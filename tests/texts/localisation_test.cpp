@@ -305,3 +305,21 @@ TEST_F(LoadTest, DestroyedWhileLoadingIsHarmless) {
     settle();
     EXPECT_EQ(hud0(), "LANG en");
 }
+
+// The art's own words: a word the English file lists is read at its index in
+// the installed language; a word it does not list, an entry the language
+// lacks or leaves empty, and no document at all keep the word as drawn; a
+// field the art makes while a screen manager exists shows the translation.
+TEST(ArtWords, AreReadAtTheEnglishIndexInTheInstalledLanguage) {
+    rt::testing::Harness h{fixtures::noArt()};
+    const auto en = rt::xml::Document::load(game::localisationPath("en"));
+    const auto words = en->root().child("art").children("line");
+    ASSERT_GE(words.size(), 3u);
+    Localisation texts;
+    EXPECT_EQ(texts.artWord(words[0].text()), words[0].text()) << "no document";
+    texts.install(parse("<texts><art><line>ERSTES</line><line/></art></texts>"));
+    EXPECT_EQ(texts.artWord(words[0].text()), "ERSTES");
+    EXPECT_EQ(texts.artWord(words[1].text()), words[1].text()) << "an empty entry";
+    EXPECT_EQ(texts.artWord(words[2].text()), words[2].text()) << "an entry the language lacks";
+    EXPECT_EQ(texts.artWord("HARBOUR BRIDGE"), "HARBOUR BRIDGE") << "a sign the list leaves as drawn";
+}

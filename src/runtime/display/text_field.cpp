@@ -17,6 +17,19 @@ void setTextMetrics(std::shared_ptr<TextMetrics> m) {
 }
 TextMetrics& textMetrics() { return *metricsSlot(); }
 
+namespace {
+AuthoredTextFilter& authoredFilter() {
+    static AuthoredTextFilter f;
+    return f;
+}
+}  // namespace
+
+void setAuthoredTextFilter(AuthoredTextFilter f) { authoredFilter() = std::move(f); }
+std::string authoredText(const std::string& authored) {
+    const AuthoredTextFilter& f = authoredFilter();
+    return f && !authored.empty() ? f(authored) : authored;
+}
+
 // ---------------------------------------------------------------------------
 // UTF-8
 

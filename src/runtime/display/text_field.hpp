@@ -2,6 +2,7 @@
 // text metrics (fixed metrics by default, so headless layouts are exact).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ public:
 
 void setTextMetrics(std::shared_ptr<TextMetrics> m);
 TextMetrics& textMetrics();
+
+// The text a symbol's text field is authored with passes through this filter
+// when the field is made (the game shows the art's own words in the player's
+// language). None set: the text stands as authored.
+using AuthoredTextFilter = std::function<std::string(const std::string&)>;
+void setAuthoredTextFilter(AuthoredTextFilter f);
+std::string authoredText(const std::string& authored);
 
 // UTF-8 helpers.
 std::vector<char32_t> utf8Decode(const std::string& s);
