@@ -367,22 +367,27 @@ void TitlePanels::closeCredits() {
     giveKey(kCreditsKey);
 }
 
-void TitlePanels::fillCredits() {
-    const auto& x = s_.main_class->myXML;
+TitlePanels::CreditTexts TitlePanels::creditTexts(const game::Localisation& x) {
     auto credits = [&](int i) { return x.text("credits", i); };
-    setText("credits.txt_ver", "v" + rt::device::appVersion());
     // What the settings hold, or a plain word where they hold no real address.
     auto address = [&](const char* key) {
         const std::string a = rt::device::setting(key);
         return placeholderAddress(a) ? credits(kNoAddress) : a;
     };
-    setText("credits.txt_web", credits(0) + ":\n" + address("publisher_url") + "\n" + credits(1) + ":\n" +
-                                   address("support_mail") + "\n\n" + credits(2) + "\n\n" + credits(3) + ":\n" + kTools);
-    setText("credits.txt_pexa", credits::publisherTeam(x, kPublisher));
     // The roles and names of the intro's credit captions.
     auto intro = [&](int i) { return x.text("intro", i); };
-    setText("credits.txt_zembra",
-            std::string(kDeveloper) + ":\n\n" + credits::developerTeam(x, {intro(7), intro(5), intro(3)}));
+    return {credits(0) + ":\n" + address("publisher_url") + "\n" + credits(1) + ":\n" + address("support_mail") +
+                "\n\n" + credits(2) + "\n\n" + credits(3) + ":\n" + kTools,
+            credits::publisherTeam(x, kPublisher),
+            std::string(kDeveloper) + ":\n\n" + credits::developerTeam(x, {intro(7), intro(5), intro(3)})};
+}
+
+void TitlePanels::fillCredits() {
+    const CreditTexts t = creditTexts(s_.main_class->myXML);
+    setText("credits.txt_ver", "v" + rt::device::appVersion());
+    setText("credits.txt_web", t.web);
+    setText("credits.txt_pexa", t.publisher);
+    setText("credits.txt_zembra", t.developer);
 }
 
 // ---------------------------------------------------------------------------

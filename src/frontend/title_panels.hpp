@@ -16,6 +16,7 @@
 
 #include "runtime/net/download.hpp"
 #include "runtime/rt.hpp"
+#include "texts/localisation.hpp"
 
 class splash;
 
@@ -56,6 +57,13 @@ public:
     bool merchOpen() const;
     bool newsOpen() const;
     bool creditsOpen() const;
+
+    // The credits page's three texts in the document's language: the
+    // addresses and tools, the publisher's team, the developer's team.
+    struct CreditTexts {
+        std::string web, publisher, developer;
+    };
+    static CreditTexts creditTexts(const game::Localisation& x);
 
 private:
     // One more-games panel's values.

@@ -7,10 +7,12 @@
 // text is an element of the localisation file and the indices it is read
 // at. A field's box is its own (its authored width and height) or the
 // bounds of another node of the same symbol. The check runs once for every
-// language in kLanguages: add a code when its file is written.
+// language whose file is written (the texts tests require all eight); each
+// fault names the language and its file.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,7 +24,10 @@
 #include "missions/chapter1/laundry_briefing.hpp"
 #include "missions/chapter5/highway_briefing.hpp"
 #include "missions/chapter5/credits_briefing.hpp"
+#include "frontend/title_panels.hpp"
 #include "missions/panel_fixture.hpp"
+#include "shell/intro_animation.hpp"
+#include "shell/panel_factory.hpp"
 #include "practice/mini_games.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/text/xml.hpp"
@@ -31,7 +36,19 @@
 
 namespace {
 
-const std::vector<std::string> kLanguages = {"en"};
+// The languages whose files are written, English first.
+std::vector<std::string> writtenLanguages() {
+    std::vector<std::string> out;
+    for (std::string_view code : game::kLanguageCodes) {
+        const std::string path = game::localisationPath(code);
+        if (std::ifstream(path).good()) out.emplace_back(code);
+    }
+    return out;
+}
+const std::vector<std::string> kLanguages = writtenLanguages();
+
+// How a fault names its language: "[gr text_gr.xml]".
+std::string in(const std::string& code) { return "[" + code + " text_" + code + ".xml] "; }
 
 // Texts read at a run of indices; an empty element: the field's own text,
 // or `literal` where the code writes the text itself.
@@ -39,6 +56,7 @@ struct Texts {
     std::string element;
     int from = 0, to = 0;
     std::string literal;
+    int step = 1;
 };
 
 struct Fit {
@@ -258,6 +276,60 @@ const std::vector<Fit> kFits = {
     {"game_weapon2/hud/txt_score", {"", 0, 0}, ""},
     {"game_weapon2/hud/txt_time2", {"", 0, 0}, ""},
     {"game_weapon2/hud/txt_wave", {"", 0, 0}, ""},
+    // The armoury: the overview's and the pages' captions, names and
+    // lines, the owned badge, the fixed-sight warning, the tutorial, the
+    // not-enough-credit message.
+    {"rifles@1/txt_accuracy", {"rifle", 8, 8}, ""},
+    {"rifles@1/txt_range", {"rifle", 9, 9}, ""},
+    {"rifles@1/txt_reload", {"rifle", 10, 10}, ""},
+    {"rifles@1/txt_rof", {"rifle", 11, 11}, ""},
+    {"rifles@1/txt_recoil", {"rifle", 12, 12}, ""},
+    {"rifles@6/txt_name", {"rifles", 0, 20}, ""},
+    {"rifles@6/txt_current", {"rifle", 13, 13}, ""},
+    {"rifles@10/warn_txt", {"rifle", 7, 7}, ""},
+    {"rifles@6/owned/txt", {"equip", 0, 0}, ""},
+    {"rifles@27/txt_name", {"scopes", 0, 9}, ""},
+    {"rifles@27/txt_zoom", {"rifle", 14, 14}, ""},
+    {"rifles@27/txt_view", {"rifle", 15, 15}, ""},
+    {"rifles@37/txt_name", {"items", 0, 8}, ""},
+    {"rifles@37/plus", {"item", 0, 14, "", 2}, ""},
+    {"rifles@37/desc", {"item", 1, 15, "", 2}, ""},
+    {"rifles@37/plus", {"itemX", 0, 0}, ""},
+    {"rifles@37/desc", {"itemX", 1, 1}, ""},
+    {"rifles@1/tut@2/txt_tut", {"rifle", 0, 0}, ""},
+    {"rifles@1/tut@2/txt_desc", {"rifle", 1, 1}, ""},
+    {"rifles@1/tut@3/txt_desc", {"rifle", 5, 5}, ""},
+    {"rifles@1/tut@4/txt_desc", {"rifle", 6, 6}, ""},
+    {"rifles@1/msg@2/title1", {"error", 11, 11}, ""},
+    {"rifles@1/msg@2/title2", {"error", 12, 12}, ""},
+    // The ranges' objective; the distance lessons of the tracks and the barn.
+    {"hudClip@1/loadScreen/objective/txt", {"range", 0, 0}, ""},
+    {"hudClip@1/tutorial@6/txt_distance", {"chapter1/OLDtracks/line", 22, 22}, ""},
+    {"hudClip@1/tutorial@6/txt_distdesc", {"chapter1/OLDtracks/line", 23, 23}, ""},
+    {"hudClip@1/tutorial@7/txt_distance", {"chapter2/barn/line", 17, 17}, ""},
+    {"hudClip@1/tutorial@7/txt_distdesc", {"chapter2/barn/line", 18, 18}, ""},
+    // The tracks briefing's range-finder offer, the range briefing's loan notice.
+    {"bg_tracks_panel@13/txt_title", {"items", 6, 6}, ""},
+    {"bg_tracks_panel@13/text2", {"item", 13, 13}, ""},
+    {"bg_tracks_panel@13/txt_sale", {"sale", 2, 2}, ""},
+    {"ammoClip@13/txt_title2", {"premiumGun", 0, 0}, ""},
+    // The start-up clip's captions, the intro's title card.
+    {"introClip@106/txt1", {"start", 0, 0}, ""},
+    {"introClip@106/txt2", {"start", 1, 1}, ""},
+    {"introClip@181/txt1", {"start", 2, 2}, ""},
+    {"introAnim/txt_0/line1", {"intro", 0, 0}, ""},
+    {"introAnim/txt_0/line2", {"intro", 1, 1}, ""},
+    // Every chapter card (they share one card), the mission list's headings.
+    {"bg_cafe_panel@1/chapter/titles/title1", {"chapter2/hospital/line", 31, 31}, ""},
+    {"bg_cafe_panel@1/chapter/titles/desc1", {"chapter2/hospital/line", 32, 32}, ""},
+    {"bg_cafe_panel@1/chapter/titles/title1", {"chapter_3", 0, 0}, ""},
+    {"bg_cafe_panel@1/chapter/titles/desc1", {"chapter_3", 1, 1}, ""},
+    {"bg_cafe_panel@1/chapter/titles/title1", {"chapter_4", 0, 0}, ""},
+    {"bg_cafe_panel@1/chapter/titles/desc1", {"chapter_4", 1, 1}, ""},
+    {"mission@1/list/txt_ch1", {"chapter1/cafe/line", 0, 0}, ""},
+    {"mission@1/list/txt_ch2", {"chapter2/hospital/line", 31, 31}, ""},
+    {"mission@1/list/txt_ch4", {"chapter_4", 0, 0}, ""},
+    {"mission@1/list/txt_ch5", {"chapter_5", 0, 0}, ""},
 };
 
 // Parts that must not lie over each other. Both paths' symbols stand at the
@@ -493,12 +565,12 @@ TEST_F(LayoutCheck, EveryTextFitsTheBoxThatShowsIt) {
                 ASSERT_TRUE(b.node) << b.fault;
                 box = b.node->getBounds(b.root.get());
             }
-            for (int i = f.texts.from; i <= f.texts.to; ++i) {
+            for (int i = f.texts.from; i <= f.texts.to; i += f.texts.step) {
                 const std::string shown =
                     f.texts.element.empty() && f.texts.literal.empty() ? field->text() : text(f.texts, i);
                 field->setText(shown);
                 const std::string past = overflow(toRoot(*field, *r.root, inkOf(*field)), box);
-                EXPECT_TRUE(past.empty()) << "[" << code << "] " << f.field << ": " << f.texts.element << "[" << i
+                EXPECT_TRUE(past.empty()) << in(code) << f.field << ": " << f.texts.element << "[" << i
                                           << "] \"" << shown << "\" runs " << past;
             }
         }
@@ -513,34 +585,30 @@ TEST_F(LayoutCheck, ThePartsOfAScreenDoNotLieOverEachOther) {
             ASSERT_TRUE(a.node) << a.fault;
             ASSERT_TRUE(b.node) << b.fault;
             const rt::Rect ra = boundsOf(a, p.aText, p.aText.from), rb = boundsOf(b, p.bText, p.bText.from);
-            EXPECT_FALSE(ra.intersects(rb)) << "[" << code << "] " << p.a << " lies over " << p.b;
+            EXPECT_FALSE(ra.intersects(rb)) << in(code) << p.a << " lies over " << p.b;
         }
     }
 }
 
-// Every briefing line, in the bubble the machine lays out for its page,
-// stays on the stage below the control bar.
+// Every briefing line of every panel the factory registers, in the bubble
+// the machine lays out for its page, stays on the stage below the control
+// bar. (The ending's pages have a test of their own below.)
 TEST_F(LayoutCheck, EveryBriefingBubbleStaysOnTheStage) {
-    using Maker = std::function<rt::Ptr<briefing::BriefingMachine>(the_game*)>;
-    const std::vector<Maker> panels = {
-        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_cafe_panel>(g)); },
-        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_court_panel>(g)); },
-        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_laundry_panel>(g)); },
-        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_briefcase_panel>(g)); },
-        // 12 units a character, a left text at the mark
-        [](the_game* g) { return rt::Ptr<briefing::BriefingMachine>(rt::make<bg_highway_panel>(g)); },
-    };
     const rt::Rect stage{0, 64, rt::kStageWidth, rt::kStageHeight - 64};
+    int pagesChecked = 0;
     for (const std::string& code : kLanguages) {
-        for (const Maker& make : panels) {
+        for (const std::string& name : panels::table().names()) {
             restart();
             rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
             useLanguage(code);
-            auto p = show(make(main()));
+            auto p = show(panels::table().make(name, main()).as<briefing::BriefingMachine>());
+            if (!p) continue;  // a panel of its own kind
             for (int page = 1; page < p->settings().cardPage; ++page) {
                 p->showFrame(page);
                 p->setText();
-                const std::string at = "[" + code + "] " + p->className() + " page " + std::to_string(page);
+                if (!p->myText || !p->myText->visible() || p->myText->text().empty()) continue;
+                ++pagesChecked;
+                const std::string at = in(code) + name + " page " + std::to_string(page);
                 const std::string past = overflow(p->myText->getBounds(nullptr), stage);
                 EXPECT_TRUE(past.empty()) << at << ": \"" << p->myText->text() << "\" runs " << past;
                 const std::string bubble = overflow(p->at("mark")->getBounds(nullptr), stage);
@@ -548,6 +616,7 @@ TEST_F(LayoutCheck, EveryBriefingBubbleStaysOnTheStage) {
             }
         }
     }
+    EXPECT_GT(pagesChecked, 500);
 }
 
 // Each game page of the mini-game menu: the bet label of every tier fits
@@ -564,7 +633,7 @@ TEST_F(LayoutCheck, EveryGamePagesBetLabelFitsClearOfItsControls) {
             const rt::Rect box = toRoot(*field, *label.root, field->ownBounds());
             for (int tier = 1; tier <= 3; ++tier) {
                 field->setText(g.betLabel(tier));
-                const std::string at = "[" + code + "] " + g.key + " tier " + std::to_string(tier);
+                const std::string at = in(code) + g.key + " tier " + std::to_string(tier);
                 const rt::Rect ink = toRoot(*field, *label.root, inkOf(*field));
                 const std::string past = overflow(ink, box);
                 EXPECT_TRUE(past.empty()) << at << ": \"" << field->text() << "\" runs " << past;
@@ -589,7 +658,7 @@ TEST_F(LayoutCheck, TheEndingsBubblesStayOnTheStage) {
         for (int page = 1; page < bg_credits_panel::kShot; ++page) {
             p->showFrame(page);
             p->setText();
-            const std::string at = "[" + code + "] page " + std::to_string(page);
+            const std::string at = in(code) + "bg_credits_panel page " + std::to_string(page);
             const std::string past = overflow(p->myText->getBounds(nullptr), stage);
             EXPECT_TRUE(past.empty()) << at << ": \"" << p->myText->text() << "\" runs " << past;
             const std::string bubble = overflow(p->at("mark")->getBounds(nullptr), stage);
@@ -615,7 +684,39 @@ TEST_F(LayoutCheck, TheEndingsCreditsFitTheirColumns) {
             const rt::Rect box = toRoot(*field, *r.root, field->ownBounds());
             field->setText(text);
             const std::string past = overflow(toRoot(*field, *r.root, inkOf(*field)), box);
-            EXPECT_TRUE(past.empty()) << "[" << code << "] " << path << " runs " << past;
+            EXPECT_TRUE(past.empty()) << in(code) << path << " runs " << past;
+        }
+    }
+}
+
+// Texts the game puts together from several entries: the intro's credit
+// captions and the title screen's credits page.
+TEST_F(LayoutCheck, TheComposedTextsFitTheirFields) {
+    const rt::Rect stage{-rt::kStageWidth / 2, -rt::kStageHeight / 2, rt::kStageWidth, rt::kStageHeight};
+    for (const std::string& code : kLanguages) {
+        useLanguage(code);
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (int role : {2, 4, 6}) shown.emplace_back("introAnim/txt_1", introAnim::caption(main()->myXML, role));
+        const auto credits = TitlePanels::creditTexts(main()->myXML);
+        shown.emplace_back("splash/credits/txt_web", credits.web);
+        shown.emplace_back("splash/credits/txt_pexa", credits.publisher);
+        shown.emplace_back("splash/credits/txt_zembra", credits.developer);
+        for (const auto& [path, text] : shown) {
+            const Reached r = reach(path);
+            ASSERT_TRUE(r.node) << r.fault;
+            auto field = r.node.as<rt::TextField>();
+            ASSERT_TRUE(field) << path;
+            field->setText(text);
+            const rt::Rect ink = toRoot(*field, *r.root, inkOf(*field));
+            const rt::Rect box = toRoot(*field, *r.root, field->ownBounds());
+            const std::string past = overflow({ink.x, box.y, ink.width, box.height}, box);
+            EXPECT_TRUE(past.empty()) << in(code) << path << ": \"" << text << "\" runs " << past;
+            if (path.rfind("splash/", 0) == 0) {
+                const std::string off = overflow(ink, stage);
+                EXPECT_TRUE(off.empty()) << in(code) << path << ": \"" << text << "\" runs " << off << " of the stage";
+            } else {
+                EXPECT_TRUE(overflow(ink, box).empty()) << in(code) << path << ": \"" << text << "\" runs " << overflow(ink, box);
+            }
         }
     }
 }
