@@ -52,6 +52,10 @@ the_game::the_game() {
     // Art made from now on shows its own words in the current language.
     artWordsOwner = this;
     rt::setAuthoredTextFilter([this](const std::string& word) { return myXML.artWord(word); });
+    // ... and the art already on the stage shows them in the language just loaded.
+    myXML.onInstalled([] {
+        if (auto st = rt::stage()) rt::refreshAuthoredTexts(*st);
+    });
     addEventListener(rt::Ev::EnterFrame, "the_game.trophyListener", [this](rt::Event&) { trophyListener(); });
     rt::onFirstAddedToStage(*this, "the_game.placed", [this] { firstPlacement(); });
 }

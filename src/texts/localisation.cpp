@@ -97,6 +97,7 @@ void Localisation::clear() {
 void Localisation::install(std::shared_ptr<rt::xml::Document> doc) {
     clear();
     doc_ = std::move(doc);
+    if (installed_) installed_();
 }
 
 void Localisation::load(const std::string& code, const std::string& fileCode) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,8 +57,9 @@ public:
     bool empty() const { return doc_ == nullptr; }
     // Drops the document (a pending load still completes).
     void clear();
-    // Replaces the document as a whole.
+    // Replaces the document as a whole, then calls the installed callback.
     void install(std::shared_ptr<rt::xml::Document> doc);
+    void onInstalled(std::function<void()> f) { installed_ = std::move(f); }
 
     // loadXML of the screen manager: logs "1 /// globalVar.local: " + code,
     // empties the document, starts loading the file of `fileCode`, logs
@@ -84,6 +86,7 @@ private:
     // Missing entries already logged for this document.
     mutable std::set<std::pair<std::string, int>> reported_;
     rt::xml::Loader loader_;
+    std::function<void()> installed_;
 };
 
 }  // namespace game

@@ -331,11 +331,11 @@ TEST_F(Title, ALanguagePickReloadsTheTextsAndRefreshesTheLabels) {
     // The labels come back as soon as the file has loaded ...
     for (int i = 0; i < 10 && main()->myXML.loading(); ++i) h->frames(1);
     h->frames(1);
-    EXPECT_EQ(textOf("txt_continue"), "CONTINUE");  // French falls back to English here
+    EXPECT_EQ(textOf("txt_continue"), "CONTINUER");
     // ... and once more when the timer fires.
     h->at<rt::TextField>("txt_newgame")->setText("stale");
     h->ms(splash::kLangRefreshMs);
-    EXPECT_EQ(textOf("txt_newgame"), "NEW GAME");
+    EXPECT_EQ(textOf("txt_newgame"), "NOUVELLE PARTIE");
     EXPECT_FALSE(title()->langTimer->running());
 }
 

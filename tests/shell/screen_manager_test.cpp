@@ -388,8 +388,21 @@ TEST_F(ShellTest, ArtMadeAfterALanguageLoadShowsItsWordsInThatLanguage) {
         return std::string("(none)");
     };
     EXPECT_EQ(pausedText(), "PAUSED");
+    // Art already on the stage follows the language as it loads, unless
+    // code has written the field since.
+    auto shown = rt::Clip::make("hudPauser"), written = rt::Clip::make("hudPauser");
+    rt::stage()->addChild(shown);
+    rt::stage()->addChild(written);
+    auto pausedField = [](const rt::Ptr<rt::Clip>& c) {
+        for (const auto& n : c->children())
+            if (auto t = n.as<rt::TextField>(); t && !t->text().empty() && t->text() != "TAP TO RESUME") return t;
+        return rt::Ptr<rt::TextField>();
+    };
+    pausedField(written)->setText("BY CODE");
     main()->myXML.install(rt::xml::Document::parse("<texts><art><line>PAUSE!</line></art></texts>", "de.xml"));
     EXPECT_EQ(pausedText(), "PAUSE!");
+    EXPECT_EQ(pausedField(shown)->text(), "PAUSE!");
+    EXPECT_EQ(pausedField(written)->text(), "BY CODE");
 }
 
 // ---------------------------------------------------------------------------

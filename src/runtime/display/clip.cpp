@@ -297,7 +297,7 @@ void Clip::syncChildren(int frame) {
             tf->setWidth(d.text->width);
             tf->setHeight(d.text->height);
             tf->setAutoSize(d.text->autoSize);
-            tf->setText(authoredText(d.text->text));
+            tf->setAuthoredText(d.text->text);
             n = tf;
         } else if (d.shape) {
             auto sh = rt::make<Shape>();

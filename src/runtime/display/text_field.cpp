@@ -30,6 +30,27 @@ std::string authoredText(const std::string& authored) {
     return f && !authored.empty() ? f(authored) : authored;
 }
 
+void refreshAuthoredTexts(Node& root) {
+    if (auto* t = dynamic_cast<TextField*>(&root)) t->refreshAuthoredText();
+    for (const auto& c : root.children())
+        if (c) refreshAuthoredTexts(*c);
+}
+
+void TextField::setAuthoredText(const std::string& authored) {
+    authored_ = authored;
+    authoredShown_ = authoredText(authored);
+    hasAuthored_ = true;
+    setText(authoredShown_);
+}
+
+void TextField::refreshAuthoredText() {
+    if (!hasAuthored_ || text_ != authoredShown_) return;
+    const std::string now = authoredText(authored_);
+    if (now == authoredShown_) return;
+    authoredShown_ = now;
+    setText(now);
+}
+
 // ---------------------------------------------------------------------------
 // UTF-8
 

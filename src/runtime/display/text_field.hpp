@@ -51,6 +51,8 @@ TextMetrics& textMetrics();
 using AuthoredTextFilter = std::function<std::string(const std::string&)>;
 void setAuthoredTextFilter(AuthoredTextFilter f);
 std::string authoredText(const std::string& authored);
+// Every field under `root` shows its authored text through the filter anew.
+void refreshAuthoredTexts(Node& root);
 
 // UTF-8 helpers.
 std::vector<char32_t> utf8Decode(const std::string& s);
@@ -72,6 +74,11 @@ public:
     void setText(const std::string& t);
     void appendText(const std::string& t) { setText(text_ + t); }
     size_t length() const { return utf16Length(text_); }
+    // The text the art draws the field with: shown through the authored-text
+    // filter. refreshAuthoredText passes it through the filter again (a new
+    // language), unless code has written another text since.
+    void setAuthoredText(const std::string& authored);
+    void refreshAuthoredText();
 
     const TextFormat& defaultTextFormat() const { return format_; }
     void setDefaultTextFormat(const TextFormat& f);
@@ -119,6 +126,8 @@ private:
     void layout() const;
 
     std::string text_;
+    std::string authored_, authoredShown_;
+    bool hasAuthored_ = false;
     TextFormat format_;
     bool multiline_ = false, wordWrap_ = false;
     AutoSize autoSize_ = AutoSize::None;
