@@ -509,6 +509,29 @@ rt::Rect inkOf(const rt::TextField& t) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// A word the field had to break inside because it is wider than the field
+// ("KLASSIK-ZEITLA|UF"), or "" when every line ends between words. Lines may
+// end anywhere next to a wide (CJK) character, after a hyphen or a slash.
+std::string brokenWord(const rt::TextField& t) {
+    const auto& lines = t.lines();
+    const std::string text = t.text();
+    size_t pos = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].text.empty() || lines[i + 1].text.empty()) continue;
+        const size_t at = text.find(lines[i].text, pos);
+        if (at == std::string::npos) return "";
+        pos = at + lines[i].text.size();
+        if (pos >= text.size() || text[pos] == ' ' || text[pos] == '\n') continue;
+        const auto before = rt::utf8Decode(lines[i].text), after = rt::utf8Decode(lines[i + 1].text);
+        const char32_t last = before.back(), first = after.front();
+        if (rt::isWideCodePoint(last) || rt::isWideCodePoint(first) || last == '-' || last == '/' || last == ' ' ||
+            first == ' ')
+            continue;
+        return lines[i].text + "|" + lines[i + 1].text;
+    }
+    return "";
+}
+
 // How far `inner` runs past `outer`, side by side, as a message (empty: it fits).
 std::string overflow(const rt::Rect& inner, const rt::Rect& outer) {
     constexpr double kSlack = 0.5;
@@ -575,6 +598,9 @@ TEST_F(LayoutCheck, EveryTextFitsTheBoxThatShowsIt) {
                 const std::string past = overflow(toRoot(*field, *r.root, inkOf(*field)), box);
                 EXPECT_TRUE(past.empty()) << in(code) << f.field << ": " << f.texts.element << "[" << i
                                           << "] \"" << shown << "\" runs " << past;
+                const std::string broken = brokenWord(*field);
+                EXPECT_TRUE(broken.empty()) << in(code) << f.field << ": " << f.texts.element << "[" << i
+                                            << "] breaks a word too wide for the field: " << broken;
             }
         }
     }
