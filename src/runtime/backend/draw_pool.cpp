@@ -14,9 +14,11 @@
 namespace rt {
 
 namespace {
-// Spins this often for the next run or the last job before sleeping: the
-// phases of one frame follow each other within microseconds.
+// A worker spins this often for the next run before it sleeps: the phases
+// of one frame follow each other within microseconds. The caller spins
+// less for the last jobs (its time is the game thread's).
 constexpr int kSpins = 2000;
+constexpr int kCallerSpins = 300;
 }  // namespace
 
 int DrawPool::defaultThreads() {
@@ -54,7 +56,7 @@ void DrawPool::stop() {
         quit_ = true;
     }
     gen_.fetch_add(1, std::memory_order_release);
-    gen_.notify_all();
+    wake_.notify_all();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
 }
@@ -66,6 +68,7 @@ void DrawPool::runJobs(int n, Fn fn, void* arg) {
         return;
     }
     uint32_t gen;
+    bool sleeping;
     {
         std::lock_guard<std::mutex> lock(m_);
         fn_ = fn;
@@ -75,16 +78,14 @@ void DrawPool::runJobs(int n, Fn fn, void* arg) {
         left_.store(n, std::memory_order_relaxed);
         next_.store(static_cast<uint64_t>(gen) << 32, std::memory_order_relaxed);
         gen_.store(gen, std::memory_order_release);
+        sleeping = sleepers_ > 0;
     }
-    gen_.notify_all();
+    if (sleeping) wake_.notify_all();
     take(gen, fn, arg, n);
-    for (int spin = 0; left_.load(std::memory_order_acquire) > 0; ++spin) {
-        if (spin < kSpins) {
-            ORR_PAUSE();
-            continue;
-        }
-        const int l = left_.load(std::memory_order_acquire);
-        if (l > 0) left_.wait(l, std::memory_order_acquire);
+    for (int spin = 0; spin < kCallerSpins && left_.load(std::memory_order_acquire) > 0; ++spin) ORR_PAUSE();
+    if (left_.load(std::memory_order_acquire) > 0) {
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [&] { return left_.load(std::memory_order_acquire) == 0; });
     }
 }
 
@@ -95,7 +96,10 @@ void DrawPool::take(uint32_t gen, Fn fn, void* arg, int n) {
         if (static_cast<uint32_t>(v >> 32) != gen || static_cast<int>(v & 0xFFFFFFFFu) >= n) return;
         if (!next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) continue;
         fn(arg, static_cast<int>(v & 0xFFFFFFFFu));
-        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) left_.notify_one();
+        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard<std::mutex> lock(m_);  // the caller is asleep or sees 0 before it sleeps
+            done_.notify_one();
+        }
         v = next_.load(std::memory_order_acquire);
     }
 }
@@ -103,18 +107,15 @@ void DrawPool::take(uint32_t gen, Fn fn, void* arg, int n) {
 void DrawPool::work() {
     uint32_t seen = gen_.load(std::memory_order_acquire);
     for (;;) {
-        for (int spin = 0; gen_.load(std::memory_order_acquire) == seen; ++spin) {
-            if (spin < kSpins) {
-                ORR_PAUSE();
-                continue;
-            }
-            gen_.wait(seen, std::memory_order_acquire);
-        }
+        for (int spin = 0; spin < kSpins && gen_.load(std::memory_order_acquire) == seen; ++spin) ORR_PAUSE();
         Fn fn;
         void* arg;
         int n;
         {
-            std::lock_guard<std::mutex> lock(m_);
+            std::unique_lock<std::mutex> lock(m_);
+            ++sleepers_;
+            wake_.wait(lock, [&] { return quit_ || gen_.load(std::memory_order_relaxed) != seen; });
+            --sleepers_;
             if (quit_) return;
             seen = gen_.load(std::memory_order_relaxed);
             fn = fn_;

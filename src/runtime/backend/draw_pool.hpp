@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -50,12 +51,14 @@ private:
     void stop();
 
     std::vector<std::thread> workers_;
-    std::mutex m_;            // guards the job below while it is handed over
+    std::mutex m_;  // guards the job below while it is handed over, and the sleeps
+    std::condition_variable wake_, done_;
     Fn fn_ = nullptr;
     void* arg_ = nullptr;
     int n_ = 0;
+    int sleepers_ = 0;  // workers asleep on wake_
     bool quit_ = false;
-    std::atomic<uint32_t> gen_{0};   // moves with every run; the workers wait on it
+    std::atomic<uint32_t> gen_{0};   // moves with every run; the workers watch it
     std::atomic<uint64_t> next_{0};  // generation << 32 | the next job index
     std::atomic<int> left_{0};       // jobs of the run not yet finished
 };

@@ -55,10 +55,10 @@ public:
     // drawStage on a target of its own draws only what changed since its
     // last drawStage there (on by default; off: every frame in full).
     void setDamageOnly(bool on) { damage_ = on; }
-    // drawStage on a target of its own fills a large change in up to this
-    // many bands of rows at once (DrawPool), each the same pixels the one
-    // draw gives; 0 (the default): as many as the pool has threads; 1: on
-    // the calling thread alone.
+    // drawStage on a target of its own fills a large change in this many
+    // bands of rows at once (DrawPool), each the same pixels the one draw
+    // gives; 0 (the default): twice the pool's threads for a change large
+    // enough; 1: on the calling thread alone.
     void setBands(int n) { bands_ = n; }
     int bands() const { return bands_; }
 

@@ -29,12 +29,15 @@ constexpr int kCell = 32;
 
 }  // namespace
 
+// Twice as many bands as the pool has threads, each taken by whichever
+// thread is free: a thread the machine gives its core late holds back a
+// small band only.
 int Painter::bandsFor(const std::vector<SDL_Rect>& region) const {
     if (!spans_ || bands_ == 1 || region.empty()) return 1;
     if (bands_ > 1) return bands_;
     int64_t pixels = 0;
     for (const SDL_Rect& r : region) pixels += static_cast<int64_t>(r.w) * r.h;
-    return static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerBand, 1, DrawPool::shared().threads()));
+    return static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerBand, 1, 2 * DrawPool::shared().threads()));
 }
 
 // Each item's phase, the items by phase and the corners of the shapes the
