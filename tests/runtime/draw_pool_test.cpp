@@ -31,19 +31,30 @@ TEST(DrawPool, EveryJobOnceAndDoneBeforeTheRunReturns) {
     }
 }
 
+// A fresh pool hands its first run out: each job waits (a few seconds at
+// the most) until two threads have taken jobs where the pool has two, so a
+// second thread shows however late the machine gives it its turn.
 TEST(DrawPool, JobsGoToSeveralThreadsOrOnlyTheCallers) {
     auto threadsUsed = [](rt::DrawPool& pool) {
+        const size_t wanted = pool.threads() > 1 ? 2 : 1;
         std::mutex m;
         std::set<std::thread::id> ids;
-        // Jobs long enough that the workers wake up and take some.
         auto job = [&](int) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-            while (std::chrono::steady_clock::now() < until) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                ids.insert(std::this_thread::get_id());
             }
-            std::lock_guard<std::mutex> lock(m);
-            ids.insert(std::this_thread::get_id());
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    if (ids.size() >= wanted) return;
+                }
+                if (std::chrono::steady_clock::now() > until) return;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
         };
-        for (int i = 0; i < 5; ++i) pool.run(16, job);
+        pool.run(4, job);
         return ids;
     };
     rt::DrawPool one(1);

@@ -32,8 +32,10 @@ public:
     // comparisons and tests. Not while a run is going.
     void resize(int threads);
 
-    // job(i) for every i in [0, n), on the pool's threads and the caller's;
-    // returns when every one has returned. Allocates nothing.
+    // job(i) for every i in [0, n), on the pool's threads and the caller's
+    // (on the caller's alone while handing out does not pay: every job
+    // must give the same result on any thread); returns when every one has
+    // returned. Allocates nothing.
     template <class Job>
     void run(int n, Job& job) {
         runJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job);
@@ -44,9 +46,9 @@ public:
 private:
     using Fn = void (*)(void*, int);
     void runJobs(int n, Fn fn, void* arg);
-    void work();
-    // Takes job indices of generation `gen` until none is left.
-    void take(uint32_t gen, Fn fn, void* arg, int n);
+    void work(uint32_t seen);
+    // Takes job indices of generation `gen` until none is left; how many.
+    int take(uint32_t gen, Fn fn, void* arg, int n);
     void start(int threads);
     void stop();
 
@@ -57,6 +59,8 @@ private:
     void* arg_ = nullptr;
     int n_ = 0;
     int sleepers_ = 0;  // workers asleep on wake_
+    bool handing_ = true;  // the last run handed out paid (the caller's own)
+    int sinceProbe_ = 0;
     bool quit_ = false;
     std::atomic<uint32_t> gen_{0};   // moves with every run; the workers watch it
     std::atomic<uint64_t> next_{0};  // generation << 32 | the next job index
