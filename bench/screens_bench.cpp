@@ -26,6 +26,7 @@
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
 #include "play/sniper_screen.hpp"
+#include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/backend/sdl/window.hpp"
@@ -63,7 +64,10 @@ struct Game {
     std::unique_ptr<rt::testing::Harness> h;
     rt::SoftwareCanvas canvas;
 
-    explicit Game(int width = 1136) : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
+    // `workers`: the drawing threads the canvas fills its bands with (1: the
+    // game thread alone, as before the bands).
+    explicit Game(int width = 1136, int workers = 0) : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
+        useWorkers(workers);
         globalVar::resetForTests();
         h = std::make_unique<rt::testing::Harness>();
         rt::device::setLanguage("en-GB");
@@ -109,7 +113,17 @@ struct Game {
         }
         return scene;
     }
+
+    void useWorkers(int workers) {
+        if (workers > 1 && rt::DrawPool::shared().threads() != workers) rt::DrawPool::shared().resize(workers);
+        canvas.painter().setBands(workers == 1 ? 1 : 0);
+    }
 };
+
+// The drawing threads the benchmarks compare: the game thread alone, and
+// as many as the pool makes on this machine.
+const int kPoolThreads = rt::DrawPool::defaultThreads();
+const std::vector<int64_t> kWidths{1136, 1920, 2560};
 
 // Times the tick and the draw of `frames` frames of a screen: the tick as
 // the benchmark's time, the draw as a counter (ms per frame).
@@ -137,6 +151,7 @@ void tickAndDraw(benchmark::State& state, Game& g) {
 // changed, as the window does; 0 the whole stage every frame.
 void restingFrames(benchmark::State& state, Game& g) {
     g.canvas.painter().setDamageOnly(state.range(0) != 0);
+    if (state.range(2) > 0) g.useWorkers(static_cast<int>(state.range(2)));
     g.h->frames(2);
     g.draw();
     double pixels = 0;
@@ -146,14 +161,16 @@ void restingFrames(benchmark::State& state, Game& g) {
 }
 
 void BM_TitleAtRestFrame(benchmark::State& state) {
-    Game g;
+    Game g(static_cast<int>(state.range(1)));
     g.h->frames(96);
     restingFrames(state, g);
 }
-BENCHMARK(BM_TitleAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TitleAtRestFrame)->ArgNames({"damage", "width", "workers"})->Args({0, 1136, 0})->Args({1, 1136, 0})->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
+// Arguments: damage, the canvas's width, its drawing threads (0: as many
+// as the pool has).
 void BM_EndScreenAtRestFrame(benchmark::State& state) {
-    Game g;
+    Game g(static_cast<int>(state.range(1)));
     auto scene = g.cafe();
     const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
     scene->tracerX = static_cast<int>(head.x);
@@ -167,7 +184,15 @@ void BM_EndScreenAtRestFrame(benchmark::State& state) {
     g.h->frames(150);
     restingFrames(state, g);
 }
-BENCHMARK(BM_EndScreenAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndScreenAtRestFrame)
+    ->ArgNames({"damage", "width", "workers"})
+    ->Args({0, 1136, 1})
+    ->Args({1, 1136, 1})
+    ->Args({0, 1136, kPoolThreads})
+    ->Args({1, 1136, kPoolThreads})
+    ->ArgsProduct({{1}, {1920, 2560}, {1, kPoolThreads}})
+    ->Iterations(frameCount())
+    ->Unit(benchmark::kMicrosecond);
 
 // The mission list opened over the hub, then closed with the back key, as
 // a player opens it again and again: the worst frame (tick and draw, the
@@ -176,7 +201,7 @@ BENCHMARK(BM_EndScreenAtRestFrame)->ArgName("damage")->Arg(0)->Arg(1)->Iteration
 // iterations are the openings after it. Drawn as the window draws (only
 // what changed), at the stage's size or full screen at 1920 x 1080.
 void BM_MissionListOpening(benchmark::State& state) {
-    Game g(static_cast<int>(state.range(0)));
+    Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
     g.main()->select_the_level();
     for (int i = 0; i < 30; ++i) {
@@ -205,9 +230,8 @@ void BM_MissionListOpening(benchmark::State& state) {
     rt::setTextMetrics(nullptr);
 }
 BENCHMARK(BM_MissionListOpening)
-    ->ArgName("width")
-    ->Arg(1136)
-    ->Arg(1920)
+    ->ArgNames({"width", "workers"})
+    ->ArgsProduct({kWidths, {1, kPoolThreads}})
     ->UseManualTime()
     ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 20)
     ->Unit(benchmark::kMillisecond);
@@ -229,7 +253,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
     std::vector<Frame> worst;
     int over = 0, total = 0;
     for (auto _ : state) {
-        Game g(static_cast<int>(state.range(0)));
+        Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         rt::store::setBackgroundWrites(true);
         rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
         std::vector<Frame> frames;
@@ -296,15 +320,14 @@ void BM_PathWorstFrames(benchmark::State& state) {
         state.SetIterationTime(worst.empty() ? 0 : worst[0].cpu / 1000);
     }
     for (const Frame& f : worst)
-        std::fprintf(stderr, "  width %d: frame %d (%s): %.2f ms of CPU\n", static_cast<int>(state.range(0)), f.number, f.part,
-                     f.cpu);
+        std::fprintf(stderr, "  width %d, workers %d: frame %d (%s): %.2f ms of CPU\n", static_cast<int>(state.range(0)),
+                     static_cast<int>(state.range(1)), f.number, f.part, f.cpu);
     state.counters["frames"] = total;
     state.counters["frames_over_4ms"] = over;
 }
 BENCHMARK(BM_PathWorstFrames)
-    ->ArgName("width")
-    ->Arg(1136)
-    ->Arg(1920)
+    ->ArgNames({"width", "workers"})
+    ->ArgsProduct({kWidths, {1, kPoolThreads}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -323,13 +346,14 @@ void BM_BriefingPageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BriefingPageFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
-// At the stage's size and at a full-screen 1920 x 1080.
+// At the stage's size and full screen at 1920 x 1080 and 2560 x 1440, on
+// the game thread alone and on the pool's threads.
 void BM_SniperSceneFrame(benchmark::State& state) {
-    Game g(static_cast<int>(state.range(0)));
+    Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     g.cafe();
     tickAndDraw(state, g);
 }
-BENCHMARK(BM_SniperSceneFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Arg(2560)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SniperSceneFrame)->ArgNames({"width", "workers"})->ArgsProduct({kWidths, {1, kPoolThreads}})->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
 // The frame BM_SniperSceneWindowFrame draws (the scene moved by a pixel
 // each way in turn, the frame clock stopped), drawn headless: what the

@@ -1,9 +1,10 @@
 // Every frame of a real run drawn as the window draws it (only what changed
-// since the last frame, text outside the clip skipped, rasters shared) must
-// be, pixel for pixel, the frame a full redraw of the whole stage gives: the
-// title screen's intro and its leaves, the tutorial with its kill photo and
-// end screen, the cafe's briefing read page by page, its scene zoomed in, the
-// head shot and the end screen settling.
+// since the last frame, text outside the clip skipped, rasters shared, a
+// large change filled in bands on the drawing threads) must be, pixel for
+// pixel, the frame a full redraw of the whole stage on the game thread
+// alone gives: the title screen's intro and its leaves, the tutorial with its
+// kill photo and end screen, the cafe's briefing read page by page, its scene
+// zoomed in, the head shot and the end screen settling.
 #include "support/game_fixture.hpp"
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
         rt::device::scriptPermission(true);
         reference.painter().setTextCulling(false);
         reference.painter().setDamageOnly(false);
+        reference.painter().setBands(1);
         h->setAfterFrame([this] { drawBoth(); });
     }
     void TearDown() override {

@@ -5,8 +5,11 @@
 // whole stage every frame, and every pixel must agree.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/backend/headless/canvas.hpp"
@@ -27,7 +30,8 @@ struct DrawIdentity : ::testing::Test {
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
     Ptr<rt::Node> list, window, panel, bystander;
     std::vector<Ptr<rt::TextField>> texts;
-    Ptr<rt::Bitmap> photo;
+    Ptr<rt::Bitmap> photo, turnedPhoto;
+    Ptr<rt::Shape> ring;
 
     DrawIdentity() {
         h.stage()->color = 0x203040;
@@ -72,6 +76,24 @@ struct DrawIdentity : ::testing::Test {
         photo->setPosition(40, 470);
         photo->setScale(3);
         h.stage()->addChild(photo);
+        // The same pixels turned, faded and unsmoothed, and a translucent
+        // ring turned over the list.
+        turnedPhoto = rt::make<rt::Bitmap>(pixels);
+        turnedPhoto->smoothing = false;
+        turnedPhoto->setPosition(260, 470);
+        turnedPhoto->setScale(2);
+        turnedPhoto->setRotation(30);
+        turnedPhoto->setAlpha(0.7);
+        h.stage()->addChild(turnedPhoto);
+        ring = rt::make<rt::Shape>();
+        ring->graphics().lineStyle(6, 0xFFFF00, 0.6);
+        ring->graphics().beginFill(0x00FFAA, 0.5);
+        ring->graphics().drawCircle(0, 0, 40);
+        ring->graphics().drawCircle(0, 0, 22);
+        ring->graphics().endFill();
+        ring->setPosition(500, 300);
+        ring->setRotation(15);
+        h.stage()->addChild(ring);
         // A figure that breathes behind an opaque panel, a corner of it out.
         bystander = h.stage()->addChild(rt::make<rt::Node>());
         bystander->addChild(rect(-20, -60, 40, 120, 0xC09060));
@@ -97,30 +119,57 @@ struct DrawIdentity : ::testing::Test {
 
     // The first pixel where two canvases differ, or "" when none does.
     static std::string firstDifference(const rt::SoftwareCanvas& a, const rt::SoftwareCanvas& b) {
-        for (int y = 0; y < a.height(); ++y)
+        const SDL_Surface* sa = a.surface();
+        const SDL_Surface* sb = b.surface();
+        for (int y = 0; y < a.height(); ++y) {
+            const auto* ra = static_cast<const uint32_t*>(sa->pixels) + static_cast<size_t>(y) * sa->pitch / 4;
+            const auto* rb = static_cast<const uint32_t*>(sb->pixels) + static_cast<size_t>(y) * sb->pitch / 4;
+            if (std::memcmp(ra, rb, static_cast<size_t>(a.width()) * 4) == 0) continue;
             for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (ra[x] != rb[x]) {
                     char buf[96];
-                    std::snprintf(buf, sizeof buf, "(%d, %d): %08x against %08x", x, y, a.pixel(x, y), b.pixel(x, y));
+                    std::snprintf(buf, sizeof buf, "(%d, %d): %08x against %08x", x, y, ra[x], rb[x]);
                     return buf;
                 }
+        }
         return "";
     }
 
-    // Every step drawn by both canvases at each output size (the second
-    // letterboxed); the pixels agree.
+    // Every step drawn at each output size (the second letterboxed) by
+    // canvases with every saving on, their large changes filled in bands
+    // by the pool's threads (as many as it has, two, three, eight), by one
+    // drawing the whole stage in eight bands, and by a reference canvas
+    // that rasterises and draws the whole stage every frame on this
+    // thread alone; the pixels agree.
     void expectIdentical(const std::vector<Step>& steps) {
-        for (const auto& [w, hh] : {std::pair{1136, 640}, std::pair{1920, 1200}}) {
+        for (const auto& [w, hh] : {std::pair{1136, 640}, std::pair{1920, 1200}, std::pair{2560, 1440}}) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(hh));
-            rt::SoftwareCanvas saving(w, hh), reference(w, hh);
+            rt::SoftwareCanvas reference(w, hh);
             reference.painter().setTextCulling(false);
             reference.painter().setDamageOnly(false);
+            reference.painter().setBands(1);
+            struct Saving {
+                const char* what;
+                std::unique_ptr<rt::SoftwareCanvas> canvas;
+            };
+            std::vector<Saving> savings;
+            for (const auto& [what, bands, damage] : {std::tuple{"bands as the pool has threads", 0, true},
+                                                      std::tuple{"one band", 1, true}, std::tuple{"two bands", 2, true},
+                                                      std::tuple{"three bands", 3, true}, std::tuple{"eight bands", 8, true},
+                                                      std::tuple{"whole frames in eight bands", 8, false}}) {
+                auto c = std::make_unique<rt::SoftwareCanvas>(w, hh);
+                c->painter().setBands(bands);
+                c->painter().setDamageOnly(damage);
+                savings.push_back({what, std::move(c)});
+            }
             for (const Step& s : steps) {
                 SCOPED_TRACE(s.what);
                 s.change();
-                saving.drawStage(*h.stage());
                 reference.drawStage(*h.stage());
-                EXPECT_EQ(firstDifference(saving, reference), "");
+                for (Saving& c : savings) {
+                    c.canvas->drawStage(*h.stage());
+                    EXPECT_EQ(firstDifference(*c.canvas, reference), "") << c.what;
+                }
             }
         }
     }
@@ -173,6 +222,11 @@ TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
         {"the shape removed", [&] { h.stage()->removeChild(extra); }},
         {"the photo's pixels changed", [&] { photo->bitmapData()->setPixel32(3, 3, 0xFFFFFFFF); }},
         {"the photo moved by a fraction", [&] { photo->setX(40.4); }},
+        {"the turned photo turned further and grew", [&] {
+             turnedPhoto->setRotation(47);
+             turnedPhoto->setScale(2.3);
+         }},
+        {"the ring moved down by a fraction", [&] { ring->setY(333.7); }},
         {"a text scaled up in steps, then settled", [&] { texts[83]->setScale(2.6); }},
         {"", [&] { texts[83]->setScale(2.75); }},
         {"", [] {}},

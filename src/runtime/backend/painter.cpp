@@ -11,7 +11,7 @@ namespace rt {
 
 namespace {
 
-bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+using spans::sameColor;
 
 uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
@@ -112,31 +112,31 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
     const bool partial = damage_ && spans_ && drawn_.valid && drawn_.w == w && drawn_.h == h &&
                          drawn_.color == stage.color && SDL_RectEquals(&drawn_.area, &area);
     std::vector<SDL_Rect> region;
-    if (partial) {
+    if (partial)
         region = damageSince();
+    else
+        region.push_back(area);
+    const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
+    const uint32_t background = 0xFF000000u | (stage.color & 0xFFFFFFu);
+    if (const int n = bandsFor(region); n > 1) {
+        fills_.clear();
+        if (!partial && bars) fills_.push_back({out, 0xFF000000u});
+        for (const SDL_Rect& d : region) fills_.push_back({d, background});
+        renderInBands(region, n);
     } else {
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
-        if (bars) {
+        if (!partial && bars) {
             SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
             SDL_RenderClear(r_);
         }
         SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
-        if (bars)
-            SDL_RenderFillRect(r_, &area);
-        else
+        if (!partial && !bars)
             SDL_RenderClear(r_);
-        region.push_back(area);
+        else if (!region.empty())
+            SDL_RenderFillRects(r_, region.data(), static_cast<int>(region.size()));
+        for (const SDL_Rect& d : region) render(d);
     }
-    if (partial && !region.empty()) {
-        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r_, (stage.color >> 16) & 0xFF, (stage.color >> 8) & 0xFF, stage.color & 0xFF, 255);
-        SDL_RenderFillRects(r_, region.data(), static_cast<int>(region.size()));
-    }
-    for (const SDL_Rect& d : region) {
-        stats_.damagedPixels += static_cast<int64_t>(d.w) * d.h;
-        render(d);
-    }
+    for (const SDL_Rect& d : region) stats_.damagedPixels += static_cast<int64_t>(d.w) * d.h;
     finish();
     changed_ = partial ? std::move(region) : std::vector<SDL_Rect>{out};
     drawn_ = {true, w, h, stage.color, area};
@@ -256,17 +256,29 @@ Painter::Item Painter::item(Item::Kind kind, const Node& n, const Matrix& m, con
 // Every drawn item at its place, in order; a change shows as an item that
 // appears, goes, moves in the order or differs in what it draws.
 void Painter::render(const SDL_Rect& region) {
-    for (const Item& it : items_) {
-        SDL_Rect clip;
-        if (!SDL_IntersectRect(&it.bounds, &region, &clip)) continue;
-        if (!SDL_IntersectRect(&it.clip, &region, &clip)) continue;
-        setClip(clip);
-        switch (it.kind) {
-            case Item::Mesh: drawMesh(*it.node, it.m, it.c); break;
-            case Item::Text: drawText(static_cast<const TextField&>(*it.node), it.m, it.c); break;
-            case Item::Bitmap: drawBitmap(static_cast<const Bitmap&>(*it.node), it.m, it.c); break;
-        }
+    for (const Item& it : items_) renderItem(it, region);
+}
+
+void Painter::renderItem(const Item& it, const SDL_Rect& region) {
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&it.bounds, &region, &clip)) return;
+    if (!SDL_IntersectRect(&it.clip, &region, &clip)) return;
+    setClip(clip);
+    switch (it.kind) {
+        case Item::Mesh: drawMesh(*it.node, it.m, it.c); break;
+        case Item::Text: drawText(static_cast<const TextField&>(*it.node), it.m, it.c); break;
+        case Item::Bitmap: drawBitmap(static_cast<const Bitmap&>(*it.node), it.m, it.c); break;
     }
+}
+
+SDL_Vertex Painter::outputVertex(const MeshVertex& v, const Matrix& m, const ColorTransform& c, bool plain) {
+    // Untextured colours take the whole transform, offsets included (a
+    // positive brightness lightens).
+    const SDL_Color col = plain ? SDL_Color{v.r, v.g, v.b, v.a}
+                                : SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
+                                            clamp8(v.a * c.am + c.ao)};
+    return SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)}, col,
+                      SDL_FPoint{0, 0}};
 }
 
 void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) {
@@ -275,13 +287,6 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
     const Mesh& mesh = g->data().mesh();
     if (mesh.indices.empty()) return;
     const bool plain = c.identity();
-    // Untextured colours take the whole transform, offsets included (a
-    // positive brightness lightens).
-    auto color = [&](const MeshVertex& v) {
-        if (plain) return SDL_Color{v.r, v.g, v.b, v.a};
-        return SDL_Color{clamp8(v.r * c.rm + c.ro), clamp8(v.g * c.gm + c.go), clamp8(v.b * c.bm + c.bo),
-                         clamp8(v.a * c.am + c.ao)};
-    };
     // A GPU takes every mesh into one blended batch (it blends opaque pixels
     // for free), so the vertices go straight into it; in software the mesh
     // is kept apart for the paths below.
@@ -289,9 +294,7 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
     if (!soft_) use(nullptr, true, false);
     std::vector<SDL_Vertex>& out = soft_ ? tv_ : verts_;
     const int base = static_cast<int>(out.size());
-    for (const MeshVertex& v : mesh.vertices)
-        out.push_back(SDL_Vertex{{static_cast<float>(m.a * v.x + m.c * v.y + m.tx), static_cast<float>(m.b * v.x + m.d * v.y + m.ty)},
-                                 color(v), SDL_FPoint{0, 0}});
+    for (const MeshVertex& v : mesh.vertices) out.push_back(outputVertex(v, m, c, plain));
     if (!soft_) {
         for (int i : mesh.indices) idx_.push_back(base + i);
         return;
@@ -303,9 +306,8 @@ void Painter::drawMesh(const Node& n, const Matrix& m, const ColorTransform& c) 
 }
 
 // Every triangle of one colour straight into the target's pixels, after
-// whatever SDL still has to draw before it; a quad (a b c)(a c d) of one
-// colour (a fill's slab, a stroke's segment) in one pass. The rare triangle
-// of mixed colours (SDL shades it) goes to SDL in its turn.
+// whatever SDL still has to draw before it. The rare triangle of mixed
+// colours (SDL shades it) goes to SDL in its turn.
 void Painter::drawSpanMesh(const std::vector<int>& ti) {
     flush();
     SDL_RenderFlush(r_);
@@ -316,33 +318,19 @@ void Painter::drawSpanMesh(const std::vector<int>& ti) {
     const bool lock = SDL_MUSTLOCK(target_);
     if (lock && SDL_LockSurface(target_) != 0) return;
     const spans::Target t{static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clip};
-    auto at = [&](size_t k) { return static_cast<size_t>(ti[k]); };
+    auto colorOf = [&](size_t k) { return tv_[k].color; };
     int filled = 0;
     size_t i = 0;
-    while (i + 3 <= ti.size()) {
-        const size_t a = at(i), b = at(i + 1), c = at(i + 2);
-        const SDL_Color col = tv_[a].color;
-        if (!sameColor(col, tv_[b].color) || !sameColor(col, tv_[c].color)) {
-            if (lock) SDL_UnlockSurface(target_);
-            use(nullptr, true, false);
-            for (size_t k : {a, b, c}) {
-                idx_.push_back(static_cast<int>(verts_.size()));
-                verts_.push_back(tv_[k]);
-            }
-            flush();
-            SDL_RenderFlush(r_);
-            if (lock && SDL_LockSurface(target_) != 0) return;
-            i += 3;
-            continue;
+    while ((i = spans::fillUniform(t, ti, i, corners_.data(), colorOf, filled)) + 3 <= ti.size()) {
+        if (lock) SDL_UnlockSurface(target_);
+        use(nullptr, true, false);
+        for (size_t k = i; k < i + 3; ++k) {
+            idx_.push_back(static_cast<int>(verts_.size()));
+            verts_.push_back(tv_[static_cast<size_t>(ti[k])]);
         }
-        if (i + 6 <= ti.size() && at(i + 3) == a && at(i + 4) == c && sameColor(col, tv_[at(i + 5)].color)) {
-            spans::fillQuad(t, corners_[a], corners_[b], corners_[c], corners_[at(i + 5)], col);
-            filled += 2;
-            i += 6;
-            continue;
-        }
-        spans::fillTriangle(t, corners_[a], corners_[b], corners_[c], col);
-        ++filled;
+        flush();
+        SDL_RenderFlush(r_);
+        if (lock && SDL_LockSurface(target_) != 0) return;
         i += 3;
     }
     if (lock) SDL_UnlockSurface(target_);

@@ -55,6 +55,12 @@ public:
     // drawStage on a target of its own draws only what changed since its
     // last drawStage there (on by default; off: every frame in full).
     void setDamageOnly(bool on) { damage_ = on; }
+    // drawStage on a target of its own fills a large change in this many
+    // bands of rows at once (DrawPool), each the same pixels the one draw
+    // gives; 0 (the default): twice the pool's threads for a change large
+    // enough; 1: on the calling thread alone.
+    void setBands(int n) { bands_ = n; }
+    int bands() const { return bands_; }
 
     struct Stats {
         int calls = 0;        // SDL draw calls, and runs of shapes filled as spans
@@ -105,6 +111,12 @@ private:
     Item item(Item::Kind kind, const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
               const Rect& outputBounds);
     void render(const SDL_Rect& region);
+    void renderItem(const Item& it, const SDL_Rect& region);
+    int bandsFor(const std::vector<SDL_Rect>& region) const;
+    void renderInBands(const std::vector<SDL_Rect>& region, int bands);
+    int phasesOf(const std::vector<SDL_Rect>& region);
+    void splitRows(const std::vector<SDL_Rect>& region, int bands);
+    void fillBand(int band, int phase);
     std::vector<SDL_Rect> damageSince();
     bool sameDrawing(const Item& was, const Item& is);
     static Rect textBounds(const TextField& t, const Matrix& m);
@@ -116,6 +128,7 @@ private:
     static bool lightensText(const ColorTransform& c);
     static uint32_t textInk(const TextField& t, const ColorTransform& c);
     static double wantedScale(const TextEntry& e, const TextField& t, double ppu, uint32_t ink);
+    static SDL_Vertex outputVertex(const MeshVertex& v, const Matrix& m, const ColorTransform& c, bool plain);
     void drawMesh(const Node& n, const Matrix& m, const ColorTransform& c);
     void drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c);
     void drawText(const TextField& t, const Matrix& m, const ColorTransform& c);
@@ -139,6 +152,31 @@ private:
     bool spanFill_ = true;
     bool cullText_ = true;
     bool damage_ = true;
+    int bands_ = 0;
+    // A frame drawn in bands (painter_bands.cpp): the rectangles cleared
+    // first, each item's phase (its place in the order the frame is drawn
+    // in: even phases are shapes filled in bands, odd ones texts, bitmaps
+    // and shaded meshes drawn here), the items by phase, the shapes'
+    // corners in output pixels, the bands' rows.
+    struct Fill {
+        SDL_Rect r;
+        uint32_t pixel;
+    };
+    struct BandMesh {
+        const std::vector<int>* indices;
+        size_t first;  // into bandCorners_ and bandColors_
+    };
+    std::vector<Fill> fills_;
+    std::vector<int> phase_;          // per item; -1: not drawn
+    std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
+    std::vector<BandMesh> bandMeshes_;
+    std::vector<SDL_Point> bandCorners_;
+    std::vector<SDL_Color> bandColors_;
+    std::vector<size_t> byPhase_, phaseStart_, cursor_;
+    std::vector<int> cells_;           // the latest phase drawn in each cell of the output
+    std::vector<int64_t> rowWeight_;
+    std::vector<int> bandRows_;        // band k: rows bandRows_[k] .. bandRows_[k + 1]
+    const std::vector<SDL_Rect>* bandRegion_ = nullptr;
     std::vector<Item> items_, previous_;  // this frame's, the last drawStage's
     Drawn drawn_;
     std::vector<SDL_Rect> changed_;

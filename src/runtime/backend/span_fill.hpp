@@ -9,7 +9,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace rt::spans {
 
@@ -27,6 +29,33 @@ void fillTriangle(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Co
 // horizontal slab, a stroke's segment) has them: one pass when the quad is
 // convex, else the two triangles.
 void fillQuad(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Point d, SDL_Color col);
+
+inline bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The triangles of `ti` from the one at `i` on filled as spans while each
+// is of one colour, a quad (a b c)(a c d) of one colour (a fill's slab, a
+// stroke's segment) in one pass; where it stopped (a triangle of mixed
+// colours, or the end). `filled` counts the triangles.
+template <class ColorOf>
+size_t fillUniform(const Target& t, const std::vector<int>& ti, size_t i, const SDL_Point* corners, ColorOf colorOf,
+                   int& filled) {
+    auto at = [&](size_t k) { return static_cast<size_t>(ti[k]); };
+    while (i + 3 <= ti.size()) {
+        const size_t a = at(i), b = at(i + 1), c = at(i + 2);
+        const SDL_Color col = colorOf(a);
+        if (!sameColor(col, colorOf(b)) || !sameColor(col, colorOf(c))) return i;
+        if (i + 6 <= ti.size() && at(i + 3) == a && at(i + 4) == c && sameColor(col, colorOf(at(i + 5)))) {
+            fillQuad(t, corners[a], corners[b], corners[c], corners[at(i + 5)], col);
+            filled += 2;
+            i += 6;
+            continue;
+        }
+        fillTriangle(t, corners[a], corners[b], corners[c], col);
+        ++filled;
+        i += 3;
+    }
+    return i;
+}
 
 // One pixel under a translucent colour, as the fills blend it (exposed for
 // the tests).

@@ -1,0 +1,70 @@
+// A small pool of drawing threads, made once per process, that fill the
+// bands of a frame together with the thread that asks. Only pixels are
+// touched on them: the game, its tree and every cache stay on the one game
+// thread, which waits until each band is done.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace rt {
+
+class DrawPool {
+public:
+    // The process's pool. Its size: the setting below, else the environment
+    // variable ORR_DRAW_WORKERS (1 draws on the game thread alone), else
+    // the machine's cores, at most kMostThreads.
+    static DrawPool& shared();
+    static constexpr int kMostThreads = 8;
+
+    explicit DrawPool(int threads);
+    ~DrawPool();
+    DrawPool(const DrawPool&) = delete;
+    DrawPool& operator=(const DrawPool&) = delete;
+
+    // Threads that draw, the caller's included.
+    int threads() const { return static_cast<int>(workers_.size()) + 1; }
+    // Makes the pool again with `threads` (0: the default above); for
+    // comparisons and tests. Not while a run is going.
+    void resize(int threads);
+
+    // job(i) for every i in [0, n), on the pool's threads and the caller's
+    // (on the caller's alone while handing out does not pay: every job
+    // must give the same result on any thread); returns when every one has
+    // returned. Allocates nothing.
+    template <class Job>
+    void run(int n, Job& job) {
+        runJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job);
+    }
+
+    static int defaultThreads();
+
+private:
+    using Fn = void (*)(void*, int);
+    void runJobs(int n, Fn fn, void* arg);
+    void work(uint32_t seen);
+    // Takes job indices of generation `gen` until none is left; how many.
+    int take(uint32_t gen, Fn fn, void* arg, int n);
+    void start(int threads);
+    void stop();
+
+    std::vector<std::thread> workers_;
+    std::mutex m_;  // guards the job below while it is handed over, and the sleeps
+    std::condition_variable wake_, done_;
+    Fn fn_ = nullptr;
+    void* arg_ = nullptr;
+    int n_ = 0;
+    int sleepers_ = 0;  // workers asleep on wake_
+    bool handing_ = true;  // the last run handed out paid (the caller's own)
+    int sinceProbe_ = 0;
+    bool quit_ = false;
+    std::atomic<uint32_t> gen_{0};   // moves with every run; the workers watch it
+    std::atomic<uint64_t> next_{0};  // generation << 32 | the next job index
+    std::atomic<int> left_{0};       // jobs of the run not yet finished
+};
+
+}  // namespace rt

@@ -1,0 +1,199 @@
+// A large change drawn on every drawing thread: the rows of the output are
+// split into bands of about equal change, and each band fills the frame's
+// shapes clipped to its rows (spans are computed row by row from the
+// triangle's corners, so a band's rows get the very pixels the one draw
+// gives them). Texts, bitmaps and shaded meshes go through SDL's renderer,
+// which belongs to this thread and whose clipped scaled copies sample
+// otherwise than unclipped ones: they are drawn here, whole, between the
+// bands' runs. To keep those runs few, every item is drawn in the earliest
+// phase that still comes after everything drawn before it where it lies
+// (shapes in even phases, the rest in odd ones), so a list's row
+// backgrounds go in one run and their texts in the next.
+#include <algorithm>
+#include <climits>
+
+#include "runtime/backend/draw_pool.hpp"
+#include "runtime/backend/painter.hpp"
+#include "runtime/backend/span_fill.hpp"
+
+namespace rt {
+
+namespace {
+
+// The least change a band is worth (handing it to a thread costs a few
+// microseconds): a smaller one is drawn on the calling thread alone.
+constexpr int64_t kPixelsPerBand = 16384;
+// Overlaps between items are told by squares of this many pixels (an item
+// counts as drawn over every square its bounds touch).
+constexpr int kCell = 32;
+
+}  // namespace
+
+// Twice as many bands as the pool has threads, each taken by whichever
+// thread is free: a thread the machine gives its core late holds back a
+// small band only.
+int Painter::bandsFor(const std::vector<SDL_Rect>& region) const {
+    if (!spans_ || bands_ == 1 || region.empty()) return 1;
+    if (bands_ > 1) return bands_;
+    int64_t pixels = 0;
+    for (const SDL_Rect& r : region) pixels += static_cast<int64_t>(r.w) * r.h;
+    return static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerBand, 1, 2 * DrawPool::shared().threads()));
+}
+
+// Each item's phase, the items by phase and the corners of the shapes the
+// bands fill; the number of phases.
+int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
+    const int cw = (target_->w + kCell - 1) / kCell, ch = (target_->h + kCell - 1) / kCell;
+    cells_.assign(static_cast<size_t>(cw) * static_cast<size_t>(ch), -1);
+    phase_.assign(items_.size(), -1);
+    bandMesh_.assign(items_.size(), -1);
+    bandMeshes_.clear();
+    bandCorners_.clear();
+    bandColors_.clear();
+    int phases = 1;  // phase 0 clears the region, whether or not a shape is filled in it
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        const bool drawn = std::any_of(region.begin(), region.end(), [&](const SDL_Rect& r) {
+            return SDL_HasIntersection(&it.bounds, &r) && SDL_HasIntersection(&it.clip, &r);
+        });
+        if (!drawn) continue;
+        int kind = 1;  // drawn here
+        if (it.kind == Item::Mesh) {
+            const Mesh& mesh = it.node->graphicsIfAny()->data().mesh();
+            const size_t first = bandCorners_.size();
+            const bool plain = it.c.identity();
+            for (const MeshVertex& v : mesh.vertices) {
+                const SDL_Vertex o = outputVertex(v, it.m, it.c, plain);
+                bandCorners_.push_back(spans::snap(o.position));
+                bandColors_.push_back(o.color);
+            }
+            const auto& ti = mesh.indices;
+            bool uniform = true;
+            for (size_t k = 0; uniform && k + 3 <= ti.size(); k += 3) {
+                const SDL_Color a = bandColors_[first + static_cast<size_t>(ti[k])];
+                uniform = spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 1])]) &&
+                          spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 2])]);
+            }
+            if (uniform) {
+                kind = 0;
+                bandMesh_[i] = static_cast<int>(bandMeshes_.size());
+                bandMeshes_.push_back({&ti, first});
+            } else {
+                bandCorners_.resize(first);
+                bandColors_.resize(first);
+            }
+        }
+        const int x0 = it.bounds.x / kCell, x1 = (it.bounds.x + it.bounds.w - 1) / kCell;
+        const int y0 = it.bounds.y / kCell, y1 = (it.bounds.y + it.bounds.h - 1) / kCell;
+        int after = -1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) after = std::max(after, cells_[static_cast<size_t>(y) * cw + x]);
+        const int p = after < 0 ? kind : after + ((after & 1) != kind ? 1 : 0);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(y) * cw + x] = p;
+        phase_[i] = p;
+        phases = std::max(phases, p + 1);
+    }
+    phaseStart_.assign(static_cast<size_t>(phases) + 1, 0);
+    for (int p : phase_)
+        if (p >= 0) ++phaseStart_[static_cast<size_t>(p) + 1];
+    for (size_t p = 1; p < phaseStart_.size(); ++p) phaseStart_[p] += phaseStart_[p - 1];
+    byPhase_.resize(phaseStart_.back());
+    cursor_.assign(phaseStart_.begin(), phaseStart_.end() - 1);
+    for (size_t i = 0; i < phase_.size(); ++i)
+        if (phase_[i] >= 0) byPhase_[cursor_[static_cast<size_t>(phase_[i])]++] = i;
+    return phases;
+}
+
+// Bands of about equal change, together taking every row of the fills.
+void Painter::splitRows(const std::vector<SDL_Rect>& region, int bands) {
+    int top = INT_MAX, bottom = INT_MIN;
+    for (const Fill& f : fills_) {
+        top = std::min(top, f.r.y);
+        bottom = std::max(bottom, f.r.y + f.r.h);
+    }
+    bandRows_.assign(static_cast<size_t>(bands) + 1, bottom);
+    bandRows_[0] = top;
+    if (bottom <= top) return;
+    rowWeight_.assign(static_cast<size_t>(bottom - top) + 1, 0);
+    for (const SDL_Rect& r : region) {
+        rowWeight_[static_cast<size_t>(r.y - top)] += r.w;
+        rowWeight_[static_cast<size_t>(r.y + r.h - top)] -= r.w;
+    }
+    int64_t total = 0, row = 0;
+    for (int y = top; y < bottom; ++y) total += (row += rowWeight_[static_cast<size_t>(y - top)]);
+    int64_t done = 0;
+    row = 0;
+    int k = 1;
+    for (int y = top; y < bottom && k < bands; ++y) {
+        done += (row += rowWeight_[static_cast<size_t>(y - top)]);
+        while (k < bands && done * bands >= total * k) bandRows_[static_cast<size_t>(k++)] = y + 1;
+    }
+}
+
+void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
+    flush();
+    SDL_RenderFlush(r_);
+    const int phases = phasesOf(region);
+    splitRows(region, bands);
+    bandRegion_ = &region;
+    const bool lock = SDL_MUSTLOCK(target_);
+    int phase = 0;
+    auto job = [&](int band) { fillBand(band, phase); };
+    for (; phase < phases; ++phase) {
+        const size_t from = phaseStart_[static_cast<size_t>(phase)], to = phaseStart_[static_cast<size_t>(phase) + 1];
+        if (phase % 2 == 1) {
+            for (const SDL_Rect& r : region)
+                for (size_t k = from; k < to; ++k) renderItem(items_[byPhase_[k]], r);
+            flush();
+            SDL_RenderFlush(r_);
+            continue;
+        }
+        if (phase > 0 && from == to) continue;
+        if (lock && SDL_LockSurface(target_) != 0) break;
+        DrawPool::shared().run(bands, job);
+        if (lock) SDL_UnlockSurface(target_);
+        for (size_t k = from; k < to; ++k) {
+            const Item& it = items_[byPhase_[k]];
+            const auto tris = static_cast<int>(bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])].indices->size() / 3);
+            for (const SDL_Rect& r : region)
+                if (SDL_HasIntersection(&it.bounds, &r) && SDL_HasIntersection(&it.clip, &r)) stats_.triangles += tris;
+        }
+        if (from < to && !spanRun_) ++stats_.calls;
+        spanRun_ = spanRun_ || from < to;
+    }
+    bandRegion_ = nullptr;
+}
+
+// One band's part of a phase of shapes (phase 0 first clears the fills).
+// Runs on any drawing thread: reads the frame's items and corners, writes
+// the band's rows only.
+void Painter::fillBand(int band, int phase) {
+    const SDL_Rect rows{0, bandRows_[static_cast<size_t>(band)], target_->w,
+                        bandRows_[static_cast<size_t>(band) + 1] - bandRows_[static_cast<size_t>(band)]};
+    if (rows.h <= 0) return;
+    auto* pixels = static_cast<uint32_t*>(target_->pixels);
+    const int stride = target_->pitch / 4;
+    if (phase == 0)
+        for (const Fill& f : fills_) {
+            SDL_Rect r;
+            if (!SDL_IntersectRect(&f.r, &rows, &r)) continue;
+            for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(pixels + static_cast<ptrdiff_t>(y) * stride + r.x, r.w, f.pixel);
+        }
+    for (size_t k = phaseStart_[static_cast<size_t>(phase)]; k < phaseStart_[static_cast<size_t>(phase) + 1]; ++k) {
+        const Item& it = items_[byPhase_[k]];
+        const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
+        auto colorOf = [&](size_t v) { return bandColors_[bm.first + v]; };
+        for (const SDL_Rect& d : *bandRegion_) {
+            SDL_Rect in, clip;
+            if (!SDL_IntersectRect(&d, &rows, &in) || !SDL_HasIntersection(&it.bounds, &in) ||
+                !SDL_IntersectRect(&it.clip, &in, &clip))
+                continue;
+            int filled = 0;
+            spans::fillUniform(spans::Target{pixels, stride, clip}, *bm.indices, 0, bandCorners_.data() + bm.first, colorOf,
+                               filled);
+        }
+    }
+}
+
+}  // namespace rt

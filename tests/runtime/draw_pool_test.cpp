@@ -1,0 +1,71 @@
+// The drawing threads: every job of a run is done exactly once, on the
+// pool's threads and the caller's, before the run returns; runs follow one
+// another without a job of one leaking into the next; a pool of one thread
+// runs everything on the caller.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "runtime/backend/draw_pool.hpp"
+
+namespace {
+
+TEST(DrawPool, EveryJobOnceAndDoneBeforeTheRunReturns) {
+    for (int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE(threads);
+        rt::DrawPool pool(threads);
+        EXPECT_EQ(pool.threads(), threads);
+        std::vector<std::atomic<int>> done(64);
+        for (int run = 0; run < 500; ++run) {
+            const int n = 1 + run % 17;
+            for (auto& d : done) d = 0;
+            auto job = [&](int i) { done[static_cast<size_t>(i)].fetch_add(1); };
+            pool.run(n, job);
+            for (int i = 0; i < 64; ++i) ASSERT_EQ(done[static_cast<size_t>(i)].load(), i < n ? 1 : 0) << "run " << run << ", job " << i;
+        }
+    }
+}
+
+// A fresh pool hands its first run out: each job waits (a few seconds at
+// the most) until two threads have taken jobs where the pool has two, so a
+// second thread shows however late the machine gives it its turn.
+TEST(DrawPool, JobsGoToSeveralThreadsOrOnlyTheCallers) {
+    auto threadsUsed = [](rt::DrawPool& pool) {
+        const size_t wanted = pool.threads() > 1 ? 2 : 1;
+        std::mutex m;
+        std::set<std::thread::id> ids;
+        auto job = [&](int) {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                ids.insert(std::this_thread::get_id());
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    if (ids.size() >= wanted) return;
+                }
+                if (std::chrono::steady_clock::now() > until) return;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        };
+        pool.run(4, job);
+        return ids;
+    };
+    rt::DrawPool one(1);
+    const auto alone = threadsUsed(one);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(*alone.begin(), std::this_thread::get_id());
+    rt::DrawPool four(4);
+    EXPECT_GT(threadsUsed(four).size(), 1u);
+    four.resize(1);
+    EXPECT_EQ(four.threads(), 1);
+    EXPECT_EQ(threadsUsed(four).size(), 1u);
+}
+
+}  // namespace
