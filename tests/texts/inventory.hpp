@@ -134,7 +134,7 @@ inline const std::vector<Row> kInventory = {
     {"chapter4/credits/line", {{32, 35}}, kWorded},
     {"chapter_5", {{0, 1}}, kAny},
     // The art's own words.
-    {"art/line", {{0, 98}}, kWorded},
+    {"art/line", {{0, 130}}, kWorded},
 };
 
 // Elements that stand once under the root and hold entries (wrappers and groups).
