@@ -12,7 +12,8 @@ their references, under a private Xvfb:
   has settled: the title at rest (the intro over, its leaves moving), the
   hub, the mission list, a briefing page, the armoury, the settings; and
   the settled end screen (the cafe's, its bystander breathing), reached in
-  BM_EndScreenIdleInWindow by the benchmarks' direct head shot;
+  BM_EndScreenIdleInWindow by a head shot through the fire control and
+  measured after 30 s of the window's loop (the scope's ease to rest);
 - the sniper scene's frame in the window against the same frame headless
   (BM_SniperSceneWindowFrame and BM_SniperSceneMovedFrame), at the
   stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080), with
