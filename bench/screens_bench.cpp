@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,18 @@ struct Game {
         for (int i = 0; i < limit && !done(); ++i) h->frames(1);
     }
 
+    // The frames until the end screen shows, and 150 after; false when it
+    // does not show.
+    bool settleEndScreen() {
+        auto shown = [&] {
+            auto ender = screen()->hud->find("ender");
+            return ender && ender->visible();
+        };
+        framesUntil(shown, 600);
+        h->frames(150);
+        return shown();
+    }
+
     // The cafe's scene through its loading screen, zoomed in to the top.
     rt::Ptr<bg_cafe> cafe() {
         auto scene = rt::make<bg_cafe>(main());
@@ -177,11 +190,7 @@ void BM_EndScreenAtRestFrame(benchmark::State& state) {
     scene->tracerY = static_cast<int>(head.y);
     scene->distNumber = 0;
     scene->bulletPlace();
-    g.framesUntil([&] {
-        auto ender = g.screen()->hud->find("ender");
-        return ender && ender->visible();
-    }, 600);
-    g.h->frames(150);
+    g.settleEndScreen();
     restingFrames(state, g);
 }
 BENCHMARK(BM_EndScreenAtRestFrame)
@@ -374,6 +383,8 @@ BENCHMARK(BM_SniperSceneMovedFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Ite
 // The same scene's frame in a real window on its software path (the canvas
 // and its upload to the window, then the present), as the window draws a
 // changed stage; the frame clock stopped so that only the frame is timed.
+// present_thread 1: the frames go to the X server from the present thread
+// (the window's way); 0: from the game thread through SDL.
 // Needs a display (bench/window_figures.py runs it under Xvfb).
 void BM_SniperSceneWindowFrame(benchmark::State& state) {
     if (!rt::displayAvailable()) {
@@ -386,6 +397,7 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
     rt::WindowOptions o;
     o.drawing = rt::WindowOptions::Drawing::Canvas;
     o.fullScreen = rt::WindowOptions::FullScreen::Never;
+    o.presentThread = state.range(1) != 0;
     rt::Window w(g.h->runtime(), o);
     w.open();
     const int width = static_cast<int>(state.range(0));
@@ -400,7 +412,11 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
     }
     state.counters["drawn"] = static_cast<double>(w.drawCount() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SniperSceneWindowFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SniperSceneWindowFrame)
+    ->ArgNames({"width", "present_thread"})
+    ->ArgsProduct({{1136, 1920}, {0, 1}})
+    ->Iterations(frameCount())
+    ->Unit(benchmark::kMicrosecond);
 
 // From the head shot on the mark to the end screen settled (90 frames after
 // it shows), one frame at a time, tick and draw: the worst frame is the
@@ -503,5 +519,63 @@ void BM_GameSaveWithWriter(benchmark::State& state) {
     globalVar::resetForTests();
 }
 BENCHMARK(BM_GameSaveWithWriter)->ArgName("back_to_back")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The settled end screen (the cafe's, reached by a head shot through the
+// fire control) left to rest in a real window on its software
+// path: the process's CPU time over ORR_IDLE_S seconds of the window's own
+// loop (20 by default) after ORR_SETTLE_S seconds of it (30), as a share of
+// one core (its present thread included), and the frames it drew a second. Needs a display
+// (bench/window_figures.py runs it under Xvfb; the other resting screens it
+// measures on the game itself, from a saved game).
+void BM_EndScreenIdleInWindow(benchmark::State& state) {
+    if (!rt::displayAvailable()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const double seconds = std::getenv("ORR_BENCH_SMOKE") ? 0.2 : std::getenv("ORR_IDLE_S") ? std::atof(std::getenv("ORR_IDLE_S")) : 20;
+    const double settle = std::getenv("ORR_SETTLE_S") ? std::atof(std::getenv("ORR_SETTLE_S")) : 30;
+    for (auto _ : state) {
+        Game g;
+        auto scene = g.cafe();
+        // The head laid under the reticle (the stage's centre, the scope at
+        // rest) and the fire control's shot, so that the screen leaves its
+        // aim as after a player's shot.
+        auto s = g.screen();
+        s->accuracy = 0;
+        scene->distNumber = 0;
+        const rt::Point head = scene->targets1->localToGlobal({0, -63});
+        scene->setX(scene->x() + rt::kStageWidth / 2 - head.x);
+        scene->setY(scene->y() + rt::kStageHeight / 2 - head.y);
+        s->fire();
+        if (!g.settleEndScreen()) state.SkipWithError("no end screen");
+        rt::WindowOptions o;
+        o.drawing = rt::WindowOptions::Drawing::Canvas;
+        o.fullScreen = rt::WindowOptions::FullScreen::Never;
+        rt::Window w(g.h->runtime(), o);
+        w.open();
+        auto runFor = [&](double s) {
+            const auto end = Clock::now() + std::chrono::duration<double>(s);
+            while (Clock::now() < end) w.pass(std::chrono::duration<double, std::milli>(end - Clock::now()).count());
+        };
+        // The scope's image eases towards its rest by a 25th of the way each
+        // frame, moving the whole view by ever smaller amounts for some 20 s
+        // after the shot: the screen is settled after that.
+        runFor(std::min(seconds, settle));
+        auto processCpu = [] {
+            timespec t{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+        };
+        const uint64_t draws = w.drawCount();
+        const double c0 = processCpu();
+        const auto t0 = Clock::now();
+        runFor(seconds);
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.counters["cpu_percent"] = (processCpu() - c0) / wall * 100;
+        state.counters["draws_per_s"] = static_cast<double>(w.drawCount() - draws) / wall;
+        state.SetIterationTime(wall);
+    }
+}
+BENCHMARK(BM_EndScreenIdleInWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

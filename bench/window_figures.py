@@ -6,13 +6,20 @@ their references, under a private Xvfb:
   folder each run) against bench/reference/bare_window (video, a window,
   the accelerated renderer, the audio device opened the same way), runs
   alternating; and the peak resident memory of each;
-- idle CPU of the game's window on the title screen over 20 s (after the
-  start-up clip has settled);
+- idle CPU of the game's window on every resting screen, each reached from
+  a saved game (tests/state/data/story_save_reference.sqlite copied into a
+  fresh data folder) by a script of taps, then measured over 20 s once it
+  has settled: the title at rest (the intro over, its leaves moving), the
+  hub, the mission list, a briefing page, the armoury, the settings; and
+  the settled end screen (the cafe's, its bystander breathing), reached in
+  BM_EndScreenIdleInWindow by a head shot through the fire control and
+  measured after 30 s of the window's loop (the scope's ease to rest);
 - the sniper scene's frame in the window against the same frame headless
   (BM_SniperSceneWindowFrame and BM_SniperSceneMovedFrame), at the
-  stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080).
+  stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080), with
+  the present thread and without it (SDL's hand-over on the game thread).
 
-Usage: bench/window_figures.py [BUILD_DIR]   (default build/release)
+Usage: bench/window_figures.py [BUILD_DIR] [--only cold|frames|idle]   (default build/release)
 Figures only: nothing here is a test. Results go to docs/performance.md by hand.
 """
 import json
@@ -26,12 +33,31 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release"))
+ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
+ONLY = next((sys.argv[i + 1] for i, a in enumerate(sys.argv[:-1]) if a == "--only"), None)
+if ONLY:
+    ARGS.remove(ONLY)
+BUILD = os.path.abspath(ARGS[0] if ARGS else os.path.join(ROOT, "build", "release"))
 GAME = os.path.join(BUILD, "orrinvale")
 BARE = os.path.join(BUILD, "bench", "bare_window")
 BENCH = os.path.join(BUILD, "bench", "benchmarks")
 RUNS = 10
 IDLE_S = 20
+SAVE = os.path.join(ROOT, "tests", "state", "data", "story_save_reference.sqlite")
+# Each resting screen: the script from the saved game's start to it, and
+# the frames that script runs (at 48 a second) before the screen settles.
+TO_TITLE = "frames 270\n"
+TO_HUB = TO_TITLE + "tap continueGame\nframes 24\n"
+TO_LIST = TO_HUB + "tap selectMission\nframes 24\n"
+SCREENS = [
+    ("title at rest", TO_TITLE, 270 + 48),
+    ("hub", TO_HUB, 294 + 96),
+    ("mission list", TO_LIST, 318 + 96),
+    # The cafe's mission card, past its chapter card.
+    ("briefing page", TO_LIST + "tap cafe\nframes 15\ntap cafe_deploy\nframes 72\ntap exit\nframes 72\n", 477 + 96),
+    ("armoury", TO_HUB + "tap rifles\nframes 24\n", 318 + 96),
+    ("settings", TO_TITLE + "tap btn_setup\nframes 24\n", 294 + 96),
+]
 
 
 def start_xvfb():
@@ -85,11 +111,22 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def idle_cpu(display):
+def idle_cpu(display, name, script, settle_frames):
+    """The game's CPU over IDLE_S seconds on a resting screen reached from
+    the saved game, as a share of one core (every thread of it)."""
     with tempfile.TemporaryDirectory() as d:
-        p = subprocess.Popen([GAME], env=env_for(display, d), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        data = os.path.join(d, "data")
+        os.makedirs(data)
+        shutil.copy(SAVE, os.path.join(data, "stores.sqlite"))
+        run = os.path.join(d, "run.txt")
+        with open(run, "w") as f:
+            f.write(script + f"wait {(IDLE_S + 30) * 1000}\n")
+        p = subprocess.Popen([GAME, "--windowed", "--script", run, "--data-dir", data], env=env_for(display, d),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
-            time.sleep(8)  # the start-up clip (255 frames at 48 fps) has ended
+            time.sleep(1.5 + settle_frames / 48)  # the start, the script's taps, the screen's arrival
+            if p.poll() is not None:
+                sys.exit(f"window_figures: the script to the {name} failed: {p.stderr.read()}")
             c0, t0 = cpu_seconds(p.pid), time.perf_counter()
             time.sleep(IDLE_S)
             c1, t1 = cpu_seconds(p.pid), time.perf_counter()
@@ -99,19 +136,29 @@ def idle_cpu(display):
     return (c1 - c0) / (t1 - t0) * 100
 
 
+def end_screen_idle(display):
+    out = subprocess.run([BENCH, "--benchmark_filter=BM_EndScreenIdleInWindow", "--benchmark_format=json"],
+                         env=dict(os.environ, DISPLAY=display, ORR_IDLE_S=str(IDLE_S)), capture_output=True,
+                         text=True, check=True).stdout
+    b = json.loads(out)["benchmarks"][0]
+    return b["cpu_percent"], b["draws_per_s"]
+
+
 def frames(display):
-    """The window's frame and the headless draw of the same frame, in ms, at
-    the stage's width and at 1920 (a 1920 x 1080 window)."""
+    """The window's frame (with the present thread and without) and the
+    headless draw of the same frame, in ms, at the stage's width and at
+    1920 (a 1920 x 1080 window)."""
     out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene(Window|Moved)Frame", "--benchmark_format=json"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, check=True).stdout
     rows = {}
     for b in json.loads(out)["benchmarks"]:
         parts = b["name"].split("/")
-        width = next(p.split(":")[1] for p in parts if p.startswith("width:"))
-        rows[(parts[0], width)] = b
-    return {w: (rows[("BM_SniperSceneWindowFrame", w)]["real_time"] / 1000,
-                rows[("BM_SniperSceneWindowFrame", w)]["cpu_time"] / 1000,
-                rows[("BM_SniperSceneMovedFrame", w)]["real_time"] / 1000) for w in ("1136", "1920")}
+        args = dict(p.split(":") for p in parts[1:] if ":" in p)
+        rows[(parts[0], args["width"], args.get("present_thread", ""))] = b
+    return {w: {t: (rows[("BM_SniperSceneWindowFrame", w, t)]["real_time"] / 1000,
+                    rows[("BM_SniperSceneWindowFrame", w, t)]["cpu_time"] / 1000,
+                    rows[("BM_SniperSceneMovedFrame", w, "")]["real_time"] / 1000) for t in ("0", "1")}
+            for w in ("1136", "1920")}
 
 
 def main():
@@ -122,24 +169,48 @@ def main():
         sys.exit("window_figures: Xvfb is missing (scripts/setup installs it)")
     xvfb, display = start_xvfb()
     try:
-        game, bare = cold_start(display)
-        g_ms = statistics.median(t for t, _ in game)
-        b_ms = statistics.median(t for t, _ in bare)
-        g_rss = statistics.median(r for _, r in game)
-        b_rss = statistics.median(r for _, r in bare)
-        print(f"cold start to the first frame: game {g_ms:.0f} ms, bare SDL window {b_ms:.0f} ms "
-              f"(medians of {RUNS}), ratio {g_ms / b_ms:.2f} (target <= 1.15)")
-        print(f"  game runs: {', '.join(f'{t:.0f}' for t, _ in game)}")
-        print(f"  bare runs: {', '.join(f'{t:.0f}' for t, _ in bare)}")
-        print(f"peak RSS: game {g_rss:.0f} MiB, bare {b_rss:.0f} MiB, ratio {g_rss / b_rss:.2f} (target <= 0.6)")
-        for width, (w, c, h) in frames(display).items():
-            print(f"sniper scene frame at width {width}: window (software path) {w:.2f} ms ({c:.2f} ms CPU), "
-                  f"headless draw {h:.2f} ms, ratio {w / h:.2f} (CPU {c / h:.2f}; target <= 1.2)")
-        cpu = idle_cpu(display)
-        print(f"idle CPU of the title screen over {IDLE_S} s: {cpu:.1f} % of a core (target <= 3 %)")
+        print(f"load average: {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
+        if ONLY in (None, "cold"):
+            cold_figures(display)
+        if ONLY in (None, "frames"):
+            frame_figures(display)
+        if ONLY in (None, "idle"):
+            idle_figures(display)
+        print(f"load average: {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
     finally:
         xvfb.terminate()
         xvfb.wait()
+
+
+def cold_figures(display):
+    game, bare = cold_start(display)
+    g_ms = statistics.median(t for t, _ in game)
+    b_ms = statistics.median(t for t, _ in bare)
+    g_rss = statistics.median(r for _, r in game)
+    b_rss = statistics.median(r for _, r in bare)
+    print(f"cold start to the first frame: game {g_ms:.0f} ms, bare SDL window {b_ms:.0f} ms "
+          f"(medians of {RUNS}), ratio {g_ms / b_ms:.2f} (target <= 1.15)")
+    print(f"  game runs: {', '.join(f'{t:.0f}' for t, _ in game)}")
+    print(f"  bare runs: {', '.join(f'{t:.0f}' for t, _ in bare)}")
+    print(f"peak RSS: game {g_rss:.0f} MiB, bare {b_rss:.0f} MiB, ratio {g_rss / b_rss:.2f} (target <= 0.6)")
+
+
+def frame_figures(display):
+    for width, by_thread in frames(display).items():
+        for thread, (w, c, h) in sorted(by_thread.items()):
+            how = "present thread" if thread == "1" else "SDL's hand-over on the game thread"
+            print(f"sniper scene frame at width {width}, {how}: window {w:.2f} ms ({c:.2f} ms CPU), "
+                  f"headless draw {h:.2f} ms, ratio {w / h:.2f} (CPU {c / h:.2f}; target <= 1.2)")
+
+
+def idle_figures(display):
+    for name, script, settle in SCREENS:
+        cpu = idle_cpu(display, name, script, settle)
+        target = 5 if name.startswith("title") else 3
+        print(f"idle CPU, {name}: {cpu:.1f} % of a core over {IDLE_S} s (target <= {target} %)")
+    cpu, draws = end_screen_idle(display)
+    print(f"idle CPU, settled end screen: {cpu:.1f} % of a core over {IDLE_S} s, {draws:.1f} frames drawn a "
+          f"second (target <= 3 %)")
 
 
 if __name__ == "__main__":

@@ -222,15 +222,20 @@ int runProgram(const Options& o) {
             return fail(why + ": close the game there first (this run ends and saves nothing)", 1);
         case rt::store::Claim::NotLockable: rt::log("store: " + why + "; this run goes on without the lock"); break;
     }
-    if (!o.headless)
-        loading = std::async(std::launch::async, [] {
-            rt::art::ensureLoaded();
-            rt::Fonts::get().chain(rt::TextFormat{});
-        });
+    if (!o.headless) {
+        // The first screens' art first; the rest loads behind the game.
+        try {
+            rt::art::loadInBackground(game::kFirstArt);
+        } catch (const std::exception& e) {
+            return fail(e.what(), 1);
+        }
+        loading = std::async(std::launch::async, [] { rt::Fonts::get().chain(rt::TextFormat{}); });
+    }
     struct Joined {
         std::future<void>& loading;
         ~Joined() {
             if (loading.valid()) loading.wait();
+            rt::art::joinLoading();
         }
     } joined{loading};
     if (o.headless) {
@@ -259,8 +264,14 @@ int runProgram(const Options& o) {
     } audioReset;
 
     try {
-        if (loading.valid()) loading.get();  // rethrows a fault of the art
-        rt::art::ensureLoaded();
+        if (loading.valid()) loading.get();
+        // Headless everything is in before the first tick; the window waits
+        // for the first screens' art only (a fault of a later file ends the
+        // run when the loader finds it).
+        if (window)
+            rt::art::waitForFirst();
+        else
+            rt::art::ensureLoaded();
         game::start();
         // The save file made ready for the first save, by the writer.
         if (window) rt::store::prepare();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/device/device.hpp"
 #include "runtime/rt.hpp"
@@ -17,6 +18,10 @@ class the_game;
 namespace game {
 // Builds the root clip on the stage and runs startApplication.
 void start();
+// The symbols of the first screens (the start-up clip, the trophy pop-up
+// made with it, the title): the window's first frame waits for their art
+// only, the rest loads behind it.
+inline const std::vector<std::string> kFirstArt{"introClip", "trophyDingClip", "splash"};
 }  // namespace game
 
 class root_clip : public rt::Clip {

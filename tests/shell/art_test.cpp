@@ -1,6 +1,7 @@
 // Every symbol, frame count, label and child the shell's code reaches exists
 // in the art.
 #include "shell_fixture.hpp"
+#include "support/art_description.hpp"
 
 using namespace shelltest;
 
@@ -72,4 +73,32 @@ TEST_F(ShellTest, ResourcesAtRestStayStill) {
         EXPECT_EQ(clip->currentFrame(), c.frame) << c.symbol;
         h->stage()->removeChild(clip);
     }
+}
+
+// The window's start loads the first screens' files, then the rest behind
+// the game: the library it ends with is the one a load of everything makes,
+// and the first screens' symbols are in when the first frame may start.
+TEST_F(ShellTest, TheArtLoadedBehindTheGameIsTheArtLoadedWhole) {
+    auto whole = arttest::describeLibrary();
+    // The shell tests' own symbols are not the game's art: kept aside and
+    // put back for the later tests.
+    std::vector<std::shared_ptr<rt::Symbol>> own;
+    for (const std::string& name : rt::SymbolLibrary::instance().names())
+        if (const rt::Symbol* s = rt::SymbolLibrary::instance().find(name); s->file == "shell_test_art.json") {
+            own.push_back(std::make_shared<rt::Symbol>(*s));
+            whole.erase(name);
+        }
+    rt::art::unload();
+    rt::art::loadInBackground(rt::art::assetsDir() + "/art", rt::art::builtIndexPath(), game::kFirstArt, true);
+    rt::art::waitForFirst();
+    const auto [in, all] = rt::art::loadProgress();
+    EXPECT_GT(in, 0u);
+    EXPECT_LT(in, all / 4) << "the build's index was not used, or the first screens need most files";
+    for (const std::string& name : game::kFirstArt) EXPECT_TRUE(rt::Clip::make(name)) << name;
+    EXPECT_FALSE(h->logged("waited")) << "a first screen's symbol waited for its file";
+    rt::art::resumeLoading();
+    rt::art::ensureLoaded();
+    EXPECT_EQ(rt::art::loadProgress().first, all);
+    EXPECT_EQ(arttest::differences(arttest::describeLibrary(), whole), "");
+    for (auto& s : own) rt::SymbolLibrary::instance().add(s);
 }

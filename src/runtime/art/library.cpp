@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <exception>
 #include <functional>
 #include <thread>
@@ -16,7 +23,11 @@
 #include "runtime/core.hpp"
 #include "runtime/display/symbol.hpp"
 #include "runtime/files.hpp"
+#include "runtime/runtime.hpp"
 
+#ifndef ORR_ART_INDEX
+#define ORR_ART_INDEX ""  // the index the build makes of its art folder
+#endif
 #ifndef ORR_ART_FILES
 #define ORR_ART_FILES ""  // the art files of the build, separated by ':'
 #endif
@@ -268,6 +279,8 @@ struct Loader {
     // The templates in reach: the file's own, then those shared by earlier
     // files (not copied: they outlive the load).
     std::map<std::string, const json*> templates;
+    // Finds a template of a file not read yet (the background load).
+    std::function<const json*(const std::string&)> resolve;
     std::string file;
     int anon = 0;
     int nesting = 0;  // symbols being parsed inside one another
@@ -278,6 +291,8 @@ struct Loader {
         if (!sj.contains("template")) return sj;
         const std::string tn = sj["template"].get<std::string>();
         auto it = templates.find(tn);
+        if (it == templates.end() && resolve)
+            if (const json* found = resolve(tn)) it = templates.emplace(tn, found).first;
         if (it == templates.end()) c.fail("unknown template '" + tn + "'");
         const json& tj = *it->second;
         json params = tj.value("params", json::object());
@@ -446,6 +461,17 @@ void inParallel(size_t n, const std::function<void(size_t)>& work) {
     for (auto& t : pool) t.join();
 }
 
+// The .json files of a folder and its subfolders, in name order.
+std::vector<fs::path> artFiles(const std::string& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    if (ec) throw ArtError("art: cannot list " + dir + ": " + ec.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // The document of a file: valid JSON (a number beyond double range
 // included), an object, nested no deeper than kMaxJsonDepth.
 json parseDocument(const std::string& text, const std::string& fileName) {
@@ -476,9 +502,11 @@ void shareTemplates(const json& doc, bool replace) {
         if (replace || !sharedTemplates().count(k)) sharedTemplates()[k] = v;
 }
 
-void loadDocument(const json& doc, const std::string& fileName) {
+void loadDocument(const json& doc, const std::string& fileName,
+                  std::function<const json*(const std::string&)> resolve = {}) {
     Loader L;
     L.file = fileName;
+    L.resolve = std::move(resolve);
     if (doc.contains("templates") && doc["templates"].is_object())
         for (auto& [k, v] : doc["templates"].items()) L.templates[k] = &v;
     for (auto& [k, v] : sharedTemplates())
@@ -506,12 +534,7 @@ void loadString(const std::string& text, const std::string& fileName) {
 void loadFile(const std::string& path) { loadDocument(readDocument(path), fs::path(path).filename().string()); }
 
 void loadDirectory(const std::string& dir) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto& e : fs::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    if (ec) throw ArtError("art: cannot list " + dir + ": " + ec.message());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = artFiles(dir);
     // Every file read first, so that a file may derive from a template of a
     // file that sorts after it. The files are read and parsed on a few
     // threads (each document is its own); a fault is that of the first
@@ -631,31 +654,465 @@ uint64_t nodeCount(const std::string& symbol) {
     return measure([](const Symbol*, const std::vector<const Symbol*>&) {}).at(s).nodes;
 }
 
-void ensureLoaded() {
-    if (gLoaded) return;
-    gLoaded = true;
-    const std::string dir = assetsDir() + "/art";
+namespace {
+
+// The art folder is there, and (the game's) every file the build shipped.
+void checkFolder(const std::string& dir, bool shippedFiles) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         throw ArtError("art: the art folder " + dir + " is missing (ORR_ASSETS names the assets folder)");
-    // Every file the build shipped is needed.
+    if (!shippedFiles) return;
     std::string missing;
     std::istringstream shipped(ORR_ART_FILES);
     for (std::string f; std::getline(shipped, f, ':');)
         if (!f.empty() && !fs::is_regular_file(fs::path(dir) / f, ec)) missing += (missing.empty() ? "" : ", ") + f;
     if (!missing.empty()) throw ArtError("art: " + dir + " lacks " + missing);
-    loadDirectory(dir);
-    auto faults = validate();
-    if (!faults.empty()) {
-        std::string all;
-        for (auto& f : faults) all += f + "\n";
-        throw ArtError(all);
-    }
 }
+
+void throwFaults(const std::vector<std::string>& faults) {
+    if (faults.empty()) return;
+    std::string all;
+    for (auto& f : faults) all += f + "\n";
+    throw ArtError(all);
+}
+
+// What the index holds of a file: its name under the folder, its size and
+// time (an index made before a change is not used), its top-level symbols
+// and templates.
+struct IndexedFile {
+    std::string name;
+    uintmax_t size = 0;
+    long long time = 0;
+    std::vector<std::string> symbols, templates;
+};
+
+bool stamp(const fs::path& p, uintmax_t& size, long long& time) {
+    std::error_code ec;
+    size = fs::file_size(p, ec);
+    if (ec) return false;
+    const auto t = fs::last_write_time(p, ec);
+    if (ec) return false;
+    time = static_cast<long long>(t.time_since_epoch().count());
+    return true;
+}
+
+constexpr const char* kIndexHeader = "art index 1";
+
+// The index of `dir` when it describes the folder as it is now: the same
+// files with the same sizes and times, no name defined by two files (the
+// order of the load could then matter). Empty otherwise.
+std::optional<std::vector<IndexedFile>> readIndex(const std::string& dir, const std::string& indexPath) {
+    if (indexPath.empty()) return std::nullopt;
+    std::ifstream in(indexPath);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != kIndexHeader) return std::nullopt;
+    std::vector<IndexedFile> files;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) return std::nullopt;
+        const std::string kind = line.substr(0, tab), rest = line.substr(tab + 1);
+        if (kind == "file") {
+            std::istringstream f(rest);
+            IndexedFile e;
+            if (!(f >> e.size >> e.time) || !std::getline(f >> std::ws, e.name) || e.name.empty()) return std::nullopt;
+            files.push_back(std::move(e));
+        } else if (files.empty()) {
+            return std::nullopt;
+        } else if (kind == "symbol") {
+            files.back().symbols.push_back(rest);
+        } else if (kind == "template") {
+            files.back().templates.push_back(rest);
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::vector<fs::path> now = artFiles(dir);
+    if (now.size() != files.size()) return std::nullopt;
+    std::map<std::string, int> symbols, templates;
+    for (size_t i = 0; i < now.size(); ++i) {
+        uintmax_t size = 0;
+        long long time = 0;
+        if (fs::relative(now[i], dir).generic_string() != files[i].name || !stamp(now[i], size, time) ||
+            size != files[i].size || time != files[i].time)
+            return std::nullopt;
+        for (auto& n : files[i].symbols)
+            if (symbols[n]++) return std::nullopt;
+        for (auto& n : files[i].templates)
+            if (templates[n]++) return std::nullopt;
+    }
+    return files;
+}
+
+// The art loading behind the game: one loader thread builds the files the
+// game asks for first, then the rest in name order; the game thread's
+// lookups of symbols not yet in wait for their file.
+struct Background {
+    enum class State { Waiting, Built, Failed };
+    struct File {
+        fs::path path;
+        std::string name;
+        json doc;
+        bool parsed = false;
+        State state = State::Waiting;
+        std::exception_ptr fault;
+        bool faultInParse = false;
+    };
+    std::string dir;
+    bool indexed = false;
+    std::vector<File> files;  // name order
+    std::map<std::string, size_t> symbolFile, templateFile;
+    std::vector<std::string> first;
+
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<size_t> asked;  // files the game thread waits for
+    bool paused = false, stop = false, firstDone = false, firstFaulty = false, allDone = false;
+    std::exception_ptr fault;  // the load's fault, as a load of everything reports it
+    bool faultTaken = false;
+    std::set<size_t> waitsLogged;  // the game thread's
+    bool wholeWaitLogged = false;
+    std::thread thread;
+    std::thread::id loaderId;
+
+    ~Background() { end(); }
+
+    void end() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            stop = true;
+        }
+        cv.notify_all();
+        if (thread.joinable()) thread.join();
+    }
+
+    // On the loader thread only (docs and templates are its own).
+    void parse(File& f) {
+        if (f.parsed) return;
+        f.parsed = true;
+        try {
+            f.doc = readDocument(f.path.string());
+        } catch (...) {
+            f.fault = std::current_exception();
+            f.faultInParse = true;
+        }
+    }
+
+    const json* resolveTemplate(const std::string& name) {
+        auto it = templateFile.find(name);
+        if (it == templateFile.end()) return nullptr;
+        File& f = files[it->second];
+        parse(f);
+        if (f.fault) return nullptr;
+        shareTemplates(f.doc, false);
+        auto t = sharedTemplates().find(name);
+        return t == sharedTemplates().end() ? nullptr : &t->second;
+    }
+
+    void build(size_t i) {
+        File& f = files[i];
+        if (f.state != State::Waiting) return;
+        parse(f);
+        State result = State::Failed;
+        if (!f.fault) {
+            try {
+                loadDocument(f.doc, f.name, [this](const std::string& t) { return resolveTemplate(t); });
+                result = State::Built;
+            } catch (...) {
+                f.fault = std::current_exception();
+            }
+        }
+        {
+            std::lock_guard<std::mutex> l(m);
+            f.state = result;
+        }
+        cv.notify_all();
+    }
+
+    // Builds the files the game thread waits for; false once stopped.
+    bool serveAsked() {
+        for (;;) {
+            size_t i;
+            {
+                std::lock_guard<std::mutex> l(m);
+                if (stop) return false;
+                if (asked.empty()) return true;
+                i = asked.front();
+                asked.pop_front();
+            }
+            build(i);
+        }
+    }
+
+    // The first symbols' files, and those of the symbols they contain.
+    void buildFirst() {
+        std::vector<std::string> want(first.rbegin(), first.rend());
+        std::set<std::string> seen;
+        while (!want.empty()) {
+            if (!serveAsked()) return;
+            const std::string name = want.back();
+            want.pop_back();
+            if (!seen.insert(name).second) continue;
+            auto it = symbolFile.find(name);
+            if (it != symbolFile.end()) build(it->second);
+            if (const Symbol* s = SymbolLibrary::instance().find(name))
+                for (auto& d : s->instances)
+                    if (!d.symbol.empty() && !seen.count(d.symbol)) want.push_back(d.symbol);
+        }
+    }
+
+    void run() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            loaderId = std::this_thread::get_id();
+        }
+        std::exception_ptr ended;
+        try {
+            if (!indexed) {
+                loadDirectory(dir);
+                throwFaults(validate());
+            } else {
+                buildFirst();
+                {
+                    std::lock_guard<std::mutex> l(m);
+                    firstDone = true;
+                    for (auto& f : files) firstFaulty = firstFaulty || f.state == State::Failed;
+                }
+                cv.notify_all();
+                // The rest in name order; while paused, only what is asked.
+                for (size_t i = 0; i < files.size();) {
+                    bool wait;
+                    {
+                        std::unique_lock<std::mutex> l(m);
+                        cv.wait(l, [&] { return !paused || stop || !asked.empty(); });
+                        wait = paused;
+                    }
+                    if (!serveAsked()) break;
+                    if (!wait) build(i++);
+                }
+                ended = firstFault();
+                if (!ended && !stopped()) throwFaults(validate());
+            }
+        } catch (...) {
+            ended = std::current_exception();
+        }
+        // The documents' many small nodes are let go here, behind the game.
+        for (auto& f : files) json().swap(f.doc);
+        SymbolLibrary::instance().endLoading();
+        {
+            std::lock_guard<std::mutex> l(m);
+            fault = ended;
+            firstDone = allDone = true;
+        }
+        cv.notify_all();
+    }
+
+    bool stopped() {
+        std::lock_guard<std::mutex> l(m);
+        return stop;
+    }
+
+    // As a load of everything reports it: the first file in name order that
+    // cannot be read or parsed, else the first whose symbols are faulty.
+    std::exception_ptr firstFault() const {
+        for (auto& f : files)
+            if (f.fault && f.faultInParse) return f.fault;
+        for (auto& f : files)
+            if (f.fault) return f.fault;
+        return nullptr;
+    }
+
+    // The game thread's miss: waits until the file defining `name` is in
+    // (the whole load for a name no file defines).
+    void waitFor(const std::string& name) {
+        std::unique_lock<std::mutex> l(m);
+        if (allDone || std::this_thread::get_id() == loaderId) return;
+        auto it = symbolFile.find(name);
+        const bool known = it != symbolFile.end();
+        const size_t i = known ? it->second : 0;
+        auto in = [&] { return allDone || (known && files[i].state != State::Waiting); };
+        if (!in()) {
+            if (known)
+                asked.push_back(i);
+            else
+                paused = false;  // the whole load is waited for
+            cv.notify_all();
+            const auto t0 = std::chrono::steady_clock::now();
+            cv.wait(l, in);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            char took[32];
+            std::snprintf(took, sizeof took, "%.1f", ms);
+            if (known && waitsLogged.insert(i).second)
+                rt::log("art: '" + name + "' waited " + took + " ms for " + files[i].name);
+            else if (!known && !wholeWaitLogged) {
+                wholeWaitLogged = true;
+                rt::log("art: '" + name + "' waited " + took + " ms for the whole art (no indexed file defines it)");
+            }
+        }
+        // A faulty file: the load's fault is reported as the load ends.
+        if (known && files[i].state == State::Failed) cv.wait(l, [&] { return allDone; });
+    }
+};
+
+std::unique_ptr<Background>& background() {
+    static std::unique_ptr<Background> b;
+    return b;
+}
+
+// Waits for the background load to end; its fault, once.
+void finishBackground() {
+    Background* b = background().get();
+    if (!b) return;
+    std::exception_ptr fault;
+    {
+        std::unique_lock<std::mutex> l(b->m);
+        b->paused = false;
+        b->cv.notify_all();
+        b->cv.wait(l, [&] { return b->allDone; });
+        if (!b->faultTaken) fault = b->fault;
+        b->faultTaken = true;
+    }
+    if (b->thread.joinable()) b->thread.join();
+    if (fault) std::rethrow_exception(fault);
+}
+
+}  // namespace
+
+void ensureLoaded() {
+    if (gLoaded) return finishBackground();
+    gLoaded = true;
+    const std::string dir = assetsDir() + "/art";
+    checkFolder(dir, true);
+    loadDirectory(dir);
+    throwFaults(validate());
+}
+
+void loadInBackground(const std::vector<std::string>& first) {
+    if (gLoaded) return;
+    const std::string dir = assetsDir() + "/art";
+    checkFolder(dir, true);
+    loadInBackground(dir, builtIndexPath(), first);
+}
+
+void loadInBackground(const std::string& dir, const std::string& indexPath, const std::vector<std::string>& first,
+                      bool pauseAfterFirst) {
+    if (gLoaded) return;
+    checkFolder(dir, false);
+    gLoaded = true;
+    auto b = std::make_unique<Background>();
+    b->dir = dir;
+    b->first = first;
+    b->paused = pauseAfterFirst;
+    if (auto index = readIndex(dir, indexPath)) {
+        b->indexed = true;
+        for (auto& e : *index) {
+            const size_t i = b->files.size();
+            Background::File f;
+            f.path = fs::path(dir) / e.name;
+            f.name = f.path.filename().string();
+            b->files.push_back(std::move(f));
+            for (auto& n : e.symbols) b->symbolFile[n] = i;
+            for (auto& n : e.templates) b->templateFile[n] = i;
+        }
+    }
+    Background* raw = b.get();
+    SymbolLibrary::instance().beginLoading([raw](const std::string& name) { raw->waitFor(name); });
+    background() = std::move(b);
+    raw->thread = std::thread([raw] { raw->run(); });
+}
+
+void waitForFirst() {
+    Background* b = background().get();
+    if (!b) return;
+    bool faulty;
+    {
+        std::unique_lock<std::mutex> l(b->m);
+        b->cv.wait(l, [&] { return b->firstDone; });
+        faulty = b->firstFaulty || (!b->indexed && b->fault);
+    }
+    if (faulty) finishBackground();
+}
+
+void rethrowLoadFault() {
+    Background* b = background().get();
+    if (!b) return;
+    std::exception_ptr fault;
+    {
+        std::lock_guard<std::mutex> l(b->m);
+        if (!b->allDone || b->faultTaken) return;
+        fault = b->fault;
+        b->faultTaken = true;
+    }
+    if (fault) std::rethrow_exception(fault);
+}
+
+std::pair<size_t, size_t> loadProgress() {
+    Background* b = background().get();
+    if (!b) return {0, 0};
+    std::lock_guard<std::mutex> l(b->m);
+    size_t in = 0;
+    for (auto& f : b->files) in += f.state != Background::State::Waiting;
+    return {in, b->files.size()};
+}
+
+void resumeLoading() {
+    Background* b = background().get();
+    if (!b) return;
+    {
+        std::lock_guard<std::mutex> l(b->m);
+        b->paused = false;
+    }
+    b->cv.notify_all();
+}
+
+void joinLoading() noexcept {
+    if (Background* b = background().get()) b->end();
+}
+
+void writeIndex(const std::string& dir, const std::string& indexPath) {
+    std::ostringstream out;
+    out << kIndexHeader << "\n";
+    for (const fs::path& p : artFiles(dir)) {
+        uintmax_t size = 0;
+        long long time = 0;
+        json doc;
+        try {
+            if (!stamp(p, size, time)) throw ArtError("art: cannot read " + p.string());
+            doc = readDocument(p.string());
+        } catch (const ArtError& e) {
+            // An index without this file is not used: the program's start
+            // then loads everything first and reports the fault there.
+            out.str("");
+            out << kIndexHeader << "\nunusable\t" << e.what() << "\n";
+            break;
+        }
+        out << "file\t" << size << " " << time << " " << fs::relative(p, dir).generic_string() << "\n";
+        for (const char* kind : {"symbol", "template"}) {
+            const char* member = kind[0] == 's' ? "symbols" : "templates";
+            if (doc.contains(member) && doc[member].is_object())
+                for (auto& [name, v] : doc[member].items()) out << kind << "\t" << name << "\n";
+        }
+    }
+    const std::string tmp = indexPath + ".part";
+    {
+        std::ofstream f(tmp, std::ios::trunc);
+        f << out.str();
+        if (!f.flush()) throw ArtError("art: cannot write " + tmp);
+    }
+    std::error_code ec;
+    fs::rename(tmp, indexPath, ec);
+    if (ec) throw ArtError("art: cannot write " + indexPath + ": " + ec.message());
+}
+
+std::string builtIndexPath() { return ORR_ART_INDEX; }
 
 bool loaded() { return gLoaded; }
 
 void unload() {
+    if (auto& b = background()) {
+        b->end();
+        b.reset();
+        SymbolLibrary::instance().endLoading();
+    }
     SymbolLibrary::instance().clear();
     sharedTemplates().clear();
     gLoaded = false;

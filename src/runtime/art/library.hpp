@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt::art {
@@ -38,6 +39,42 @@ void loadString(const std::string& json, const std::string& fileName);
 // of the build that it lacks.
 void ensureLoaded();
 bool loaded();
+
+// The window's start: the art loads on a loader thread of its own while the
+// game runs. An index of the folder (which file defines which symbol and
+// template, with each file's size and time, made by the build: writeIndex)
+// lets the loader take the files of the `first` symbols, and of the symbols
+// they contain, before the rest, and lets a symbol asked for before its
+// file is in wait for that file only (the first wait for each file is
+// logged with its length). Without a usable index (missing, or a file
+// changed, added or gone since it was made) everything loads before the
+// first wait returns, as ensureLoaded does. Throws ArtError at once when the
+// folder or a shipped file is missing. Tests and headless runs use
+// ensureLoaded: everything in before the first tick.
+void loadInBackground(const std::vector<std::string>& first);
+void loadInBackground(const std::string& dir, const std::string& indexPath, const std::vector<std::string>& first,
+                      bool pauseAfterFirst = false);
+// Waits until the first symbols' files are in; rethrows the load's fault
+// (as ensureLoaded reports it) when one of them is faulty.
+void waitForFirst();
+// Throws the fault of a background load that has ended with one (once);
+// nothing otherwise. The window asks at every pass.
+void rethrowLoadFault();
+// The background load's progress: files in (built or failed) and files in
+// all; both 0 when no background load was started.
+std::pair<size_t, size_t> loadProgress();
+// Lets a load started with pauseAfterFirst go on with the rest.
+void resumeLoading();
+// Waits for a background load to end without throwing (the program's end).
+void joinLoading() noexcept;
+
+// The index of a folder's art files for loadInBackground, written to
+// `indexPath`; where a file cannot be read or parsed, an index that is not
+// used (everything then loads first, and the fault is reported before the
+// first frame). Throws ArtError when the index cannot be written.
+void writeIndex(const std::string& dir, const std::string& indexPath);
+// The index the build makes of its assets/art.
+std::string builtIndexPath();
 // Drops every symbol and shared template, as before the first load (the
 // fuzzer loads each input into an empty library).
 void unload();

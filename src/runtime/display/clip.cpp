@@ -54,9 +54,22 @@ SymbolLibrary& SymbolLibrary::instance() {
     return lib;
 }
 
-const Symbol* SymbolLibrary::find(const std::string& name) const {
+const Symbol* SymbolLibrary::lookup(const std::string& name) const {
     auto it = symbols_.find(name);
     return it == symbols_.end() ? nullptr : it->second.get();
+}
+
+const Symbol* SymbolLibrary::find(const std::string& name) const {
+    if (!loading_.load(std::memory_order_acquire)) return lookup(name);
+    Waiter wait;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const Symbol* s = lookup(name)) return s;
+        wait = waiter_;
+    }
+    if (wait) wait(name);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lookup(name);
 }
 
 const Symbol& SymbolLibrary::get(const std::string& name) const {
@@ -66,16 +79,40 @@ const Symbol& SymbolLibrary::get(const std::string& name) const {
 }
 
 void SymbolLibrary::add(std::shared_ptr<Symbol> s) {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto it = symbols_.find(s->name);
     if (it != symbols_.end())
         throw ArtError("art: symbol '" + s->name + "' defined twice (" + it->second->file + " and " + s->file + ")");
     symbols_[s->name] = std::move(s);
 }
 
+void SymbolLibrary::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    symbols_.clear();
+}
+
+size_t SymbolLibrary::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return symbols_.size();
+}
+
 std::vector<std::string> SymbolLibrary::names() const {
+    std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> out;
     for (auto& [k, v] : symbols_) out.push_back(k);
     return out;
+}
+
+void SymbolLibrary::beginLoading(Waiter waiter) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiter_ = std::move(waiter);
+    loading_.store(true, std::memory_order_release);
+}
+
+void SymbolLibrary::endLoading() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loading_.store(false, std::memory_order_release);
+    waiter_ = nullptr;
 }
 
 namespace {

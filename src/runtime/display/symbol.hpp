@@ -1,10 +1,12 @@
 // Authored symbols: what the art library loads and timelines play.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,18 +85,30 @@ struct Symbol {
 };
 
 // The process-wide symbol library (loaded once; immutable afterwards).
+// While the art loads behind the game (art::loadInBackground) the loader
+// thread adds symbols as the game thread builds clips: lookups then lock,
+// and a name not yet in goes to the loader's waiter, which returns once the
+// file that defines it is in (or the load has ended).
 class SymbolLibrary {
 public:
+    using Waiter = std::function<void(const std::string& name)>;
     static SymbolLibrary& instance();
     const Symbol* find(const std::string& name) const;
     const Symbol& get(const std::string& name) const;  // throws ArtError
     void add(std::shared_ptr<Symbol> s);               // throws on a duplicate name
-    void clear() { symbols_.clear(); }
-    size_t size() const { return symbols_.size(); }
+    void clear();
+    size_t size() const;
     std::vector<std::string> names() const;
+    // Lookups lock and misses wait with `waiter` until endLoading.
+    void beginLoading(Waiter waiter);
+    void endLoading();
 
 private:
+    const Symbol* lookup(const std::string& name) const;
     std::map<std::string, std::shared_ptr<Symbol>> symbols_;
+    mutable std::mutex mutex_;
+    std::atomic<bool> loading_{false};
+    Waiter waiter_;
 };
 
 // C++ classes bound to symbol names: a timeline instance of such a symbol,

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "runtime/art/library.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/device/stop_signals.hpp"
@@ -52,6 +53,7 @@ Window::~Window() {
     device::setHooks({});
     setStageCapturer({});
     setCapturesAtDraw(false);
+    presenter_.reset();  // its thread draws into the window: before the window goes
     painter_.reset();  // their textures belong to the renderer
     capturePainter_.reset();
     canvas_.reset();
@@ -258,6 +260,7 @@ bool Window::pass(double maxWaitMs) {
     while (SDL_PollEvent(&e)) handle(e);
     if (device::stopSignal()) closed_ = true;  // SIGTERM, SIGINT: as a close
     if (closed_) return false;
+    art::rethrowLoadFault();  // a faulty art file the loader met behind the game
     // Ticks, timers, delays, tweens and input (at frame clock 0 too) show
     // through the display's version: an unchanged stage is not drawn again.
     rt_.runUntil(clock(), opts_.tickCap);
@@ -305,7 +308,7 @@ void Window::draw() {
         SoftwareCanvas& canvas = canvasOf(pw, ph);
         canvas.drawStage(*rt_.stage());
         noteUnshown(canvas);
-        if (!surfacePath_ || !showOnWindowSurface(canvas)) {
+        if (!showOnPresenter(canvas) && (!surfacePath_ || !showOnWindowSurface(canvas))) {
             if (!frame_) frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
             if (!frame_) return;
             SDL_Surface* px = canvas.surface();
@@ -318,7 +321,39 @@ void Window::draw() {
         painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
         SDL_RenderPresent(renderer_);
     }
-    if (draws_++ == 0) rt::log("window: first frame drawn");
+    if (draws_++ == 0) {
+        finishPresents();  // the first frame counts as drawn once it is shown
+        rt::log("window: first frame drawn");
+    }
+}
+
+// The canvas's changed rectangles to the present thread (on X, where its
+// shared memory reaches the server): the game thread copies them into the
+// buffer the server is not reading and goes on. False where there is no
+// present thread for this window.
+bool Window::showOnPresenter(const SoftwareCanvas& canvas) {
+    if (!opts_.presentThread) return false;
+    if (presenter_ && (presenter_->width() != canvas.width() || presenter_->height() != canvas.height())) {
+        presenter_.reset();
+        presenterTried_ = false;
+    }
+    if (!presenter_ && !presenterTried_) {
+        presenterTried_ = true;
+        presenter_ = X11Presenter::make(window_, canvas.width(), canvas.height());
+        showAll_ = true;
+    }
+    if (!presenter_) return false;
+    if (showAll_) {
+        unshown_.assign(1, SDL_Rect{0, 0, canvas.width(), canvas.height()});
+        showAll_ = false;
+    }
+    if (!unshown_.empty()) presenter_->present(canvas.surface()->pixels, canvas.surface()->pitch, unshown_);
+    unshown_.clear();
+    return true;
+}
+
+void Window::finishPresents() {
+    if (presenter_) presenter_->finish();
 }
 
 void Window::noteUnshown(const SoftwareCanvas& canvas) {
@@ -435,6 +470,7 @@ std::shared_ptr<BitmapData> Window::capture(double scale) {
 void Window::advance(double ms) {
     const double until = clock() + std::max(0.0, ms);
     while (!closed_ && clock() < until) pass(until - clock());
+    finishPresents();
     if (closed_) throw script::Stopped(closedWhy());
 }
 
@@ -444,6 +480,7 @@ void Window::frames(int n) {
         if (!std::isfinite(rt_.nextTickAt())) throw Error("the frame clock is 0; no frame can run (use wait)");
         pass();
     }
+    finishPresents();  // what the frames drew is on the display when they return
     if (closed_) throw script::Stopped(closedWhy());
 }
 

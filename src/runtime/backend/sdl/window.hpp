@@ -8,8 +8,10 @@
 // (SDL's software renderer, or GL rasterised on the CPU) the stage is drawn
 // as headless draws it, shapes filled as spans into a software canvas, and
 // the rectangles it changed are copied into the window's surface and only
-// they handed to the display (through one streaming texture where the
-// window's renderer is not SDL's software one). Where
+// they handed to the display: on X from a present thread with two shared-
+// memory buffers (x11_present.hpp), so that the game thread does not wait
+// for the server; else through SDL's window surface, or one streaming
+// texture where the window's renderer is not SDL's software one. Where
 // no GPU device is within reach (Linux) GL is not even loaded to find out.
 #pragma once
 
@@ -23,6 +25,7 @@
 #include "runtime/backend/painter.hpp"
 #include "runtime/backend/script.hpp"
 #include "runtime/backend/sdl/input_map.hpp"
+#include "runtime/backend/sdl/x11_present.hpp"
 
 namespace rt {
 
@@ -41,6 +44,9 @@ struct WindowOptions {
     // renderer itself.
     enum class Drawing { Auto, Canvas, Renderer };
     Drawing drawing = Drawing::Auto;
+    // The canvas path on X: the frames go to the display from a thread of
+    // their own (false: SDL hands them over on the game thread).
+    bool presentThread = true;
 };
 
 class Window : public script::Host {
@@ -102,6 +108,8 @@ private:
     SoftwareCanvas& canvasOf(int w, int h);
     void noteUnshown(const SoftwareCanvas& canvas);
     bool showOnWindowSurface(const SoftwareCanvas& canvas);
+    bool showOnPresenter(const SoftwareCanvas& canvas);
+    void finishPresents();
     std::shared_ptr<BitmapData> captureOnCanvas(double scale);
 
     Runtime& rt_;
@@ -119,6 +127,8 @@ private:
     SDL_Surface* shownSurface_ = nullptr;  // the window surface last shown into
     bool showAll_ = true;                  // the next show copies everything
     std::vector<SDL_Rect> unshown_;        // canvas pixels changed since the last show
+    std::unique_ptr<X11Presenter> presenter_;  // the canvas path on X: the present thread
+    bool presenterTried_ = false;
     InputMapper input_;
     bool videoStarted_ = false;
     bool bareDisplayLogged_ = false;
