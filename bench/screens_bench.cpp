@@ -533,7 +533,7 @@ void BM_EndScreenIdleInWindow(benchmark::State& state) {
         return;
     }
     const double seconds = std::getenv("ORR_BENCH_SMOKE") ? 0.2 : std::getenv("ORR_IDLE_S") ? std::atof(std::getenv("ORR_IDLE_S")) : 20;
-    const double settle = std::getenv("ORR_SETTLE_S") ? std::atof(std::getenv("ORR_SETTLE_S")) : 30;
+    const double settle = std::getenv("ORR_BENCH_SMOKE") ? 0.2 : std::getenv("ORR_SETTLE_S") ? std::atof(std::getenv("ORR_SETTLE_S")) : 30;
     for (auto _ : state) {
         Game g;
         auto scene = g.cafe();
