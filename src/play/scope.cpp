@@ -8,14 +8,7 @@
 
 namespace {
 const char* const kUpdateKey = "scope.update";
-
-// A 25th of the way to `to`; within a thousandth of a unit it is there, so a
-// sway at rest stops moving the picture (the ease alone never arrives).
-double easedToward(double at, double to) {
-    const double next = at - (at - to) / 25;
-    return std::abs(next - to) < 1e-3 ? to : next;
 }
-}  // namespace
 
 scope::scope() : rt::Clip("scope") {
     setClassName("scope");
@@ -67,8 +60,8 @@ void scope::update() {
     if (spin != 0 && needle_) needle_->setRotation(needle_->rotation() + spin);
     if (shakeMax > 0) {
         if (auto m = main()) {
-            m->setY(easedToward(m->y(), shakeY));
-            m->setX(easedToward(m->x(), shakeX));
+            m->setY(m->y() - (m->y() - shakeY) / 25);
+            m->setX(m->x() - (m->x() - shakeX) / 25);
         }
     }
 }
