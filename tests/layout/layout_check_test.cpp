@@ -771,13 +771,7 @@ TEST_F(LayoutCheck, TheArtsOwnWordsFitTheirFields) {
                 const auto it = words.find(d.text->text);
                 if (it == words.end()) continue;
                 drawn.insert(it->first);
-                auto field = rt::make<rt::TextField>();
-                field->setDefaultTextFormat(d.text->format);
-                field->setMultiline(d.text->multiline);
-                field->setWordWrap(d.text->wordWrap);
-                field->setWidth(d.text->width);
-                field->setHeight(d.text->height);
-                field->setAutoSize(d.text->autoSize);
+                auto field = rt::makeTextField(*d.text);
                 const std::string shown = main()->myXML.text("art/line", it->second);
                 field->setText(shown);
                 const rt::Rect ink = inkOf(*field);

@@ -115,6 +115,18 @@ void SymbolLibrary::endLoading() {
     waiter_ = nullptr;
 }
 
+Ptr<TextField> makeTextField(const TextDef& d) {
+    auto tf = rt::make<TextField>();
+    tf->setDefaultTextFormat(d.format);
+    tf->setMultiline(d.multiline);
+    tf->setWordWrap(d.wordWrap);
+    tf->setWidth(d.width);
+    tf->setHeight(d.height);
+    tf->setAutoSize(d.autoSize);
+    tf->setAuthoredText(d.text);
+    return tf;
+}
+
 namespace {
 std::map<std::string, NodeFactory>& classRegistry() {
     static std::map<std::string, NodeFactory> r;
@@ -327,15 +339,7 @@ void Clip::syncChildren(int frame) {
         }
         Ptr<Node> n;
         if (d.text) {
-            auto tf = rt::make<TextField>();
-            tf->setDefaultTextFormat(d.text->format);
-            tf->setMultiline(d.text->multiline);
-            tf->setWordWrap(d.text->wordWrap);
-            tf->setWidth(d.text->width);
-            tf->setHeight(d.text->height);
-            tf->setAutoSize(d.text->autoSize);
-            tf->setAuthoredText(d.text->text);
-            n = tf;
+            n = makeTextField(*d.text);
         } else if (d.shape) {
             auto sh = rt::make<Shape>();
             sh->graphics().share(d.shape);

@@ -31,6 +31,10 @@ struct TextDef {
     AutoSize autoSize = AutoSize::None;
 };
 
+// A text field as the art draws it: the definition's format and box, and its
+// text through the authored-text filter.
+Ptr<TextField> makeTextField(const TextDef& d);
+
 // A transform at a keyframe; missing values are taken from the keyframe
 // before (or the instance's own values).
 struct KeyFrame {
