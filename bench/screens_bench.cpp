@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,13 +68,20 @@ struct Game {
 
     // `workers`: the drawing threads the canvas fills its bands with (1: the
     // game thread alone, as before the bands).
-    explicit Game(int width = 1136, int workers = 0) : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
+    // `saved`: a returning player's start from a saved game, up to the
+    // title at rest; else a first start, up to the end of its intro.
+    explicit Game(int width = 1136, int workers = 0, bool saved = false)
+        : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
         useWorkers(workers);
         globalVar::resetForTests();
         h = std::make_unique<rt::testing::Harness>();
         rt::device::setLanguage("en-GB");
+        if (saved) {
+            std::ifstream from(ORR_STORY_SAVE, std::ios::binary);
+            std::ofstream(h->dataDir() + "/stores.sqlite", std::ios::binary) << from.rdbuf();
+        }
         game::start();
-        h->frames(the_game::kIntroLastFrame + 2);
+        h->frames(saved ? 270 : the_game::kIntroLastFrame + 2);
         rt::setStageCapturer([this](double) {
             canvas.drawStage(*rt::stage());
             return canvas.toBitmap();
@@ -141,7 +149,7 @@ const std::vector<int64_t> kWidths{1136, 1920, 2560};
 // Times the tick and the draw of `frames` frames of a screen: the tick as
 // the benchmark's time, the draw as a counter (ms per frame).
 void tickAndDraw(benchmark::State& state, Game& g) {
-    double drawMs = 0, drawCpu = 0;
+    double drawMs = 0, drawCpu = 0, pixels = 0;
     int64_t n = 0;
     for (auto _ : state) {
         g.h->frames(1);
@@ -151,11 +159,13 @@ void tickAndDraw(benchmark::State& state, Game& g) {
         g.draw();
         drawCpu += cpuMs() - c0;
         drawMs += msSince(t0);
+        pixels += static_cast<double>(g.canvas.painter().stats().damagedPixels);
         ++n;
         state.ResumeTiming();
     }
     state.counters["draw_ms"] = n ? drawMs / static_cast<double>(n) : 0;
     state.counters["draw_cpu_ms"] = n ? drawCpu / static_cast<double>(n) : 0;
+    state.counters["mean_pixels"] = n ? pixels / static_cast<double>(n) : 0;
 }
 
 // A resting screen's frame: the title screen after its intro (its six leaf
@@ -179,6 +189,20 @@ void BM_TitleAtRestFrame(benchmark::State& state) {
     restingFrames(state, g);
 }
 BENCHMARK(BM_TitleAtRestFrame)->ArgNames({"damage", "width", "workers"})->Args({0, 1136, 0})->Args({1, 1136, 0})->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
+// The title as a returning player meets it, from a saved game: the intro
+// over, its six leaf layers drifting every frame.
+void BM_TitleLeavesFrame(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(1)), 0, true);
+    restingFrames(state, g);
+}
+BENCHMARK(BM_TitleLeavesFrame)
+    ->ArgNames({"damage", "width", "workers"})
+    ->Args({0, 1136, 1})
+    ->Args({1, 1136, 1})
+    ->Args({1, 1136, kPoolThreads})
+    ->Iterations(frameCount())
+    ->Unit(benchmark::kMicrosecond);
 
 // Arguments: damage, the canvas's width, its drawing threads (0: as many
 // as the pool has).

@@ -272,6 +272,74 @@ TEST_F(DrawIdentity, AChangeCostsItsOwnRectangles) {
     EXPECT_LE(canvas.painter().stats().damagedPixels, 2 * 48 * 130);
 }
 
+// A layer of small leaves strewn over twice the stage's width, as the
+// title's are: one shape of many small paints.
+Ptr<rt::Shape> leaves(uint32_t seed) {
+    auto s = rt::make<rt::Shape>();
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double x = static_cast<double>(seed % 2400) - 1200;
+        seed = seed * 1103515245u + 12345u;
+        const double y = static_cast<double>(seed % 800) - 400;
+        s->graphics().beginFill(i % 3 == 0 ? 0x6a5a20 : i % 3 == 1 ? 0x4a5a1a : 0x7a4a1a, i % 5 == 0 ? 0.7 : 1);
+        s->graphics().drawEllipse(x, y, 6 + i % 5, 4 + i % 3);
+        s->graphics().endFill();
+    }
+    return s;
+}
+
+// Leaves drifting and turning over the stage, and a scene swaying to its
+// rest by ever smaller moves, drawn as only what changed.
+TEST_F(DrawIdentity, MovingLeavesAndASwayEasingToRestDrawWhatTheFullDrawDraws) {
+    auto near = h.stage()->addChild(leaves(7)), far = h.stage()->addChild(leaves(11));
+    near->setPosition(568, 320);
+    near->setScale(1.5);
+    far->setPosition(300, 300);
+    far->setScale(0.6);
+    std::vector<Step> steps{{"first frame", [] {}}};
+    for (int i = 0; i < 4; ++i)
+        steps.push_back({"the leaves drift and turn", [&] {
+                             near->setPosition(near->x() - 15, near->y() + 1);
+                             near->setRotation(near->rotation() - 0.2);
+                             far->setPosition(far->x() - 4.3, far->y() - 0.2);
+                             far->setRotation(far->rotation() - 0.1);
+                         }});
+    // The list (translucent rows, texts, a mask) eases towards x = 96.
+    for (int i = 0; i < 8; ++i)
+        steps.push_back({"the list eases by a 25th of the way", [&] { list->setX(list->x() - (list->x() - 96) / 25); }});
+    steps.push_back({"and moves by a hair", [&] { ring->setX(ring->x() + 1e-4); }});
+    expectIdentical(steps);
+}
+
+// What moving leaves cost: their own small places, not the stage; a move
+// too small to carry any corner over a pixel costs nothing.
+TEST_F(DrawIdentity, LeavesCostTheirOwnPlacesAndAMoveUnderAPixelNothing) {
+    rt::SoftwareCanvas canvas(1136, 640);
+    h.stage()->removeChildren();
+    h.stage()->addChild(rect(0, 0, 1136, 640, 0x405060));
+    h.stage()->addChild(ring);
+    auto layer = h.stage()->addChild(leaves(7));
+    layer->setPosition(568, 320);
+    layer->setScale(1.5);
+    canvas.drawStage(*h.stage());
+    layer->setPosition(layer->x() - 15, layer->y() + 1);
+    layer->setRotation(-0.2);
+    canvas.drawStage(*h.stage());
+    const int64_t moved = canvas.painter().stats().damagedPixels;
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, 1136 * 640 / 8) << "the leaves' layer drew the stage again";
+    // Ring at 500.3: a thousandth further keeps every corner in its pixel.
+    ring->setX(500.3);
+    canvas.drawStage(*h.stage());
+    ring->setX(500.301);
+    canvas.drawStage(*h.stage());
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 0) << "a move inside the pixels drew";
+    EXPECT_TRUE(canvas.painter().changed().empty());
+    ring->setX(501.3);
+    canvas.drawStage(*h.stage());
+    EXPECT_GT(canvas.painter().stats().damagedPixels, 0) << "a move of a pixel drew nothing";
+}
+
 // A field shown again with the same text (a screen made afresh) takes the
 // raster another field made; a field whose text differs takes its own.
 TEST_F(DrawIdentity, FieldsWithTheSameTextShareOneRaster) {

@@ -118,7 +118,7 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
         region.push_back(area);
     const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
     const uint32_t background = 0xFF000000u | (stage.color & 0xFFFFFFu);
-    if (const int n = bandsFor(region); n > 1) {
+    if (const int n = bandsFor(region); n > 1 || (spans_ && region.size() > 1)) {
         fills_.clear();
         if (!partial && bars) fills_.push_back({out, 0xFF000000u});
         for (const SDL_Rect& d : region) fills_.push_back({d, background});
@@ -232,6 +232,22 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
     }
 }
 
+// What output bounds may touch in whole pixels, inside the clip: two
+// pixels around them (corners are truncated, not rounded, and scaled copies
+// round their rectangles); the whole clip for bounds that are not numbers.
+SDL_Rect Painter::touchedPixels(const Rect& outputBounds, const SDL_Rect& clip) {
+    SDL_Rect b = clip;
+    if (outputBounds.width >= 0 && outputBounds.height >= 0) {
+        constexpr double kFar = 1 << 24;  // far beyond any output; keeps the conversion defined
+        const double x0 = std::clamp(outputBounds.x, -kFar, kFar), y0 = std::clamp(outputBounds.y, -kFar, kFar);
+        const double x1 = std::clamp(outputBounds.right(), -kFar, kFar), y1 = std::clamp(outputBounds.bottom(), -kFar, kFar);
+        b = outerPixels(Rect{x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4});
+    }
+    SDL_Rect out;
+    if (!SDL_IntersectRect(&b, &clip, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
 Painter::Item Painter::item(Item::Kind kind, const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
                             const Rect& outputBounds) {
     Item it;
@@ -240,16 +256,7 @@ Painter::Item Painter::item(Item::Kind kind, const Node& n, const Matrix& m, con
     it.m = m;
     it.c = c;
     it.clip = clip;
-    // Two pixels around the bounds: corners are truncated, not rounded,
-    // and scaled copies round their rectangles.
-    SDL_Rect b = clip;  // not a number: the whole clip
-    if (outputBounds.width >= 0 && outputBounds.height >= 0) {
-        constexpr double kFar = 1 << 24;  // far beyond any output; keeps the conversion defined
-        const double x0 = std::clamp(outputBounds.x, -kFar, kFar), y0 = std::clamp(outputBounds.y, -kFar, kFar);
-        const double x1 = std::clamp(outputBounds.right(), -kFar, kFar), y1 = std::clamp(outputBounds.bottom(), -kFar, kFar);
-        b = outerPixels(Rect{x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4});
-    }
-    if (!SDL_IntersectRect(&b, &clip, &it.bounds)) it.bounds = SDL_Rect{0, 0, 0, 0};
+    it.bounds = touchedPixels(outputBounds, clip);
     return it;
 }
 
@@ -321,7 +328,7 @@ void Painter::drawSpanMesh(const std::vector<int>& ti) {
     auto colorOf = [&](size_t k) { return tv_[k].color; };
     int filled = 0;
     size_t i = 0;
-    while ((i = spans::fillUniform(t, ti, i, corners_.data(), colorOf, filled)) + 3 <= ti.size()) {
+    while ((i = spans::fillUniform(t, ti, i, ti.size(), corners_.data(), colorOf, filled)) + 3 <= ti.size()) {
         if (lock) SDL_UnlockSurface(target_);
         use(nullptr, true, false);
         for (size_t k = i; k < i + 3; ++k) {
@@ -518,6 +525,8 @@ SDL_Rect Painter::blitBounds(const Item& it) {
 
 namespace {
 
+bool sameCorner(SDL_Point a, SDL_Point b) { return a.x == b.x && a.y == b.y; }
+
 bool sameMatrix(const Matrix& a, const Matrix& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
@@ -543,13 +552,21 @@ void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) 
     if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
 }
 
-// The most rectangles a frame is drawn in: beyond it the two whose union
-// grows least are joined.
+// The most rectangles a frame is drawn in when its changes are few:
+// beyond it the two whose union grows least are joined. More changes than
+// that (the leaves of a layer, each moved) are gathered in squares of
+// kCellPixels instead, however many rectangles those make.
 constexpr size_t kMostRects = 12;
+constexpr int kCellPixels = 8;
+// A region of squares taking more than this share of the output, or made
+// of more rectangles than this, is drawn whole (the rectangles are each
+// cleared, masked and handed to the display).
+constexpr double kMostCellShare = 0.6;
+constexpr size_t kMostCellRects = 256;
 
 // Joins rectangles until none overlaps another and there are at most
-// kMostRects.
-void disjoin(std::vector<SDL_Rect>& rs) {
+// `most`.
+void disjoin(std::vector<SDL_Rect>& rs, size_t most = kMostRects) {
     for (bool joined = true; joined;) {
         joined = false;
         for (size_t i = 0; i < rs.size() && !joined; ++i)
@@ -559,7 +576,7 @@ void disjoin(std::vector<SDL_Rect>& rs) {
                     rs.erase(rs.begin() + static_cast<ptrdiff_t>(j));
                     joined = true;
                 }
-        if (!joined && rs.size() > kMostRects) {
+        if (!joined && rs.size() > most) {
             size_t bi = 0, bj = 1;
             int64_t bestGrowth = INT64_MAX;
             for (size_t i = 0; i < rs.size(); ++i)
@@ -576,18 +593,102 @@ void disjoin(std::vector<SDL_Rect>& rs) {
     }
 }
 
+// The squares of kCellPixels the rectangles touch, inside `area`, as
+// disjoint rectangles: each row's runs of squares, a run joined to the one
+// above it when the two span the same columns. All of `area` when the
+// squares take most of it or make too many rectangles.
+std::vector<SDL_Rect> cellRegion(const std::vector<SDL_Rect>& rects, const SDL_Rect& area) {
+    const int cw = (area.w + kCellPixels - 1) / kCellPixels, ch = (area.h + kCellPixels - 1) / kCellPixels;
+    std::vector<char> cells(static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
+    size_t marked = 0;
+    for (const SDL_Rect& r : rects) {
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&r, &area, &in)) continue;
+        const int x0 = (in.x - area.x) / kCellPixels, x1 = (in.x + in.w - 1 - area.x) / kCellPixels;
+        const int y0 = (in.y - area.y) / kCellPixels, y1 = (in.y + in.h - 1 - area.y) / kCellPixels;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                char& c = cells[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(x)];
+                marked += c == 0;
+                c = 1;
+            }
+    }
+    if (static_cast<double>(marked) > kMostCellShare * static_cast<double>(cells.size())) return {area};
+    std::vector<SDL_Rect> out;
+    std::vector<size_t> open, next;  // this row's runs (indices into out) that the next row may extend
+    for (int y = 0; y < ch; ++y) {
+        next.clear();
+        size_t o = 0;
+        for (int x = 0; x < cw;) {
+            if (!cells[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < cw && cells[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(end)]) ++end;
+            const int px = area.x + x * kCellPixels, py = area.y + y * kCellPixels;
+            const SDL_Rect run{px, py, std::min(end * kCellPixels, area.w) - x * kCellPixels,
+                               std::min((y + 1) * kCellPixels, area.h) - y * kCellPixels};
+            while (o < open.size() && out[open[o]].x < run.x) ++o;
+            if (o < open.size() && out[open[o]].x == run.x && out[open[o]].w == run.w) {
+                out[open[o]].h += run.h;
+                next.push_back(open[o]);
+            } else {
+                next.push_back(out.size());
+                out.push_back(run);
+            }
+            x = end;
+        }
+        open.swap(next);
+    }
+    if (out.size() > kMostCellRects) return {area};
+    return out;
+}
+
 }  // namespace
 
+// A mesh's pixels follow from its vertices as the fill snaps them and their
+// colours, so a mesh that moved by less than makes any corner cross a pixel
+// (a sway easing to its rest) draws as before.
 bool Painter::sameDrawing(const Item& was, const Item& is) {
     if (was.kind != is.kind || was.version != is.version || was.content.owner_before(is.content) ||
         is.content.owner_before(was.content) || was.content.expired())
         return false;
-    if (!sameMatrix(was.m, is.m) || !(was.c == is.c) || !SDL_RectEquals(&was.clip, &is.clip) ||
-        !SDL_RectEquals(&was.bounds, &is.bounds))
+    if (!(was.c == is.c) || !SDL_RectEquals(&was.clip, &is.clip)) return false;
+    if (sameMatrix(was.m, is.m)) return SDL_RectEquals(&was.bounds, &is.bounds) && !is.fresh;
+    if (is.kind != Item::Mesh || !spans_) return false;
+    const Graphics* g = is.node->graphicsIfAny();
+    if (!g) return false;
+    for (const MeshVertex& v : g->data().mesh().vertices)
+        if (!sameCorner(spans::snap(outputVertex(v, was.m, was.c, true).position),
+                        spans::snap(outputVertex(v, is.m, is.c, true).position)))
+            return false;
+    return true;
+}
+
+// A mesh whose own parts lie apart (leaves strewn over a layer) and that
+// only moved: the old and the new place of each part, rather than of the
+// whole. False when the mesh changed otherwise or its parts fill most of it.
+bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt) {
+    constexpr size_t kMostParts = 256;
+    if (is.kind != Item::Mesh || was.kind != Item::Mesh || was.version != is.version ||
+        was.content.owner_before(is.content) || is.content.owner_before(was.content) || was.content.expired() ||
+        !(was.c == is.c) || !SDL_RectEquals(&was.clip, &is.clip))
         return false;
-    // The same field at the same place may still be rasterised afresh (its
-    // scale settled after a tween): that draws other pixels.
-    return !is.fresh;
+    const Graphics* g = is.node->graphicsIfAny();
+    if (!g) return false;
+    const Mesh& mesh = g->data().mesh();
+    if (mesh.parts.size() < 2 || mesh.parts.size() > kMostParts) return false;
+    oldAt.clear();
+    newAt.clear();
+    int64_t total = 0;
+    for (const MeshPart& p : mesh.parts) {
+        const SDL_Rect o = touchedPixels(was.m.apply(p.bounds), was.clip), n = touchedPixels(is.m.apply(p.bounds), is.clip);
+        if (o.w > 0) oldAt.push_back(o);
+        if (n.w > 0) newAt.push_back(n);
+        total += area(o) + area(n);
+    }
+    return total < area(was.bounds) / 2 + area(is.bounds) / 2;
 }
 
 // What changed since the previous frame as a few disjoint rectangles: the
@@ -640,6 +741,7 @@ std::vector<SDL_Rect> Painter::damageSince() {
     }
     std::vector<size_t> wasAt(items_.size(), SIZE_MAX);  // unchanged items: their index before
     std::vector<size_t> covers;                          // unchanged items that paint opaque rectangles
+    std::vector<SDL_Rect> partsWere, partsAre;
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& is = items_[i];
         const size_t j = pair[i];
@@ -658,6 +760,11 @@ std::vector<SDL_Rect> Painter::damageSince() {
             }
             it.coverKnown = true;
             if (it.cover.w > 0) covers.push_back(i);
+            continue;
+        }
+        if (kept[i] && movedParts(previous_[j], is, partsWere, partsAre)) {
+            for (const SDL_Rect& r : partsWere) sources.push_back({r, true, j});
+            for (const SDL_Rect& r : partsAre) sources.push_back({r, false, i});
             continue;
         }
         sources.push_back({previous_[j].bounds, true, j});
@@ -680,7 +787,11 @@ std::vector<SDL_Rect> Painter::damageSince() {
         }
         rects.insert(rects.end(), pieces.begin(), pieces.end());
     }
-    disjoin(rects);
+    const bool many = rects.size() > kMostRects;
+    if (many)
+        rects = cellRegion(rects, drawn_.area);
+    else
+        disjoin(rects);
     if (rects.size() == 1 && SDL_RectEquals(&rects[0], &drawn_.area)) return rects;  // all of it
     std::vector<SDL_Rect> blits;  // where each text's and bitmap's copies land
     for (const Item& it : items_)
@@ -695,7 +806,7 @@ std::vector<SDL_Rect> Painter::damageSince() {
                     widened = true;
                 }
         }
-        if (widened) disjoin(rects);
+        if (widened) disjoin(rects, many ? SIZE_MAX : kMostRects);
     }
     return rects;
 }
@@ -722,11 +833,7 @@ Rect Painter::textBounds(const TextField& t, const Matrix& m) {
     return m.apply(Rect{x0, y0, x1 - x0, y1 - y0});
 }
 
-Rect Painter::meshBounds(const Mesh& mesh, const Matrix& m) {
-    BoundsBuilder bb;
-    for (const MeshVertex& v : mesh.vertices) bb.add(v.x, v.y);
-    return m.apply(bb.rect());
-}
+Rect Painter::meshBounds(const Mesh& mesh, const Matrix& m) { return m.apply(mesh.bounds); }
 
 // The largest opaque rectangle of one colour among a mesh's quads on an
 // unrotated node, as the pixels the span fill paints (its corners snapped

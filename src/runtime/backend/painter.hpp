@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/backend/span_fill.hpp"
 #include "runtime/backend/stage_view.hpp"
 #include "runtime/display/bitmap.hpp"
 #include "runtime/display/graphics.hpp"
@@ -116,9 +117,12 @@ private:
     void renderInBands(const std::vector<SDL_Rect>& region, int bands);
     int phasesOf(const std::vector<SDL_Rect>& region);
     void splitRows(const std::vector<SDL_Rect>& region, int bands);
+    bool touchesRegion(const SDL_Rect& r) const;
     void fillBand(int band, int phase);
     std::vector<SDL_Rect> damageSince();
     bool sameDrawing(const Item& was, const Item& is);
+    bool movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt);
+    static SDL_Rect touchedPixels(const Rect& outputBounds, const SDL_Rect& clip);
     static Rect textBounds(const TextField& t, const Matrix& m);
     template <class Fn>
     static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
@@ -164,12 +168,14 @@ private:
     };
     struct BandMesh {
         const std::vector<int>* indices;
-        size_t first;  // into bandCorners_ and bandColors_
+        size_t first;               // into bandCorners_ and bandColors_
+        size_t firstPart, endPart;  // into bandParts_: the index ranges that reach the region
     };
     std::vector<Fill> fills_;
     std::vector<int> phase_;          // per item; -1: not drawn
     std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
     std::vector<BandMesh> bandMeshes_;
+    std::vector<std::pair<size_t, size_t>> bandParts_;
     std::vector<SDL_Point> bandCorners_;
     std::vector<SDL_Color> bandColors_;
     std::vector<size_t> byPhase_, phaseStart_, cursor_;
@@ -177,6 +183,8 @@ private:
     std::vector<int64_t> rowWeight_;
     std::vector<int> bandRows_;        // band k: rows bandRows_[k] .. bandRows_[k + 1]
     const std::vector<SDL_Rect>* bandRegion_ = nullptr;
+    SDL_Rect bandBounds_{};   // around the region
+    spans::Mask bandMask_;    // the region, when it is more than one rectangle
     std::vector<Item> items_, previous_;  // this frame's, the last drawStage's
     Drawn drawn_;
     std::vector<SDL_Rect> changed_;

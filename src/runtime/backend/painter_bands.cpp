@@ -20,9 +20,11 @@ namespace rt {
 
 namespace {
 
-// The least change a band is worth (handing it to a thread costs a few
-// microseconds): a smaller one is drawn on the calling thread alone.
-constexpr int64_t kPixelsPerBand = 16384;
+// The least change a band is worth: waking the pool's threads for each
+// phase costs them more in all than a smaller change saves the calling
+// thread (a resting screen's small changes every frame would take twice
+// the CPU), so a smaller one is drawn on the calling thread alone.
+constexpr int64_t kPixelsPerBand = 65536;
 // Overlaps between items are told by squares of this many pixels (an item
 // counts as drawn over every square its bounds touch).
 constexpr int kCell = 32;
@@ -48,6 +50,7 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
     phase_.assign(items_.size(), -1);
     bandMesh_.assign(items_.size(), -1);
     bandMeshes_.clear();
+    bandParts_.clear();
     bandCorners_.clear();
     bandColors_.clear();
     int phases = 1;  // phase 0 clears the region, whether or not a shape is filled in it
@@ -60,27 +63,40 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
         int kind = 1;  // drawn here
         if (it.kind == Item::Mesh) {
             const Mesh& mesh = it.node->graphicsIfAny()->data().mesh();
-            const size_t first = bandCorners_.size();
-            const bool plain = it.c.identity();
-            for (const MeshVertex& v : mesh.vertices) {
-                const SDL_Vertex o = outputVertex(v, it.m, it.c, plain);
-                bandCorners_.push_back(spans::snap(o.position));
-                bandColors_.push_back(o.color);
-            }
             const auto& ti = mesh.indices;
+            const size_t first = bandCorners_.size(), firstPart = bandParts_.size();
+            bandCorners_.resize(first + mesh.vertices.size());
+            bandColors_.resize(first + mesh.vertices.size());
+            const bool plain = it.c.identity();
             bool uniform = true;
-            for (size_t k = 0; uniform && k + 3 <= ti.size(); k += 3) {
-                const SDL_Color a = bandColors_[first + static_cast<size_t>(ti[k])];
-                uniform = spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 1])]) &&
-                          spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 2])]);
+            // Only the parts that reach the region: their corners, their colours.
+            auto take = [&](size_t from, size_t to, size_t v0, size_t v1) {
+                for (size_t v = v0; v < v1; ++v) {
+                    const SDL_Vertex o = outputVertex(mesh.vertices[v], it.m, it.c, plain);
+                    bandCorners_[first + v] = spans::snap(o.position);
+                    bandColors_[first + v] = o.color;
+                }
+                for (size_t k = from; uniform && k + 3 <= to; k += 3) {
+                    const SDL_Color a = bandColors_[first + static_cast<size_t>(ti[k])];
+                    uniform = spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 1])]) &&
+                              spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 2])]);
+                }
+                bandParts_.push_back({from, to});
+            };
+            if (mesh.parts.empty()) take(0, ti.size(), 0, mesh.vertices.size());
+            for (const MeshPart& part : mesh.parts) {
+                if (!uniform) break;
+                const SDL_Rect at = touchedPixels(it.m.apply(part.bounds), it.clip);
+                if (at.w > 0 && touchesRegion(at)) take(part.first, part.end, part.firstVertex, part.endVertex);
             }
             if (uniform) {
                 kind = 0;
                 bandMesh_[i] = static_cast<int>(bandMeshes_.size());
-                bandMeshes_.push_back({&ti, first});
+                bandMeshes_.push_back({&ti, first, firstPart, bandParts_.size()});
             } else {
                 bandCorners_.resize(first);
                 bandColors_.resize(first);
+                bandParts_.resize(firstPart);
             }
         }
         const int x0 = it.bounds.x / kCell, x1 = (it.bounds.x + it.bounds.w - 1) / kCell;
@@ -103,6 +119,12 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
     for (size_t i = 0; i < phase_.size(); ++i)
         if (phase_[i] >= 0) byPhase_[cursor_[static_cast<size_t>(phase_[i])]++] = i;
     return phases;
+}
+
+// Whether a rectangle of output pixels meets the region being drawn.
+bool Painter::touchesRegion(const SDL_Rect& r) const {
+    if (bandRegion_->size() > 1) return bandMask_.touches(r.x, r.x + r.w, r.y, r.y + r.h);
+    return SDL_HasIntersection(&r, &bandRegion_->front());
 }
 
 // Bands of about equal change, together taking every row of the fills.
@@ -134,9 +156,12 @@ void Painter::splitRows(const std::vector<SDL_Rect>& region, int bands) {
 void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     flush();
     SDL_RenderFlush(r_);
+    bandRegion_ = &region;
+    bandBounds_ = region.front();
+    for (const SDL_Rect& r : region) SDL_UnionRect(&bandBounds_, &r, &bandBounds_);
+    if (region.size() > 1) bandMask_.build(region);
     const int phases = phasesOf(region);
     splitRows(region, bands);
-    bandRegion_ = &region;
     const bool lock = SDL_MUSTLOCK(target_);
     int phase = 0;
     auto job = [&](int band) { fillBand(band, phase); };
@@ -155,7 +180,10 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
         if (lock) SDL_UnlockSurface(target_);
         for (size_t k = from; k < to; ++k) {
             const Item& it = items_[byPhase_[k]];
-            const auto tris = static_cast<int>(bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])].indices->size() / 3);
+            const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
+            int tris = 0;
+            for (size_t q = bm.firstPart; q < bm.endPart; ++q)
+                tris += static_cast<int>((bandParts_[q].second - bandParts_[q].first) / 3);
             for (const SDL_Rect& r : region)
                 if (SDL_HasIntersection(&it.bounds, &r) && SDL_HasIntersection(&it.clip, &r)) stats_.triangles += tris;
         }
@@ -184,15 +212,16 @@ void Painter::fillBand(int band, int phase) {
         const Item& it = items_[byPhase_[k]];
         const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
         auto colorOf = [&](size_t v) { return bandColors_[bm.first + v]; };
-        for (const SDL_Rect& d : *bandRegion_) {
-            SDL_Rect in, clip;
-            if (!SDL_IntersectRect(&d, &rows, &in) || !SDL_HasIntersection(&it.bounds, &in) ||
-                !SDL_IntersectRect(&it.clip, &in, &clip))
-                continue;
-            int filled = 0;
-            spans::fillUniform(spans::Target{pixels, stride, clip}, *bm.indices, 0, bandCorners_.data() + bm.first, colorOf,
-                               filled);
-        }
+        // Every rectangle of the region at once: clipped to around them, masked to them.
+        SDL_Rect in, clip;
+        if (!SDL_IntersectRect(&bandBounds_, &rows, &in) || !SDL_HasIntersection(&it.bounds, &in) ||
+            !SDL_IntersectRect(&it.clip, &in, &clip))
+            continue;
+        const spans::Target t{pixels, stride, clip, bandRegion_->size() > 1 ? &bandMask_ : nullptr};
+        int filled = 0;
+        for (size_t q = bm.firstPart; q < bm.endPart; ++q)
+            spans::fillUniform(t, *bm.indices, bandParts_[q].first, bandParts_[q].second, bandCorners_.data() + bm.first,
+                               colorOf, filled);
     }
 }
 

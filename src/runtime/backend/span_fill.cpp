@@ -106,6 +106,7 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
     const int x0 = std::max(minX, t.clip.x), x1 = std::min(maxX, t.clip.x + t.clip.w);
     const int y0 = std::max(minY, t.clip.y), y1 = std::min(maxY, t.clip.y + t.clip.h);
     if (x0 >= x1 || y0 >= y1) return;
+    if (t.mask && !t.mask->touches(x0, x1, y0, y1)) return;
 
     struct Edge {
         int64_t f, r;          // floor(m / d) and its remainder, m = w - threshold
@@ -141,6 +142,26 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
     };
     const int64_t last = x1 - x0 - 1;
     uint32_t* row = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
+    // The mask's slab of the current row (none past its last).
+    const Mask* mask = t.mask;
+    size_t slab = 0;
+    if (mask) {
+        if (mask->rows.size() < 2) return;
+        slab = static_cast<size_t>(std::upper_bound(mask->rows.begin(), mask->rows.end(), y0) - mask->rows.begin());
+    }
+    auto masked = [&](int y, uint32_t* at, int64_t lo, int64_t hi) {
+        while (slab < mask->rows.size() && y >= mask->rows[slab]) ++slab;
+        if (slab == 0 || slab == mask->rows.size()) return;  // above or below every run
+        const SDL_Point* first = mask->runs.data() + mask->firstRun[slab - 1];
+        const SDL_Point* end = mask->runs.data() + mask->firstRun[slab];
+        const int a = x0 + static_cast<int>(lo), b = x0 + static_cast<int>(hi) + 1;
+        // The first run ending after the span's start, then every run it reaches.
+        for (const SDL_Point* r = std::upper_bound(first, end, a, [](int v, const SDL_Point& q) { return v < q.y; });
+             r != end && r->x < b; ++r) {
+            const int from = std::max(a, r->x), to = std::min(b, r->y);
+            if (from < to) span(at + (from - x0), to - from, ink);
+        }
+    };
     for (int y = y0; y < y1; ++y, row += t.stride) {
         int64_t lo = 0, hi = last;
         for (int i = 0; i < nStarts; ++i) {
@@ -151,11 +172,57 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
             hi = std::min(hi, ends[i].f);
             step(ends[i]);
         }
-        if (lo <= hi) span(row + lo, static_cast<int>(hi - lo + 1), ink);
+        if (lo > hi) continue;
+        if (mask)
+            masked(y, row, lo, hi);
+        else
+            span(row + lo, static_cast<int>(hi - lo + 1), ink);
     }
 }
 
 }  // namespace
+
+void Mask::build(const std::vector<SDL_Rect>& rects) {
+    rows.clear();
+    firstRun.clear();
+    runs.clear();
+    for (const SDL_Rect& r : rects)
+        if (r.w > 0 && r.h > 0) {
+            rows.push_back(r.y);
+            rows.push_back(r.y + r.h);
+        }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<SDL_Point> here;
+    for (size_t k = 0; k + 1 < rows.size(); ++k) {
+        firstRun.push_back(runs.size());
+        here.clear();
+        for (const SDL_Rect& r : rects)
+            if (r.w > 0 && r.y <= rows[k] && r.y + r.h >= rows[k + 1]) here.push_back(SDL_Point{r.x, r.x + r.w});
+        std::sort(here.begin(), here.end(), [](const SDL_Point& a, const SDL_Point& b) { return a.x < b.x; });
+        for (const SDL_Point& p : here)
+            if (!runs.empty() && runs.size() > firstRun.back() && runs.back().y >= p.x)
+                runs.back().y = std::max(runs.back().y, p.y);
+            else
+                runs.push_back(p);
+    }
+    firstRun.push_back(runs.size());
+}
+
+bool Mask::touches(int x0, int x1, int y0, int y1) const {
+    if (rows.size() < 2) return false;
+    // The slabs from the one holding row y0 to the last starting above y1.
+    size_t k = static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), y0) - rows.begin());
+    k = k > 0 ? k - 1 : 0;
+    for (; k + 1 < rows.size() && rows[k] < y1; ++k) {
+        if (rows[k + 1] <= y0) continue;
+        const SDL_Point* first = runs.data() + firstRun[k];
+        const SDL_Point* end = runs.data() + firstRun[k + 1];
+        const SDL_Point* r = std::upper_bound(first, end, x0, [](int v, const SDL_Point& q) { return v < q.y; });
+        if (r != end && r->x < x1) return true;
+    }
+    return false;
+}
 
 SDL_Point snap(SDL_FPoint p) {
     // Far beyond any output; keeps the conversion defined.

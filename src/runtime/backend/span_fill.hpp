@@ -15,10 +15,22 @@
 
 namespace rt::spans {
 
+// Where fills may go inside their clip: a set of disjoint rectangles, kept
+// as slabs of rows, each with its runs of columns in order.
+struct Mask {
+    std::vector<int> rows;         // slab k: rows rows[k] .. rows[k + 1] - 1
+    std::vector<size_t> firstRun;  // slab k's runs: runs[firstRun[k]] .. runs[firstRun[k + 1]] - 1
+    std::vector<SDL_Point> runs;   // x: the first column, y: one past the last
+    void build(const std::vector<SDL_Rect>& rects);
+    // Whether any of its pixels lies in columns [x0, x1) of rows [y0, y1).
+    bool touches(int x0, int x1, int y0, int y1) const;
+};
+
 struct Target {
     uint32_t* pixels = nullptr;  // the first row
     int stride = 0;              // pixels from one row to the next
     SDL_Rect clip{};             // inside the surface
+    const Mask* mask = nullptr;  // if set, only its pixels inside the clip
 };
 
 // The pixel corner SDL's software renderer makes of a vertex.
@@ -32,19 +44,19 @@ void fillQuad(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Point 
 
 inline bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-// The triangles of `ti` from the one at `i` on filled as spans while each
-// is of one colour, a quad (a b c)(a c d) of one colour (a fill's slab, a
-// stroke's segment) in one pass; where it stopped (a triangle of mixed
-// colours, or the end). `filled` counts the triangles.
+// The triangles of `ti` from the one at `i` on, up to index `end`, filled
+// as spans while each is of one colour, a quad (a b c)(a c d) of one colour
+// (a fill's slab, a stroke's segment) in one pass; where it stopped (a
+// triangle of mixed colours, or the end). `filled` counts the triangles.
 template <class ColorOf>
-size_t fillUniform(const Target& t, const std::vector<int>& ti, size_t i, const SDL_Point* corners, ColorOf colorOf,
-                   int& filled) {
+size_t fillUniform(const Target& t, const std::vector<int>& ti, size_t i, size_t end, const SDL_Point* corners,
+                   ColorOf colorOf, int& filled) {
     auto at = [&](size_t k) { return static_cast<size_t>(ti[k]); };
-    while (i + 3 <= ti.size()) {
+    while (i + 3 <= end) {
         const size_t a = at(i), b = at(i + 1), c = at(i + 2);
         const SDL_Color col = colorOf(a);
         if (!sameColor(col, colorOf(b)) || !sameColor(col, colorOf(c))) return i;
-        if (i + 6 <= ti.size() && at(i + 3) == a && at(i + 4) == c && sameColor(col, colorOf(at(i + 5)))) {
+        if (i + 6 <= end && at(i + 3) == a && at(i + 4) == c && sameColor(col, colorOf(at(i + 5)))) {
             fillQuad(t, corners[a], corners[b], corners[c], corners[at(i + 5)], col);
             filled += 2;
             i += 6;

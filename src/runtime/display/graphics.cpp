@@ -211,11 +211,26 @@ const Mesh& GraphicsData::mesh() const {
         auto m = std::make_shared<Mesh>();
         for (const auto& it : items) {
             if (it.alpha <= 0) continue;  // invisible (hit-only) paint
+            const size_t firstVertex = m->vertices.size(), firstIndex = m->indices.size();
             if (it.stroke)
                 geom::tessellateStroke(it.contours, it.width, it.color, it.alpha, *m);
             else
                 geom::tessellateFill(it.contours, it.color, it.alpha, *m);
+            if (m->indices.size() == firstIndex) continue;
+            MeshPart part{firstIndex, m->indices.size(), m->vertices.size(), 0, {}};
+            for (size_t k = firstIndex; k < m->indices.size(); ++k) {
+                const auto v = static_cast<size_t>(m->indices[k]);
+                part.firstVertex = std::min(part.firstVertex, v);
+                part.endVertex = std::max(part.endVertex, v + 1);
+            }
+            BoundsBuilder bb;
+            for (size_t v = part.firstVertex; v < part.endVertex; ++v) bb.add(m->vertices[v].x, m->vertices[v].y);
+            part.bounds = bb.rect();
+            m->parts.push_back(part);
         }
+        BoundsBuilder all;
+        for (const MeshVertex& v : m->vertices) all.add(v.x, v.y);
+        m->bounds = all.rect();
         mesh_ = std::move(m);
     }
     return *mesh_;

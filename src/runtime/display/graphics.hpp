@@ -30,10 +30,22 @@ struct MeshVertex {
     uint8_t r, g, b, a;
 };
 
-// Triangles in the node's own coordinates, with per-vertex colour.
+// The triangles one paint item became: indices [first, end) of its mesh,
+// the vertices they use (all within [firstVertex, endVertex)) and their
+// bounds in the node's own coordinates.
+struct MeshPart {
+    size_t first = 0, end = 0;
+    size_t firstVertex = 0, endVertex = 0;
+    Rect bounds;
+};
+
+// Triangles in the node's own coordinates, with per-vertex colour, and the
+// part each paint item made of them, in order.
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<int> indices;
+    std::vector<MeshPart> parts;
+    Rect bounds;  // of every vertex
 };
 
 // The immutable-once-shared drawing data; the mesh is built on first use.
