@@ -140,14 +140,19 @@ struct DrawIdentity : ::testing::Test {
     // by the pool's threads (as many as it has, two, three, eight), by one
     // drawing the whole stage in eight bands, and by a reference canvas
     // that rasterises and draws the whole stage every frame on this
-    // thread alone; the pixels agree.
-    void expectIdentical(const std::vector<Step>& steps) {
+    // thread alone; the pixels agree. `bySdl`: the reference copies every
+    // text and bitmap through SDL, so the painter's own one-to-one copies
+    // are checked against SDL's too (at whole-pixel places: at fractional
+    // ones SDL's cut of a copy's corners and texture coordinates to whole
+    // pixels can scale it by a pixel, where the painter copies it as it is).
+    void expectIdentical(const std::vector<Step>& steps, bool bySdl = true) {
         for (const auto& [w, hh] : {std::pair{1136, 640}, std::pair{1920, 1200}, std::pair{2560, 1440}}) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(hh));
             rt::SoftwareCanvas reference(w, hh);
             reference.painter().setTextCulling(false);
             reference.painter().setDamageOnly(false);
             reference.painter().setBands(1);
+            reference.painter().setOwnCopies(!bySdl);
             struct Saving {
                 const char* what;
                 std::unique_ptr<rt::SoftwareCanvas> canvas;
@@ -308,7 +313,7 @@ TEST_F(DrawIdentity, MovingLeavesAndASwayEasingToRestDrawWhatTheFullDrawDraws) {
     for (int i = 0; i < 8; ++i)
         steps.push_back({"the list eases by a 25th of the way", [&] { list->setX(list->x() - (list->x() - 96) / 25); }});
     steps.push_back({"and moves by a hair", [&] { ring->setX(ring->x() + 1e-4); }});
-    expectIdentical(steps);
+    expectIdentical(steps, false);
 }
 
 // What moving leaves cost: their own small places, not the stage; a move

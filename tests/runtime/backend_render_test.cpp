@@ -213,7 +213,7 @@ TEST_F(Render, ConsecutiveShapesShareOneCallAndTextIsCached) {
     t->setTextFormat(rt::TextFormat{"_sans", 20, 0xFFFFFF});
     h.stage()->addChild(t);
     draw();
-    EXPECT_EQ(canvas.painter().stats().calls, 2);  // the shapes, then the text
+    EXPECT_EQ(canvas.painter().stats().calls, 1);  // the shapes and the text's one-to-one copy, in one run
     EXPECT_EQ(canvas.painter().stats().textRasters, 1);
     draw();
     EXPECT_EQ(canvas.painter().stats().textRasters, 0);

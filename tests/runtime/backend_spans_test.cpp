@@ -157,6 +157,61 @@ TEST(Spans, BlendAsSdlsBlendedFill) {
     EXPECT_EQ(bad, 0);
 }
 
+// A one-to-one copy blends as SDL's software renderer copies a texture
+// drawn as a quad at the same place (its corners cut to whole pixels):
+// translucent pixels over every ground, alone and modulated by a colour,
+// clipped or not, with the copy masked to rectangles or not.
+TEST(Spans, CopiesBlendAsSdlsTextureCopies) {
+    Surface sf;
+    std::mt19937 rng(11);
+    constexpr int TW = 37, TH = 21;
+    int bad = 0;
+    for (int trial = 0; trial < 48; ++trial) {
+        auto* dp = static_cast<uint32_t*>(sf.s->pixels);
+        std::vector<uint32_t> ground(Surface::W * Surface::H);
+        for (uint32_t& g : ground) g = trial % 2 ? static_cast<uint32_t>(rng()) : static_cast<uint32_t>(rng()) | 0xFF000000u;
+        std::copy(ground.begin(), ground.end(), dp);
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, TW, TH, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* sp = static_cast<uint32_t*>(src->pixels);
+        for (int i = 0; i < TW * TH; ++i) {
+            const uint32_t a = rng() % 4 == 0 ? 255 : rng() % 4 == 0 ? 0 : rng() & 255;
+            sp[i] = a << 24 | (static_cast<uint32_t>(rng()) & 0xFFFFFF);
+        }
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(sf.r, src);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        const bool tinted = trial % 3 == 0, faded = trial % 4 == 1;
+        const SDL_Color col{static_cast<uint8_t>(tinted ? rng() : 255), static_cast<uint8_t>(tinted ? rng() : 255),
+                            static_cast<uint8_t>(tinted ? rng() : 255), static_cast<uint8_t>(faded ? rng() : 255)};
+        const float x = 5 + static_cast<float>(trial % 7) * 0.37f, y = 9 + static_cast<float>(trial % 5) * 0.61f;
+        const SDL_Vertex v[4] = {{{x, y}, col, {0, 0}}, {{x + TW, y}, col, {1, 0}}, {{x + TW, y + TH}, col, {1, 1}},
+                                 {{x, y + TH}, col, {0, 1}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        const SDL_Rect clip = trial % 3 == 2 ? SDL_Rect{12, 14, 10, 9} : SDL_Rect{0, 0, Surface::W, Surface::H};
+        SDL_RenderSetClipRect(sf.r, &clip);
+        SDL_RenderGeometry(sf.r, tex, v, 4, idx, 6);
+        SDL_RenderFlush(sf.r);
+        // The same copy into the ground, masked (every other trial) to two
+        // rectangles, which the SDL copy is then compared in only.
+        std::vector<uint32_t> mine = ground;
+        const std::vector<SDL_Rect> parts{{0, 0, 20, 16}, {24, 12, 40, 30}};
+        rt::spans::Mask mask;
+        mask.build(parts);
+        const bool masked = trial % 2 == 1;
+        rt::spans::copy(rt::spans::Target{mine.data(), Surface::W, clip, masked ? &mask : nullptr},
+                        rt::spans::Copy{sp, src->pitch, {static_cast<int>(x), static_cast<int>(y)}, TW, TH, col});
+        for (int yy = 0; yy < Surface::H; ++yy)
+            for (int xx = 0; xx < Surface::W; ++xx) {
+                const SDL_Point p{xx, yy};
+                const bool inMask = std::any_of(parts.begin(), parts.end(), [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); });
+                const uint32_t want = !masked || inMask ? sf.at(xx, yy) : ground[static_cast<size_t>(yy * Surface::W + xx)];
+                bad += mine[static_cast<size_t>(yy * Surface::W + xx)] != want;
+            }
+        SDL_DestroyTexture(tex);
+        SDL_FreeSurface(src);
+    }
+    EXPECT_EQ(bad, 0);
+}
+
 // Spans only where the pixels are the renderer's one to one: an ARGB8888
 // surface, no scale, the whole surface as viewport, no texture as target.
 TEST(Spans, OnlyWhereTheRendererDrawsOneToOneIntoTheSurface) {

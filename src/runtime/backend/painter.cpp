@@ -38,14 +38,18 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 // A field's glyphs in a texture, shared by every field that rasterises to
 // the same pixels (Fonts::rasterKey).
+// On a target of its own the painter also keeps the raster's pixels, which
+// it copies itself where a line lands pixel for pixel.
 struct Painter::TextTexture {
     SDL_Texture* tex = nullptr;
+    SDL_Surface* pixels = nullptr;  // ARGB8888, or none
     int w = 0, h = 0;
     std::vector<TextRaster::Line> lines;
     double unitsPerPixel = 1;
-    size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+    size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * (pixels ? 8 : 4); }
     ~TextTexture() {
         if (tex) SDL_DestroyTexture(tex);
+        if (pixels) SDL_FreeSurface(pixels);
     }
 };
 
@@ -82,6 +86,8 @@ Painter::Painter(SDL_Renderer* r, SDL_Surface* target) : r_(r) {
 
 // Spans go straight to the surface's pixels: only while the renderer draws
 // into it one to one.
+bool Painter::ownCopies() const { return ownCopies_ && spans_; }
+
 bool Painter::spanFill() const {
     if (!spanFill_ || !target_ || SDL_GetRenderTarget(r_)) return false;
     SDL_Rect vp;
@@ -448,36 +454,100 @@ void Painter::drawSoftwareMesh(const std::vector<int>& ti, bool axisAligned) {
     }
 }
 
+// Pixels that land one to one on the output: unturned, and one of their
+// pixels (`unitsPerPixel` of the node's units) one output pixel.
+bool Painter::oneToOne(const Matrix& m, double unitsPerPixel) {
+    return m.b == 0 && m.c == 0 && std::fabs(m.a * unitsPerPixel - 1) < 1e-9 && std::fabs(m.d * unitsPerPixel - 1) < 1e-9;
+}
+
+namespace {
+// Where a copy's top left corner lands: as SDL places a copy, each
+// coordinate cut to a whole pixel.
+SDL_Point copyCorner(const Matrix& m, double x, double y) {
+    const Point p = m.apply(x, y);
+    return SDL_Point{static_cast<int>(static_cast<float>(p.x)), static_cast<int>(static_cast<float>(p.y))};
+}
+}  // namespace
+
+// The copies a text or a bitmap is drawn with when it lands one to one
+// (a text's raster made first if it is due), appended to `out`; false
+// when it does not land so (SDL draws it, scaled or turned).
+bool Painter::oneToOneCopies(const Node& n, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out) {
+    if (!ownCopies()) return false;
+    if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
+        const auto& d = b->bitmapData();
+        if (!d || d->width() <= 0 || d->height() <= 0 || !oneToOne(m, 1)) return false;
+        out.push_back(spans::Copy{d->pixels().data(), d->width() * 4, copyCorner(m, 0, 0), d->width(), d->height(), bitmapColor(c)});
+        return true;
+    }
+    auto* t = dynamic_cast<const TextField*>(&n);
+    if (!t || t->text().empty()) return false;
+    TextEntry* e = textFor(*t);
+    if (!e || !e->raster || !e->raster->pixels || !oneToOne(m, e->raster->unitsPerPixel)) return false;
+    const TextTexture& r = *e->raster;
+    const SDL_Color col = textColor(*t, c);
+    forEachLine(*t, r, [&](const TextRaster::Line& l, const Rect& at) {
+        out.push_back(spans::Copy{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.pixels->pixels) +
+                                                                   static_cast<ptrdiff_t>(l.y) * r.pixels->pitch),
+                                  r.pixels->pitch, copyCorner(m, at.x, at.y), l.w, l.h, col});
+    });
+    return true;
+}
+
+// The copies straight into the target, inside the clip, after whatever
+// SDL has queued.
+void Painter::drawCopies(const std::vector<spans::Copy>& copies) {
+    flush();
+    SDL_RenderFlush(r_);
+    SDL_Rect clip{0, 0, target_->w, target_->h};
+    if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &clip, &clip)) return;
+    const bool lock = SDL_MUSTLOCK(target_);
+    if (lock && SDL_LockSurface(target_) != 0) return;
+    const spans::Target t{static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clip};
+    for (const spans::Copy& c : copies) spans::copy(t, c);
+    if (lock) SDL_UnlockSurface(target_);
+    ++stats_.calls;
+    spanRun_ = true;
+}
+
+// Textures take the multipliers only.
+SDL_Color Painter::bitmapColor(const ColorTransform& c) {
+    return SDL_Color{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
+}
+
+// The glyphs are drawn in the field's colour and only darkened or faded by
+// the vertex colour (the fast path of software blits). A transform that
+// lightens needs white glyphs tinted by the exact colour: one colour per
+// field, so the whole transform applies exactly.
+SDL_Color Painter::textColor(const TextField& t, const ColorTransform& c) {
+    const uint32_t rgb = t.format().color;
+    if (lightensText(c))
+        return SDL_Color{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
+                         clamp8((rgb & 0xFF) * c.bm + c.bo), clamp8(255 * c.am + c.ao)};
+    return bitmapColor(c);
+}
+
 void Painter::drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c) {
     const auto& d = b.bitmapData();
     if (!d || d->width() <= 0 || d->height() <= 0) return;
+    copies_.clear();
+    if (oneToOneCopies(b, m, c, copies_)) return drawCopies(copies_);
     SDL_Texture* tex = textureFor(d);
     if (!tex) return;
-    // Textures take the multipliers only.
-    const SDL_Color col{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
     quad(tex, b.smoothing, m, Rect{0, 0, static_cast<double>(d->width()), static_cast<double>(d->height())}, 0, 0, 1,
-         1, col);
+         1, bitmapColor(c));
 }
 
 void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform& c) {
     if (t.text().empty()) return;
     const double ppu = pixelScale(m);
     if (!(ppu > 0)) return;
-    // The glyphs are drawn in the field's colour and only darkened or faded
-    // by the vertex colour (the fast path of software blits). A transform
-    // that lightens needs white glyphs tinted by the exact colour: one
-    // colour per field, so the whole transform applies exactly.
-    const uint32_t rgb = t.format().color;
-    const bool lightens = lightensText(c);
-    SDL_Color col;
-    if (lightens)
-        col = SDL_Color{clamp8(((rgb >> 16) & 0xFF) * c.rm + c.ro), clamp8(((rgb >> 8) & 0xFF) * c.gm + c.go),
-                        clamp8((rgb & 0xFF) * c.bm + c.bo), clamp8(255 * c.am + c.ao)};
-    else
-        col = SDL_Color{clamp8(255 * c.rm), clamp8(255 * c.gm), clamp8(255 * c.bm), clamp8(255 * c.am + c.ao)};
+    copies_.clear();
+    if (oneToOneCopies(t, m, c, copies_)) return drawCopies(copies_);
     TextEntry* e = textFor(t);
     if (!e || !e->raster) return;
     const TextTexture& r = *e->raster;
+    const SDL_Color col = textColor(t, c);
     forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
         quad(r.tex, true, m, at, 0, static_cast<float>(l.y) / r.h, static_cast<float>(l.w) / r.w,
              static_cast<float>(l.y + l.h) / r.h, col);
@@ -500,6 +570,17 @@ void Painter::forEachLine(const TextField& t, const TextTexture& r, Fn&& fn) {
         const double y = box.y + g + static_cast<double>(i) * lh + l.top * k;
         fn(l, Rect{x, y, w, l.h * k});
     }
+}
+
+// Whether the item's pixels are copied one to one by the painter itself
+// (a copy clipped anywhere gives the pixels of the whole copy there).
+bool Painter::copiedOneToOne(const Item& it) const {
+    if (!ownCopies()) return false;
+    if (it.kind == Item::Bitmap) return oneToOne(it.m, 1);
+    if (it.kind != Item::Text) return false;
+    auto e = texts_.find(it.node);
+    if (e == texts_.end() || !e->second || e->second->pending || !e->second->raster) return false;
+    return e->second->raster->pixels && oneToOne(it.m, e->second->raster->unitsPerPixel);
 }
 
 // Where a field's copies land in output pixels when its raster is made
@@ -793,9 +874,9 @@ std::vector<SDL_Rect> Painter::damageSince() {
     else
         disjoin(rects);
     if (rects.size() == 1 && SDL_RectEquals(&rects[0], &drawn_.area)) return rects;  // all of it
-    std::vector<SDL_Rect> blits;  // where each text's and bitmap's copies land
+    std::vector<SDL_Rect> blits;  // where each scaled or turned text's and bitmap's copies land
     for (const Item& it : items_)
-        if (it.kind != Item::Mesh) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
+        if (it.kind != Item::Mesh && !copiedOneToOne(it)) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
     for (bool widened = true; widened && !rects.empty();) {
         widened = false;
         for (const SDL_Rect& b : blits) {
@@ -940,6 +1021,7 @@ std::shared_ptr<Painter::TextTexture> Painter::rasterFor(const TextField& t, dou
     SDL_SetTextureScaleMode(made->tex, SDL_ScaleModeLinear);
     made->w = r.surface->w;
     made->h = r.surface->h;
+    if (target_ && r.surface->format->format == SDL_PIXELFORMAT_ARGB8888) std::swap(made->pixels, r.surface);
     made->lines = std::move(r.lines);
     made->unitsPerPixel = r.unitsPerPixel;
     sharedTexts_[std::move(key)] = made;

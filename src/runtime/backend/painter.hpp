@@ -50,6 +50,11 @@ public:
     // or as SDL's triangles; the tests draw both ways and compare.
     void setSpanFill(bool on) { spanFill_ = on; }
     bool spanFill() const;
+    bool ownCopies() const;
+    // Texts and bitmaps that land one to one on a target of its own are
+    // copied by the painter, blended as SDL blends them (on by default;
+    // off: every copy through SDL; the tests draw both ways and compare).
+    void setOwnCopies(bool on) { ownCopies_ = on; }
     // Text wholly outside the clip is neither rasterised nor drawn (on by
     // default; the tests draw both ways and compare).
     void setTextCulling(bool on) { cullText_ = on; }
@@ -127,6 +132,12 @@ private:
     template <class Fn>
     static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
     SDL_Rect blitBounds(const Item& it);
+    bool copiedOneToOne(const Item& it) const;
+    static bool oneToOne(const Matrix& m, double unitsPerPixel);
+    bool oneToOneCopies(const Node& n, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out);
+    void drawCopies(const std::vector<spans::Copy>& copies);
+    static SDL_Color bitmapColor(const ColorTransform& c);
+    static SDL_Color textColor(const TextField& t, const ColorTransform& c);
     static Rect meshBounds(const Mesh& mesh, const Matrix& m);
     static SDL_Rect opaqueCover(const Mesh& mesh, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip);
     static bool lightensText(const ColorTransform& c);
@@ -154,14 +165,16 @@ private:
     bool soft_ = false;  // SDL's software renderer
     SDL_Surface* target_ = nullptr;  // ARGB8888 pixels it draws into, if known
     bool spanFill_ = true;
+    bool ownCopies_ = true;
     bool cullText_ = true;
     bool damage_ = true;
     int bands_ = 0;
     // A frame drawn in bands (painter_bands.cpp): the rectangles cleared
     // first, each item's phase (its place in the order the frame is drawn
-    // in: even phases are shapes filled in bands, odd ones texts, bitmaps
-    // and shaded meshes drawn here), the items by phase, the shapes'
-    // corners in output pixels, the bands' rows.
+    // in: even phases are shapes and one-to-one copies filled in bands, odd
+    // ones scaled or turned texts and bitmaps and shaded meshes drawn
+    // here), the items by phase, the shapes' corners in output pixels, the
+    // bands' rows.
     struct Fill {
         SDL_Rect r;
         uint32_t pixel;
@@ -176,6 +189,11 @@ private:
     std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
     std::vector<BandMesh> bandMeshes_;
     std::vector<std::pair<size_t, size_t>> bandParts_;
+    // Texts and bitmaps copied one to one, filled in the bands like shapes:
+    // per item its copies in bandCopies_ (first, end), none for a shape.
+    std::vector<std::pair<size_t, size_t>> bandCopy_;
+    std::vector<spans::Copy> bandCopies_;
+    std::vector<spans::Copy> copies_;  // one item's, drawn on this thread
     std::vector<SDL_Point> bandCorners_;
     std::vector<SDL_Color> bandColors_;
     std::vector<size_t> byPhase_, phaseStart_, cursor_;

@@ -2,13 +2,14 @@
 // split into bands of about equal change, and each band fills the frame's
 // shapes clipped to its rows (spans are computed row by row from the
 // triangle's corners, so a band's rows get the very pixels the one draw
-// gives them). Texts, bitmaps and shaded meshes go through SDL's renderer,
-// which belongs to this thread and whose clipped scaled copies sample
-// otherwise than unclipped ones: they are drawn here, whole, between the
-// bands' runs. To keep those runs few, every item is drawn in the earliest
-// phase that still comes after everything drawn before it where it lies
-// (shapes in even phases, the rest in odd ones), so a list's row
-// backgrounds go in one run and their texts in the next.
+// gives them); so are texts and bitmaps that land one to one (copied
+// row by row). Scaled or turned texts and bitmaps and shaded meshes go
+// through SDL's renderer, which belongs to this thread and whose clipped
+// scaled copies sample otherwise than unclipped ones: they are drawn here,
+// whole, between the bands' runs. To keep those runs few, every item is
+// drawn in the earliest phase that still comes after everything drawn
+// before it where it lies (shapes and copies in even phases, the rest in
+// odd ones).
 #include <algorithm>
 #include <climits>
 
@@ -49,6 +50,8 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
     cells_.assign(static_cast<size_t>(cw) * static_cast<size_t>(ch), -1);
     phase_.assign(items_.size(), -1);
     bandMesh_.assign(items_.size(), -1);
+    bandCopy_.assign(items_.size(), {0, 0});
+    bandCopies_.clear();
     bandMeshes_.clear();
     bandParts_.clear();
     bandCorners_.clear();
@@ -97,6 +100,12 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
                 bandCorners_.resize(first);
                 bandColors_.resize(first);
                 bandParts_.resize(firstPart);
+            }
+        } else {
+            const size_t first = bandCopies_.size();
+            if (oneToOneCopies(*it.node, it.m, it.c, bandCopies_)) {
+                kind = 0;
+                bandCopy_[i] = {first, bandCopies_.size()};
             }
         }
         const int x0 = it.bounds.x / kCell, x1 = (it.bounds.x + it.bounds.w - 1) / kCell;
@@ -180,6 +189,7 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
         if (lock) SDL_UnlockSurface(target_);
         for (size_t k = from; k < to; ++k) {
             const Item& it = items_[byPhase_[k]];
+            if (bandMesh_[byPhase_[k]] < 0) continue;  // copies
             const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
             int tris = 0;
             for (size_t q = bm.firstPart; q < bm.endPart; ++q)
@@ -210,14 +220,19 @@ void Painter::fillBand(int band, int phase) {
         }
     for (size_t k = phaseStart_[static_cast<size_t>(phase)]; k < phaseStart_[static_cast<size_t>(phase) + 1]; ++k) {
         const Item& it = items_[byPhase_[k]];
-        const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
-        auto colorOf = [&](size_t v) { return bandColors_[bm.first + v]; };
         // Every rectangle of the region at once: clipped to around them, masked to them.
         SDL_Rect in, clip;
         if (!SDL_IntersectRect(&bandBounds_, &rows, &in) || !SDL_HasIntersection(&it.bounds, &in) ||
             !SDL_IntersectRect(&it.clip, &in, &clip))
             continue;
         const spans::Target t{pixels, stride, clip, bandRegion_->size() > 1 ? &bandMask_ : nullptr};
+        if (bandMesh_[byPhase_[k]] < 0) {
+            const auto [first, end] = bandCopy_[byPhase_[k]];
+            for (size_t q = first; q < end; ++q) spans::copy(t, bandCopies_[q]);
+            continue;
+        }
+        const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
+        auto colorOf = [&](size_t v) { return bandColors_[bm.first + v]; };
         int filled = 0;
         for (size_t q = bm.firstPart; q < bm.endPart; ++q)
             spans::fillUniform(t, *bm.indices, bandParts_[q].first, bandParts_[q].second, bandCorners_.data() + bm.first,

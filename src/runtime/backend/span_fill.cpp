@@ -233,6 +233,68 @@ SDL_Point snap(SDL_FPoint p) {
 
 uint32_t blend(uint32_t dst, SDL_Color col) { return blendWith(dst, inkOf(col)); }
 
+namespace {
+
+// One pixel of a copy over another, by its own alpha alone.
+inline uint32_t over(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    auto ch = [&](int at, uint32_t k) { return ((((s >> at) & 255) * k) >> 8) + ((((d >> at) & 255) * (255 - a)) >> 8); };
+    return ch(24, 255) << 24 | ch(16, a) << 16 | ch(8, a) << 8 | ch(0, a);
+}
+
+// The same modulated by a colour.
+inline uint32_t overModulated(uint32_t s, uint32_t d, SDL_Color c) {
+    uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
+    if (c.r != 255) sr = sr * c.r / 255;
+    if (c.g != 255) sg = sg * c.g / 255;
+    if (c.b != 255) sb = sb * c.b / 255;
+    if (c.a != 255) sa = sa * c.a / 255;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    const uint32_t k = 255 - sa;
+    return (sa + k * (d >> 24) / 255) << 24 | (sr + k * ((d >> 16) & 255) / 255) << 16 |
+           (sg + k * ((d >> 8) & 255) / 255) << 8 | (sb + k * (d & 255) / 255);
+}
+
+}  // namespace
+
+void copy(const Target& t, const Copy& c) {
+    const SDL_Rect whole{c.at.x, c.at.y, c.w, c.h};
+    SDL_Rect d;
+    if (!SDL_IntersectRect(&whole, &t.clip, &d)) return;
+    const bool plain = c.col.r == 255 && c.col.g == 255 && c.col.b == 255 && c.col.a == 255;
+    auto run = [&](int y, int x0, int x1) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(c.from) +
+                                                              static_cast<ptrdiff_t>(y - whole.y) * c.pitch) +
+                            (x0 - whole.x);
+        uint32_t* o = t.pixels + static_cast<ptrdiff_t>(y) * t.stride + x0;
+        if (plain)
+            for (int x = 0; x < x1 - x0; ++x) o[x] = over(s[x], o[x]);
+        else
+            for (int x = 0; x < x1 - x0; ++x) o[x] = overModulated(s[x], o[x], c.col);
+    };
+    if (!t.mask) {
+        for (int y = d.y; y < d.y + d.h; ++y) run(y, d.x, d.x + d.w);
+        return;
+    }
+    const Mask& m = *t.mask;
+    if (m.rows.size() < 2) return;
+    size_t k = static_cast<size_t>(std::upper_bound(m.rows.begin(), m.rows.end(), d.y) - m.rows.begin());
+    for (int y = d.y; y < d.y + d.h; ++y) {
+        while (k < m.rows.size() && y >= m.rows[k]) ++k;
+        if (k == 0 || k == m.rows.size()) continue;
+        for (size_t q = m.firstRun[k - 1]; q < m.firstRun[k]; ++q) {
+            const int x0 = std::max(d.x, m.runs[q].x), x1 = std::min(d.x + d.w, m.runs[q].y);
+            if (x0 < x1) run(y, x0, x1);
+        }
+    }
+}
+
 void fillTriangle(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color col) {
     const int64_t area = cross(a, b, c);
     if (area == 0 || col.a == 0) return;  // SDL draws nothing of a flat triangle

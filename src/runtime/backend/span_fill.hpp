@@ -69,6 +69,19 @@ size_t fillUniform(const Target& t, const std::vector<int>& ti, size_t i, size_t
     return i;
 }
 
+// A copy of w x h ARGB8888 pixels (rows `pitch` bytes apart) whose top
+// left corner lands on `at`, blended as SDL's software renderer blends a
+// texture: by the pixels' own alpha alone, or modulated by `col`.
+struct Copy {
+    const uint32_t* from = nullptr;
+    int pitch = 0;
+    SDL_Point at{};
+    int w = 0, h = 0;
+    SDL_Color col{255, 255, 255, 255};
+};
+// The copy, only inside the target's clip (and mask).
+void copy(const Target& t, const Copy& c);
+
 // One pixel under a translucent colour, as the fills blend it (exposed for
 // the tests).
 uint32_t blend(uint32_t dst, SDL_Color col);
