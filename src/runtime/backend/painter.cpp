@@ -38,15 +38,16 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 // A field's glyphs in a texture, shared by every field that rasterises to
 // the same pixels (Fonts::rasterKey).
-// On a target of its own the painter also keeps the raster's pixels, which
-// it copies itself where a line lands pixel for pixel.
+// On a target of its own the painter keeps the raster's pixels, which it
+// copies itself where a line lands pixel for pixel, and makes SDL's texture
+// of them only for a scaled or turned copy.
 struct Painter::TextTexture {
     SDL_Texture* tex = nullptr;
     SDL_Surface* pixels = nullptr;  // ARGB8888, or none
     int w = 0, h = 0;
     std::vector<TextRaster::Line> lines;
     double unitsPerPixel = 1;
-    size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * (pixels ? 8 : 4); }
+    size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     ~TextTexture() {
         if (tex) SDL_DestroyTexture(tex);
         if (pixels) SDL_FreeSurface(pixels);
@@ -546,10 +547,12 @@ void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform
     if (oneToOneCopies(t, m, c, copies_)) return drawCopies(copies_);
     TextEntry* e = textFor(t);
     if (!e || !e->raster) return;
-    const TextTexture& r = *e->raster;
+    TextTexture& r = *e->raster;
+    SDL_Texture* tex = textureOf(r);
+    if (!tex) return;
     const SDL_Color col = textColor(t, c);
     forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
-        quad(r.tex, true, m, at, 0, static_cast<float>(l.y) / r.h, static_cast<float>(l.w) / r.w,
+        quad(tex, true, m, at, 0, static_cast<float>(l.y) / r.h, static_cast<float>(l.w) / r.w,
              static_cast<float>(l.y + l.h) / r.h, col);
     });
 }
@@ -1013,20 +1016,32 @@ std::shared_ptr<Painter::TextTexture> Painter::rasterFor(const TextField& t, dou
     TextRaster r = Fonts::get().rasterize(t, ppu, ink);
     ++stats_.textRasters;
     if (!r.surface) return nullptr;
-    flush();  // the texture is new: nothing batched can refer to it
     auto made = std::make_shared<TextTexture>();
-    made->tex = SDL_CreateTextureFromSurface(r_, r.surface);
-    if (!made->tex) return nullptr;
-    SDL_SetTextureBlendMode(made->tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(made->tex, SDL_ScaleModeLinear);
     made->w = r.surface->w;
     made->h = r.surface->h;
-    if (target_ && r.surface->format->format == SDL_PIXELFORMAT_ARGB8888) std::swap(made->pixels, r.surface);
+    // On a target of its own the pixels are kept and copied; SDL's texture
+    // is made only when a scaled or turned copy needs it.
+    if (target_ && r.surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+        std::swap(made->pixels, r.surface);
+    else if (!textureOf(*made, r.surface))
+        return nullptr;
     made->lines = std::move(r.lines);
     made->unitsPerPixel = r.unitsPerPixel;
     sharedTexts_[std::move(key)] = made;
     keepRecent(made);
     return made;
+}
+
+SDL_Texture* Painter::textureOf(TextTexture& r, SDL_Surface* from) {
+    if (r.tex) return r.tex;
+    if (!from) from = r.pixels;
+    if (!from) return nullptr;
+    flush();  // the texture is new: nothing batched can refer to it
+    r.tex = SDL_CreateTextureFromSurface(r_, from);
+    if (!r.tex) return nullptr;
+    SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(r.tex, SDL_ScaleModeLinear);
+    return r.tex;
 }
 
 void Painter::keepRecent(const std::shared_ptr<TextTexture>& r) {
