@@ -211,7 +211,7 @@ const Mesh& GraphicsData::mesh() const {
         auto m = std::make_shared<Mesh>();
         for (const auto& it : items) {
             if (it.alpha <= 0) continue;  // invisible (hit-only) paint
-            const size_t firstVertex = m->vertices.size(), firstIndex = m->indices.size();
+            const size_t firstIndex = m->indices.size();
             if (it.stroke)
                 geom::tessellateStroke(it.contours, it.width, it.color, it.alpha, *m);
             else
