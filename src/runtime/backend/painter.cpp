@@ -36,11 +36,10 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 }  // namespace
 
-// A field's glyphs in a texture, shared by every field that rasterises to
-// the same pixels (Fonts::rasterKey).
-// On a target of its own the painter keeps the raster's pixels, which it
-// copies itself where a line lands pixel for pixel, and makes SDL's texture
-// of them only for a scaled or turned copy.
+// A field's glyphs, shared by every field that rasterises to the same
+// pixels (Fonts::rasterKey): on a target of its own the painter keeps the
+// pixels, which it copies itself where a line lands pixel for pixel, and
+// makes SDL's texture of them only for a scaled or turned copy.
 struct Painter::TextTexture {
     SDL_Texture* tex = nullptr;
     SDL_Surface* pixels = nullptr;  // ARGB8888, or none
@@ -85,10 +84,10 @@ Painter::Painter(SDL_Renderer* r, SDL_Surface* target) : r_(r) {
     if (soft_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888) target_ = target;
 }
 
-// Spans go straight to the surface's pixels: only while the renderer draws
-// into it one to one.
 bool Painter::ownCopies() const { return ownCopies_ && spans_; }
 
+// Spans go straight to the surface's pixels: only while the renderer draws
+// into it one to one.
 bool Painter::spanFill() const {
     if (!spanFill_ || !target_ || SDL_GetRenderTarget(r_)) return false;
     SDL_Rect vp;
@@ -473,21 +472,20 @@ SDL_Point copyCorner(const Matrix& m, double x, double y) {
 // The copies a text or a bitmap is drawn with when it lands one to one
 // (a text's raster made first if it is due), appended to `out`; false
 // when it does not land so (SDL draws it, scaled or turned).
-bool Painter::oneToOneCopies(const Node& n, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out) {
-    if (!ownCopies()) return false;
-    if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
-        const auto& d = b->bitmapData();
-        if (!d || d->width() <= 0 || d->height() <= 0 || !oneToOne(m, 1)) return false;
-        out.push_back(spans::Copy{d->pixels().data(), d->width() * 4, copyCorner(m, 0, 0), d->width(), d->height(), bitmapColor(c)});
-        return true;
-    }
-    auto* t = dynamic_cast<const TextField*>(&n);
-    if (!t || t->text().empty()) return false;
-    TextEntry* e = textFor(*t);
+bool Painter::oneToOneCopies(const Bitmap& b, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out) {
+    const auto& d = b.bitmapData();
+    if (!ownCopies() || !d || d->width() <= 0 || d->height() <= 0 || !oneToOne(m, 1)) return false;
+    out.push_back(spans::Copy{d->pixels().data(), d->width() * 4, copyCorner(m, 0, 0), d->width(), d->height(), bitmapColor(c)});
+    return true;
+}
+
+bool Painter::oneToOneCopies(const TextField& t, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out) {
+    if (!ownCopies() || t.text().empty()) return false;
+    TextEntry* e = textFor(t);
     if (!e || !e->raster || !e->raster->pixels || !oneToOne(m, e->raster->unitsPerPixel)) return false;
     const TextTexture& r = *e->raster;
-    const SDL_Color col = textColor(*t, c);
-    forEachLine(*t, r, [&](const TextRaster::Line& l, const Rect& at) {
+    const SDL_Color col = textColor(t, c);
+    forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
         out.push_back(spans::Copy{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.pixels->pixels) +
                                                                    static_cast<ptrdiff_t>(l.y) * r.pixels->pitch),
                                   r.pixels->pitch, copyCorner(m, at.x, at.y), l.w, l.h, col});
@@ -731,14 +729,19 @@ std::vector<SDL_Rect> cellRegion(const std::vector<SDL_Rect>& rects, const SDL_R
 
 }  // namespace
 
+// The same kind, content and version, under the same colour and clip:
+// what is drawn differs at most by where it is.
+bool Painter::sameContent(const Item& was, const Item& is) {
+    return was.kind == is.kind && was.version == is.version && !was.content.owner_before(is.content) &&
+           !is.content.owner_before(was.content) && !was.content.expired() && was.c == is.c &&
+           SDL_RectEquals(&was.clip, &is.clip);
+}
+
 // A mesh's pixels follow from its vertices as the fill snaps them and their
 // colours, so a mesh that moved by less than makes any corner cross a pixel
 // (a sway easing to its rest) draws as before.
 bool Painter::sameDrawing(const Item& was, const Item& is) {
-    if (was.kind != is.kind || was.version != is.version || was.content.owner_before(is.content) ||
-        is.content.owner_before(was.content) || was.content.expired())
-        return false;
-    if (!(was.c == is.c) || !SDL_RectEquals(&was.clip, &is.clip)) return false;
+    if (!sameContent(was, is)) return false;
     if (sameMatrix(was.m, is.m)) return SDL_RectEquals(&was.bounds, &is.bounds) && !is.fresh;
     if (is.kind != Item::Mesh || !spans_) return false;
     const Graphics* g = is.node->graphicsIfAny();
@@ -755,10 +758,7 @@ bool Painter::sameDrawing(const Item& was, const Item& is) {
 // whole. False when the mesh changed otherwise or its parts fill most of it.
 bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt) {
     constexpr size_t kMostParts = 256;
-    if (is.kind != Item::Mesh || was.kind != Item::Mesh || was.version != is.version ||
-        was.content.owner_before(is.content) || is.content.owner_before(was.content) || was.content.expired() ||
-        !(was.c == is.c) || !SDL_RectEquals(&was.clip, &is.clip))
-        return false;
+    if (is.kind != Item::Mesh || !sameContent(was, is)) return false;
     const Graphics* g = is.node->graphicsIfAny();
     if (!g) return false;
     const Mesh& mesh = g->data().mesh();

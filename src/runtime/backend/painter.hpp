@@ -125,6 +125,7 @@ private:
     bool touchesRegion(const SDL_Rect& r) const;
     void fillBand(int band, int phase);
     std::vector<SDL_Rect> damageSince();
+    static bool sameContent(const Item& was, const Item& is);
     bool sameDrawing(const Item& was, const Item& is);
     bool movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt);
     static SDL_Rect touchedPixels(const Rect& outputBounds, const SDL_Rect& clip);
@@ -134,7 +135,8 @@ private:
     SDL_Rect blitBounds(const Item& it);
     bool copiedOneToOne(const Item& it) const;
     static bool oneToOne(const Matrix& m, double unitsPerPixel);
-    bool oneToOneCopies(const Node& n, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out);
+    bool oneToOneCopies(const Bitmap& b, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out);
+    bool oneToOneCopies(const TextField& t, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out);
     void drawCopies(const std::vector<spans::Copy>& copies);
     static SDL_Color bitmapColor(const ColorTransform& c);
     static SDL_Color textColor(const TextField& t, const ColorTransform& c);

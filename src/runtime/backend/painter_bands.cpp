@@ -16,6 +16,7 @@
 #include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/painter.hpp"
 #include "runtime/backend/span_fill.hpp"
+#include "runtime/display/text_field.hpp"
 
 namespace rt {
 
@@ -59,10 +60,7 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
     int phases = 1;  // phase 0 clears the region, whether or not a shape is filled in it
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        const bool drawn = std::any_of(region.begin(), region.end(), [&](const SDL_Rect& r) {
-            return SDL_HasIntersection(&it.bounds, &r) && SDL_HasIntersection(&it.clip, &r);
-        });
-        if (!drawn) continue;
+        if (!touchesRegion(it.bounds)) continue;  // an item's bounds lie inside its clip
         int kind = 1;  // drawn here
         if (it.kind == Item::Mesh) {
             const Mesh& mesh = it.node->graphicsIfAny()->data().mesh();
@@ -103,7 +101,8 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
             }
         } else {
             const size_t first = bandCopies_.size();
-            if (oneToOneCopies(*it.node, it.m, it.c, bandCopies_)) {
+            if (it.kind == Item::Text ? oneToOneCopies(static_cast<const TextField&>(*it.node), it.m, it.c, bandCopies_)
+                                      : oneToOneCopies(static_cast<const Bitmap&>(*it.node), it.m, it.c, bandCopies_)) {
                 kind = 0;
                 bandCopy_[i] = {first, bandCopies_.size()};
             }

@@ -142,26 +142,8 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
     };
     const int64_t last = x1 - x0 - 1;
     uint32_t* row = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
-    // The mask's slab of the current row (none past its last).
     const Mask* mask = t.mask;
-    size_t slab = 0;
-    if (mask) {
-        if (mask->rows.size() < 2) return;
-        slab = static_cast<size_t>(std::upper_bound(mask->rows.begin(), mask->rows.end(), y0) - mask->rows.begin());
-    }
-    auto masked = [&](int y, uint32_t* at, int64_t lo, int64_t hi) {
-        while (slab < mask->rows.size() && y >= mask->rows[slab]) ++slab;
-        if (slab == 0 || slab == mask->rows.size()) return;  // above or below every run
-        const SDL_Point* first = mask->runs.data() + mask->firstRun[slab - 1];
-        const SDL_Point* end = mask->runs.data() + mask->firstRun[slab];
-        const int a = x0 + static_cast<int>(lo), b = x0 + static_cast<int>(hi) + 1;
-        // The first run ending after the span's start, then every run it reaches.
-        for (const SDL_Point* r = std::upper_bound(first, end, a, [](int v, const SDL_Point& q) { return v < q.y; });
-             r != end && r->x < b; ++r) {
-            const int from = std::max(a, r->x), to = std::min(b, r->y);
-            if (from < to) span(at + (from - x0), to - from, ink);
-        }
-    };
+    size_t slab = mask ? mask->slabAfter(y0) : 0;
     for (int y = y0; y < y1; ++y, row += t.stride) {
         int64_t lo = 0, hi = last;
         for (int i = 0; i < nStarts; ++i) {
@@ -174,7 +156,8 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
         }
         if (lo > hi) continue;
         if (mask)
-            masked(y, row, lo, hi);
+            mask->clipRow(y, slab, x0 + static_cast<int>(lo), x0 + static_cast<int>(hi) + 1,
+                          [&](int from, int to) { span(row + (from - x0), to - from, ink); });
         else
             span(row + lo, static_cast<int>(hi - lo + 1), ink);
     }
@@ -282,17 +265,8 @@ void copy(const Target& t, const Copy& c) {
         for (int y = d.y; y < d.y + d.h; ++y) run(y, d.x, d.x + d.w);
         return;
     }
-    const Mask& m = *t.mask;
-    if (m.rows.size() < 2) return;
-    size_t k = static_cast<size_t>(std::upper_bound(m.rows.begin(), m.rows.end(), d.y) - m.rows.begin());
-    for (int y = d.y; y < d.y + d.h; ++y) {
-        while (k < m.rows.size() && y >= m.rows[k]) ++k;
-        if (k == 0 || k == m.rows.size()) continue;
-        for (size_t q = m.firstRun[k - 1]; q < m.firstRun[k]; ++q) {
-            const int x0 = std::max(d.x, m.runs[q].x), x1 = std::min(d.x + d.w, m.runs[q].y);
-            if (x0 < x1) run(y, x0, x1);
-        }
-    }
+    size_t slab = t.mask->slabAfter(d.y);
+    for (int y = d.y; y < d.y + d.h; ++y) t.mask->clipRow(y, slab, d.x, d.x + d.w, [&](int x0, int x1) { run(y, x0, x1); });
 }
 
 void fillTriangle(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color col) {

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,24 @@ struct Mask {
     void build(const std::vector<SDL_Rect>& rects);
     // Whether any of its pixels lies in columns [x0, x1) of rows [y0, y1).
     bool touches(int x0, int x1, int y0, int y1) const;
+    // A cursor for rows visited top down from row y: the slab after it.
+    size_t slabAfter(int y) const {
+        return static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), y) - rows.begin());
+    }
+    // The pieces of columns [a, b) of row y inside the mask, each to
+    // fn(from, to), in order; `slab` is the caller's cursor (slabAfter of
+    // its first row), rows asked in increasing order.
+    template <class Fn>
+    void clipRow(int y, size_t& slab, int a, int b, Fn&& fn) const {
+        while (slab < rows.size() && y >= rows[slab]) ++slab;
+        if (slab == 0 || slab == rows.size()) return;  // above or below every run
+        const SDL_Point* end = runs.data() + firstRun[slab];
+        // The first run ending after the piece's start, then every run it reaches.
+        for (const SDL_Point* r = std::upper_bound(runs.data() + firstRun[slab - 1], end, a,
+                                                   [](int v, const SDL_Point& q) { return v < q.y; });
+             r != end && r->x < b; ++r)
+            if (const int from = std::max(a, r->x), to = std::min(b, r->y); from < to) fn(from, to);
+    }
 };
 
 struct Target {
