@@ -79,6 +79,7 @@ struct Game {
         if (saved) {
             std::ifstream from(ORR_STORY_SAVE, std::ios::binary);
             std::ofstream(h->dataDir() + "/stores.sqlite", std::ios::binary) << from.rdbuf();
+            globalVar::load();  // the reset above marked the new game's values as loaded
         }
         game::start();
         h->frames(saved ? 270 : the_game::kIntroLastFrame + 2);

@@ -212,6 +212,38 @@ TEST(Spans, CopiesBlendAsSdlsTextureCopies) {
     EXPECT_EQ(bad, 0);
 }
 
+// A mask of disjoint rectangles (as the damage gathers them: rows of runs
+// of squares, some touching side by side or stacked) answers whether a
+// rectangle touches it and whether it lies wholly inside, as the pixels do.
+TEST(Spans, AMaskTellsWhatItTouchesAndWhatItHoldsWhole) {
+    std::mt19937 rng(7);
+    const std::vector<SDL_Rect> rects{{0, 0, 16, 8}, {16, 0, 8, 8},  {0, 8, 24, 8}, {40, 0, 8, 24},
+                                      {8, 24, 40, 8}, {60, 40, 8, 8}, {60, 56, 8, 8}};
+    rt::spans::Mask mask;
+    mask.build(rects);
+    auto in = [&](int x, int y) {
+        const SDL_Point p{x, y};
+        return std::any_of(rects.begin(), rects.end(), [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); });
+    };
+    int wrong = 0, held = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const int x0 = static_cast<int>(rng() % 80) - 8, y0 = static_cast<int>(rng() % 80) - 8;
+        const int x1 = x0 + 1 + static_cast<int>(rng() % 30), y1 = y0 + 1 + static_cast<int>(rng() % 30);
+        bool any = false, all = true;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const bool here = in(x, y);
+                any = any || here;
+                all = all && here;
+            }
+        held += all;
+        wrong += mask.touches(x0, x1, y0, y1) != any;
+        wrong += mask.contains(x0, x1, y0, y1) != all;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(held, 50);  // the trials reach both answers
+}
+
 // Spans only where the pixels are the renderer's one to one: an ARGB8888
 // surface, no scale, the whole surface as viewport, no texture as target.
 TEST(Spans, OnlyWhereTheRendererDrawsOneToOneIntoTheSurface) {

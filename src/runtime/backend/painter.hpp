@@ -123,6 +123,7 @@ private:
     int phasesOf(const std::vector<SDL_Rect>& region);
     void splitRows(const std::vector<SDL_Rect>& region, int bands);
     bool touchesRegion(const SDL_Rect& r) const;
+    bool insideRegion(const SDL_Rect& r) const;
     void fillBand(int band, int phase);
     std::vector<SDL_Rect> damageSince();
     static bool sameContent(const Item& was, const Item& is);
@@ -191,7 +192,13 @@ private:
     std::vector<int> phase_;          // per item; -1: not drawn
     std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
     std::vector<BandMesh> bandMeshes_;
-    std::vector<std::pair<size_t, size_t>> bandParts_;
+    // A mesh's index range that reaches the region; `inside`: wholly
+    // inside it, so filled without the mask.
+    struct BandPart {
+        size_t first, end;
+        bool inside;
+    };
+    std::vector<BandPart> bandParts_;
     // Texts and bitmaps copied one to one, filled in the bands like shapes:
     // per item its copies in bandCopies_ (first, end), none for a shape.
     std::vector<std::pair<size_t, size_t>> bandCopy_;

@@ -71,7 +71,7 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
             const bool plain = it.c.identity();
             bool uniform = true;
             // Only the parts that reach the region: their corners, their colours.
-            auto take = [&](size_t from, size_t to, size_t v0, size_t v1) {
+            auto take = [&](size_t from, size_t to, size_t v0, size_t v1, bool inside) {
                 for (size_t v = v0; v < v1; ++v) {
                     const SDL_Vertex o = outputVertex(mesh.vertices[v], it.m, it.c, plain);
                     bandCorners_[first + v] = spans::snap(o.position);
@@ -82,13 +82,14 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
                     uniform = spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 1])]) &&
                               spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 2])]);
                 }
-                bandParts_.push_back({from, to});
+                bandParts_.push_back({from, to, inside});
             };
-            if (mesh.parts.empty()) take(0, ti.size(), 0, mesh.vertices.size());
+            if (mesh.parts.empty()) take(0, ti.size(), 0, mesh.vertices.size(), insideRegion(it.bounds));
             for (const MeshPart& part : mesh.parts) {
                 if (!uniform) break;
                 const SDL_Rect at = touchedPixels(it.m.apply(part.bounds), it.clip);
-                if (at.w > 0 && touchesRegion(at)) take(part.first, part.end, part.firstVertex, part.endVertex);
+                if (at.w > 0 && touchesRegion(at))
+                    take(part.first, part.end, part.firstVertex, part.endVertex, insideRegion(at));
             }
             if (uniform) {
                 kind = 0;
@@ -133,6 +134,14 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
 bool Painter::touchesRegion(const SDL_Rect& r) const {
     if (bandRegion_->size() > 1) return bandMask_.touches(r.x, r.x + r.w, r.y, r.y + r.h);
     return SDL_HasIntersection(&r, &bandRegion_->front());
+}
+
+// Whether every pixel of a rectangle of output pixels is in the region
+// being drawn (what is drawn there needs no mask).
+bool Painter::insideRegion(const SDL_Rect& r) const {
+    if (bandRegion_->size() > 1) return bandMask_.contains(r.x, r.x + r.w, r.y, r.y + r.h);
+    SDL_Rect in;
+    return SDL_IntersectRect(&r, &bandRegion_->front(), &in) && in.w == r.w && in.h == r.h;
 }
 
 // Bands of about equal change, together taking every row of the fills.
@@ -192,7 +201,7 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
             const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
             int tris = 0;
             for (size_t q = bm.firstPart; q < bm.endPart; ++q)
-                tris += static_cast<int>((bandParts_[q].second - bandParts_[q].first) / 3);
+                tris += static_cast<int>((bandParts_[q].end - bandParts_[q].first) / 3);
             for (const SDL_Rect& r : region)
                 if (SDL_HasIntersection(&it.bounds, &r) && SDL_HasIntersection(&it.clip, &r)) stats_.triangles += tris;
         }
@@ -225,6 +234,7 @@ void Painter::fillBand(int band, int phase) {
             !SDL_IntersectRect(&it.clip, &in, &clip))
             continue;
         const spans::Target t{pixels, stride, clip, bandRegion_->size() > 1 ? &bandMask_ : nullptr};
+        const spans::Target whole{pixels, stride, clip, nullptr};
         if (bandMesh_[byPhase_[k]] < 0) {
             const auto [first, end] = bandCopy_[byPhase_[k]];
             for (size_t q = first; q < end; ++q) spans::copy(t, bandCopies_[q]);
@@ -233,9 +243,11 @@ void Painter::fillBand(int band, int phase) {
         const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
         auto colorOf = [&](size_t v) { return bandColors_[bm.first + v]; };
         int filled = 0;
-        for (size_t q = bm.firstPart; q < bm.endPart; ++q)
-            spans::fillUniform(t, *bm.indices, bandParts_[q].first, bandParts_[q].second, bandCorners_.data() + bm.first,
+        for (size_t q = bm.firstPart; q < bm.endPart; ++q) {
+            const BandPart& part = bandParts_[q];
+            spans::fillUniform(part.inside ? whole : t, *bm.indices, part.first, part.end, bandCorners_.data() + bm.first,
                                colorOf, filled);
+        }
     }
 }
 

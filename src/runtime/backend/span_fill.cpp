@@ -207,6 +207,21 @@ bool Mask::touches(int x0, int x1, int y0, int y1) const {
     return false;
 }
 
+bool Mask::contains(int x0, int x1, int y0, int y1) const {
+    if (x0 >= x1 || y0 >= y1) return true;
+    size_t k = static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), y0) - rows.begin());
+    if (k == 0) return false;  // above every slab
+    // Slab k - 1 holds row y0; every slab down to row y1 must hold the columns in one run.
+    for (--k; k + 1 < rows.size(); ++k) {
+        const SDL_Point* first = runs.data() + firstRun[k];
+        const SDL_Point* end = runs.data() + firstRun[k + 1];
+        const SDL_Point* r = std::upper_bound(first, end, x0, [](int v, const SDL_Point& q) { return v < q.y; });
+        if (r == end || r->x > x0 || r->y < x1) return false;
+        if (rows[k + 1] >= y1) return true;
+    }
+    return false;  // below every slab
+}
+
 SDL_Point snap(SDL_FPoint p) {
     // Far beyond any output; keeps the conversion defined.
     static constexpr float kFar = 1 << 24;

@@ -25,6 +25,8 @@ struct Mask {
     void build(const std::vector<SDL_Rect>& rects);
     // Whether any of its pixels lies in columns [x0, x1) of rows [y0, y1).
     bool touches(int x0, int x1, int y0, int y1) const;
+    // Whether every pixel of columns [x0, x1) of rows [y0, y1) lies in it.
+    bool contains(int x0, int x1, int y0, int y1) const;
     // A cursor for rows visited top down from row y: the slab after it.
     size_t slabAfter(int y) const {
         return static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), y) - rows.begin());

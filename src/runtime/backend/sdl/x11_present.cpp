@@ -2,6 +2,8 @@
 // clash with ordinary names.
 #include "runtime/backend/sdl/x11_present.hpp"
 
+#include "runtime/backend/draw_pool.hpp"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -26,6 +28,10 @@ namespace rt {
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 namespace {
+
+// Pixels a job of the copy into a buffer takes at least: smaller copies
+// stay on the game thread.
+constexpr long long kPixelsPerCopyJob = 65536;
 
 // Set while a shared-memory segment is attached: a server that cannot
 // reach our memory (a remote display) answers with an error, which must not
@@ -156,6 +162,44 @@ struct X11Presenter::Impl {
         }
     }
 
+    // A run of rows of one of the buffer's rectangles.
+    struct Rows {
+        int rect, y0, y1;
+    };
+    std::vector<Rows> jobs;
+
+    void copyRows(Buffer& b, const char* pixels, int pitch, const Rows& j) const {
+        const SDL_Rect& r = b.rects[static_cast<size_t>(j.rect)];
+        for (int y = j.y0; y < j.y1; ++y)
+            std::memcpy(b.image->data + static_cast<size_t>(y) * b.image->bytes_per_line + static_cast<size_t>(r.x) * 4,
+                        pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.x) * 4,
+                        static_cast<size_t>(r.w) * 4);
+    }
+
+    // Copies the buffer's rectangles from `pixels`: a large frame's rows on
+    // the drawing threads too (one thread's copy of a whole 1920 x 1080
+    // frame was a fifth of the game thread's frame).
+    void copy(Buffer& b, const char* pixels, int pitch, long long area) {
+        jobs.clear();
+        DrawPool& pool = DrawPool::shared();
+        const long long parts = std::min<long long>(area / kPixelsPerCopyJob, pool.threads() * 2);
+        if (parts < 2) {
+            for (int i = 0; i < static_cast<int>(b.rects.size()); ++i) {
+                const SDL_Rect& r = b.rects[static_cast<size_t>(i)];
+                copyRows(b, pixels, pitch, Rows{i, r.y, r.y + r.h});
+            }
+            return;
+        }
+        const long long perJob = (area + parts - 1) / parts;
+        for (int i = 0; i < static_cast<int>(b.rects.size()); ++i) {
+            const SDL_Rect& r = b.rects[static_cast<size_t>(i)];
+            const int step = static_cast<int>(std::max<long long>(1, perJob / r.w));
+            for (int y = r.y; y < r.y + r.h; y += step) jobs.push_back(Rows{i, y, std::min(r.y + r.h, y + step)});
+        }
+        auto job = [&](int i) { copyRows(b, pixels, pitch, jobs[static_cast<size_t>(i)]); };
+        pool.run(static_cast<int>(jobs.size()), job);
+    }
+
     void present(const void* pixels, int pitch, const std::vector<SDL_Rect>& rects) {
         Buffer& b = buffers[next];
         {
@@ -163,17 +207,16 @@ struct X11Presenter::Impl {
             cv.wait(l, [&] { return !b.busy; });
         }
         b.rects.clear();
+        long long area = 0;
         for (SDL_Rect r : rects) {
             // Within the buffer (a rectangle of a larger frame is cut).
             const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
             const int x1 = std::min(width, r.x + r.w), y1 = std::min(height, r.y + r.h);
             if (x1 <= x0 || y1 <= y0) continue;
-            for (int y = y0; y < y1; ++y)
-                std::memcpy(b.image->data + static_cast<size_t>(y) * b.image->bytes_per_line + static_cast<size_t>(x0) * 4,
-                            static_cast<const char*>(pixels) + static_cast<size_t>(y) * pitch + static_cast<size_t>(x0) * 4,
-                            static_cast<size_t>(x1 - x0) * 4);
             b.rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+            area += static_cast<long long>(x1 - x0) * (y1 - y0);
         }
+        copy(b, static_cast<const char*>(pixels), pitch, area);
         if (b.rects.empty()) return;
         {
             std::lock_guard<std::mutex> l(m);
