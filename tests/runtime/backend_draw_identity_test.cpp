@@ -141,10 +141,9 @@ struct DrawIdentity : ::testing::Test {
     // drawing the whole stage in eight bands, and by a reference canvas
     // that rasterises and draws the whole stage every frame on this
     // thread alone; the pixels agree. `bySdl`: the reference copies every
-    // text and bitmap through SDL, so the painter's own one-to-one copies
-    // are checked against SDL's too (at whole-pixel places: at fractional
-    // ones SDL's cut of a copy's corners and texture coordinates to whole
-    // pixels can scale it by a pixel, where the painter copies it as it is).
+    // text and bitmap through SDL, so the painter's own copies (one to one,
+    // and the texts' stretched lines at the larger sizes) are checked
+    // against SDL's too.
     void expectIdentical(const std::vector<Step>& steps, bool bySdl = true) {
         for (const auto& [w, hh] : {std::pair{1136, 640}, std::pair{1920, 1200}, std::pair{2560, 1440}}) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(hh));

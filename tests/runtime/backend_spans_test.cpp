@@ -212,6 +212,74 @@ TEST(Spans, CopiesBlendAsSdlsTextureCopies) {
     EXPECT_EQ(bad, 0);
 }
 
+// A line of a raster drawn as a smoothed texture quad, scaled (by the
+// factors texts meet: a scaled title, full-screen windows) at fractional
+// places: the painter's model of SDL's copy (the rectangles cut as SDL
+// cuts them, the line stretched as SDL stretches it, then copied) gives
+// SDL's pixels, translucent over every ground, alone and modulated.
+TEST(Spans, StretchedCopiesAreSdlsScaledTextureCopies) {
+    constexpr int W = 160, H = 100;
+    std::mt19937 rng(5);
+    int bad = 0, stretched = 0;
+    for (int trial = 0; trial < 240; ++trial) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+        auto* dp = static_cast<uint32_t*>(s->pixels);
+        std::vector<uint32_t> ground(W * H);
+        for (uint32_t& g : ground) g = trial % 2 ? static_cast<uint32_t>(rng()) : static_cast<uint32_t>(rng()) | 0xFF000000u;
+        std::copy(ground.begin(), ground.end(), dp);
+        // A raster of several lines; the line drawn is one of them.
+        const int rw = 20 + static_cast<int>(rng() % 40), rh = 30 + static_cast<int>(rng() % 30);
+        const int ly = static_cast<int>(rng() % 10), lh = 5 + static_cast<int>(rng() % static_cast<unsigned>(rh - ly - 5));
+        const int lw = 5 + static_cast<int>(rng() % static_cast<unsigned>(rw - 5));
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* sp = static_cast<uint32_t*>(src->pixels);
+        for (int i = 0; i < rw * rh; ++i) {
+            const uint32_t a = rng() % 4 == 0 ? 255 : rng() % 4 == 0 ? 0 : rng() & 255;
+            sp[i] = a << 24 | (static_cast<uint32_t>(rng()) & 0xFFFFFF);
+        }
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(r, src);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        const bool tinted = trial % 3 == 0, faded = trial % 4 == 1;
+        const SDL_Color col{static_cast<uint8_t>(tinted ? rng() : 255), static_cast<uint8_t>(tinted ? rng() : 255),
+                            static_cast<uint8_t>(tinted ? rng() : 255), static_cast<uint8_t>(faded ? rng() : 255)};
+        const double scales[] = {0.8, 1.04, 1.6875, 0.5, 1.9, 1.25, 0.9, 1.0};
+        const double k = scales[trial % 8];
+        const double x = 3 + (rng() % 1000) / 37.0, y = 2 + (rng() % 600) / 61.0;
+        const SDL_FPoint a{static_cast<float>(x), static_cast<float>(y)};
+        const SDL_FPoint b{static_cast<float>(x + lw * k), static_cast<float>(y + lh * k)};
+        const SDL_FPoint ta{0, static_cast<float>(ly) / rh}, tb{static_cast<float>(lw) / rw, static_cast<float>(ly + lh) / rh};
+        const SDL_Vertex v[4] = {{a, col, ta}, {{b.x, a.y}, col, {tb.x, ta.y}}, {b, col, tb}, {{a.x, b.y}, col, {ta.x, tb.y}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(r, tex, v, 4, idx, 6);
+        SDL_RenderFlush(r);
+
+        const rt::spans::QuadCopy c = rt::spans::quadCopy(a, b, ta, tb, rw, rh);
+        ASSERT_TRUE(c.to.x + c.to.w <= W && c.to.y + c.to.h <= H) << "the copy lies inside the surface";
+        std::vector<uint32_t> mine = ground;
+        SDL_Surface* from = src;
+        SDL_Point at{c.from.x, c.from.y};
+        if (c.stretched()) {
+            ++stretched;
+            from = SDL_CreateRGBSurfaceWithFormat(0, c.to.w, c.to.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_EQ(SDL_SoftStretchLinear(src, &c.from, from, nullptr), 0);
+            at = SDL_Point{0, 0};
+        }
+        rt::spans::copy(rt::spans::Target{mine.data(), W, SDL_Rect{0, 0, W, H}},
+                        rt::spans::Copy{static_cast<const uint32_t*>(from->pixels) + at.y * (from->pitch / 4) + at.x, from->pitch,
+                                        {c.to.x, c.to.y}, c.to.w, c.to.h, col});
+        for (int i = 0; i < W * H; ++i) bad += mine[static_cast<size_t>(i)] != dp[i];
+        if (from != src) SDL_FreeSurface(from);
+        SDL_DestroyTexture(tex);
+        SDL_FreeSurface(src);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(stretched, 180);  // the cut makes some unit scales copies, some scaled ones stretches
+}
+
 // A mask of disjoint rectangles (as the damage gathers them: rows of runs
 // of squares, some touching side by side or stacked) answers whether a
 // rectangle touches it and whether it lies wholly inside, as the pixels do.

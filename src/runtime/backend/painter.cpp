@@ -46,10 +46,42 @@ struct Painter::TextTexture {
     int w = 0, h = 0;
     std::vector<TextRaster::Line> lines;
     double unitsPerPixel = 1;
+    // Lines stretched to the size they are copied at (one size a line).
+    struct Stretched {
+        SDL_Rect from;
+        SDL_Surface* to;
+    };
+    std::vector<Stretched> stretched;
     size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     ~TextTexture() {
         if (tex) SDL_DestroyTexture(tex);
         if (pixels) SDL_FreeSurface(pixels);
+        for (const Stretched& l : stretched) SDL_FreeSurface(l.to);
+    }
+    // The rectangle `from` of the pixels stretched (bilinear, as SDL's
+    // software renderer stretches a smoothed texture) to w x h.
+    SDL_Surface* stretch(const SDL_Rect& from, int w, int h) {
+        for (Stretched& l : stretched)
+            if (SDL_RectEquals(&l.from, &from)) {
+                if (l.to->w == w && l.to->h == h) return l.to;
+                SDL_FreeSurface(l.to);
+                l.to = nullptr;
+            }
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (to && SDL_SoftStretchLinear(pixels, &from, to, nullptr) != 0) {
+            SDL_FreeSurface(to);
+            to = nullptr;
+        }
+        auto slot = std::find_if(stretched.begin(), stretched.end(), [&](const Stretched& l) { return SDL_RectEquals(&l.from, &from); });
+        if (!to) {
+            if (slot != stretched.end()) stretched.erase(slot);
+            return nullptr;
+        }
+        if (slot != stretched.end())
+            slot->to = to;
+        else
+            stretched.push_back({from, to});
+        return to;
     }
 };
 
@@ -279,8 +311,8 @@ void Painter::renderItem(const Item& it, const SDL_Rect& region) {
     setClip(clip);
     switch (it.kind) {
         case Item::Mesh: drawMesh(*it.node, it.m, it.c); break;
-        case Item::Text: drawText(static_cast<const TextField&>(*it.node), it.m, it.c); break;
-        case Item::Bitmap: drawBitmap(static_cast<const Bitmap&>(*it.node), it.m, it.c); break;
+        case Item::Text: drawText(static_cast<const TextField&>(*it.node), it.m, it.c, it.clip); break;
+        case Item::Bitmap: drawBitmap(static_cast<const Bitmap&>(*it.node), it.m, it.c, it.clip); break;
     }
 }
 
@@ -467,29 +499,69 @@ SDL_Point copyCorner(const Matrix& m, double x, double y) {
     const Point p = m.apply(x, y);
     return SDL_Point{static_cast<int>(static_cast<float>(p.x)), static_cast<int>(static_cast<float>(p.y))};
 }
+
+// An upright, unflipped transform: a texture quad under it is a rectangle.
+bool upright(const Matrix& m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0; }
 }  // namespace
 
-// The copies a text or a bitmap is drawn with when it lands one to one
+// The copies of a field's raster lines as the painter makes them (into
+// `out` when given): false when SDL is to draw the field, turned,
+// flipped, or a stretched line not wholly inside `clip` and the target
+// (SDL cuts a clipped stretch otherwise than the whole one).
+bool Painter::textLineCopies(const TextField& t, const TextTexture& r, const Matrix& m, const SDL_Rect& clip,
+                             std::vector<spans::QuadCopy>* out) const {
+    if (!r.pixels || !upright(m)) return false;
+    SDL_Rect inside{0, 0, target_->w, target_->h};
+    const bool anyInside = SDL_IntersectRect(&clip, &inside, &inside);
+    bool all = true;
+    forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
+        if (!all) return;
+        const Point p0 = m.apply(at.x, at.y), p2 = m.apply(at.right(), at.bottom());
+        const spans::QuadCopy c = spans::quadCopy(
+            {static_cast<float>(p0.x), static_cast<float>(p0.y)}, {static_cast<float>(p2.x), static_cast<float>(p2.y)},
+            {0, static_cast<float>(l.y) / r.h}, {static_cast<float>(l.w) / r.w, static_cast<float>(l.y + l.h) / r.h}, r.w, r.h);
+        if (c.to.w <= 0 || c.to.h <= 0 || c.from.w <= 0 || c.from.h <= 0) return;  // SDL draws nothing of it
+        const bool stretched = c.stretched();
+        SDL_Rect in;
+        if (stretched && (!anyInside || !SDL_IntersectRect(&c.to, &inside, &in) || !SDL_RectEquals(&in, &c.to))) {
+            all = false;
+            return;
+        }
+        if (out) out->push_back(c);
+    });
+    return all;
+}
+
+// The copies a text or a bitmap is drawn with when the painter copies it
 // (a text's raster made first if it is due), appended to `out`; false
-// when it does not land so (SDL draws it, scaled or turned).
-bool Painter::oneToOneCopies(const Bitmap& b, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out) {
+// when SDL draws it. `clip`: the item's.
+bool Painter::ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect&, std::vector<spans::Copy>& out) {
     const auto& d = b.bitmapData();
     if (!ownCopies() || !d || d->width() <= 0 || d->height() <= 0 || !oneToOne(m, 1)) return false;
     out.push_back(spans::Copy{d->pixels().data(), d->width() * 4, copyCorner(m, 0, 0), d->width(), d->height(), bitmapColor(c)});
     return true;
 }
 
-bool Painter::oneToOneCopies(const TextField& t, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out) {
+bool Painter::ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
+                          std::vector<spans::Copy>& out) {
     if (!ownCopies() || t.text().empty()) return false;
     TextEntry* e = textFor(t);
-    if (!e || !e->raster || !e->raster->pixels || !oneToOne(m, e->raster->unitsPerPixel)) return false;
-    const TextTexture& r = *e->raster;
+    lineCopies_.clear();
+    if (!e || !e->raster || !textLineCopies(t, *e->raster, m, clip, &lineCopies_)) return false;
+    TextTexture& r = *e->raster;
     const SDL_Color col = textColor(t, c);
-    forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
-        out.push_back(spans::Copy{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.pixels->pixels) +
-                                                                   static_cast<ptrdiff_t>(l.y) * r.pixels->pitch),
-                                  r.pixels->pitch, copyCorner(m, at.x, at.y), l.w, l.h, col});
-    });
+    for (const spans::QuadCopy& l : lineCopies_) {
+        const SDL_Surface* from = r.pixels;
+        SDL_Point at{l.from.x, l.from.y};
+        if (l.stretched()) {
+            from = r.stretch(l.from, l.to.w, l.to.h);
+            if (!from) return false;
+            at = SDL_Point{0, 0};
+        }
+        out.push_back(spans::Copy{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from->pixels) +
+                                                                   static_cast<ptrdiff_t>(at.y) * from->pitch) + at.x,
+                                  from->pitch, SDL_Point{l.to.x, l.to.y}, l.to.w, l.to.h, col});
+    }
     return true;
 }
 
@@ -526,23 +598,23 @@ SDL_Color Painter::textColor(const TextField& t, const ColorTransform& c) {
     return bitmapColor(c);
 }
 
-void Painter::drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c) {
+void Painter::drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip) {
     const auto& d = b.bitmapData();
     if (!d || d->width() <= 0 || d->height() <= 0) return;
     copies_.clear();
-    if (oneToOneCopies(b, m, c, copies_)) return drawCopies(copies_);
+    if (ownCopiesOf(b, m, c, clip, copies_)) return drawCopies(copies_);
     SDL_Texture* tex = textureFor(d);
     if (!tex) return;
     quad(tex, b.smoothing, m, Rect{0, 0, static_cast<double>(d->width()), static_cast<double>(d->height())}, 0, 0, 1,
          1, bitmapColor(c));
 }
 
-void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform& c) {
+void Painter::drawText(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip) {
     if (t.text().empty()) return;
     const double ppu = pixelScale(m);
     if (!(ppu > 0)) return;
     copies_.clear();
-    if (oneToOneCopies(t, m, c, copies_)) return drawCopies(copies_);
+    if (ownCopiesOf(t, m, c, clip, copies_)) return drawCopies(copies_);
     TextEntry* e = textFor(t);
     if (!e || !e->raster) return;
     TextTexture& r = *e->raster;
@@ -573,15 +645,15 @@ void Painter::forEachLine(const TextField& t, const TextTexture& r, Fn&& fn) {
     }
 }
 
-// Whether the item's pixels are copied one to one by the painter itself
-// (a copy clipped anywhere gives the pixels of the whole copy there).
-bool Painter::copiedOneToOne(const Item& it) const {
+// Whether the item's pixels are copied by the painter itself (a copy
+// clipped anywhere gives the pixels of the whole copy there).
+bool Painter::copiedByPainter(const Item& it) const {
     if (!ownCopies()) return false;
     if (it.kind == Item::Bitmap) return oneToOne(it.m, 1);
     if (it.kind != Item::Text) return false;
     auto e = texts_.find(it.node);
     if (e == texts_.end() || !e->second || e->second->pending || !e->second->raster) return false;
-    return e->second->raster->pixels && oneToOne(it.m, e->second->raster->unitsPerPixel);
+    return textLineCopies(static_cast<const TextField&>(*it.node), *e->second->raster, it.m, it.clip, nullptr);
 }
 
 // Where a field's copies land in output pixels when its raster is made
@@ -879,7 +951,7 @@ std::vector<SDL_Rect> Painter::damageSince() {
     if (rects.size() == 1 && SDL_RectEquals(&rects[0], &drawn_.area)) return rects;  // all of it
     std::vector<SDL_Rect> blits;  // where each scaled or turned text's and bitmap's copies land
     for (const Item& it : items_)
-        if (it.kind != Item::Mesh && !copiedOneToOne(it)) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
+        if (it.kind != Item::Mesh && !copiedByPainter(it)) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
     for (bool widened = true; widened && !rects.empty();) {
         widened = false;
         for (const SDL_Rect& b : blits) {

@@ -134,10 +134,13 @@ private:
     template <class Fn>
     static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
     SDL_Rect blitBounds(const Item& it);
-    bool copiedOneToOne(const Item& it) const;
+    bool copiedByPainter(const Item& it) const;
     static bool oneToOne(const Matrix& m, double unitsPerPixel);
-    bool oneToOneCopies(const Bitmap& b, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out);
-    bool oneToOneCopies(const TextField& t, const Matrix& m, const ColorTransform& c, std::vector<spans::Copy>& out);
+    bool textLineCopies(const TextField& t, const TextTexture& r, const Matrix& m, const SDL_Rect& clip,
+                        std::vector<spans::QuadCopy>* out) const;
+    bool ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip, std::vector<spans::Copy>& out);
+    bool ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
+                     std::vector<spans::Copy>& out);
     void drawCopies(const std::vector<spans::Copy>& copies);
     static SDL_Color bitmapColor(const ColorTransform& c);
     static SDL_Color textColor(const TextField& t, const ColorTransform& c);
@@ -148,8 +151,8 @@ private:
     static double wantedScale(const TextEntry& e, const TextField& t, double ppu, uint32_t ink);
     static SDL_Vertex outputVertex(const MeshVertex& v, const Matrix& m, const ColorTransform& c, bool plain);
     void drawMesh(const Node& n, const Matrix& m, const ColorTransform& c);
-    void drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c);
-    void drawText(const TextField& t, const Matrix& m, const ColorTransform& c);
+    void drawBitmap(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip);
+    void drawText(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip);
     bool trackText(const TextField& t, double pixelsPerUnit, uint32_t ink);
     TextEntry* textFor(const TextField& t);
     std::shared_ptr<TextTexture> rasterFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
@@ -204,6 +207,7 @@ private:
     std::vector<std::pair<size_t, size_t>> bandCopy_;
     std::vector<spans::Copy> bandCopies_;
     std::vector<spans::Copy> copies_;  // one item's, drawn on this thread
+    std::vector<spans::QuadCopy> lineCopies_;
     std::vector<SDL_Point> bandCorners_;
     std::vector<SDL_Color> bandColors_;
     std::vector<size_t> byPhase_, phaseStart_, cursor_;

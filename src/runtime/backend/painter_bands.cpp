@@ -102,8 +102,8 @@ int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
             }
         } else {
             const size_t first = bandCopies_.size();
-            if (it.kind == Item::Text ? oneToOneCopies(static_cast<const TextField&>(*it.node), it.m, it.c, bandCopies_)
-                                      : oneToOneCopies(static_cast<const Bitmap&>(*it.node), it.m, it.c, bandCopies_)) {
+            if (it.kind == Item::Text ? ownCopiesOf(static_cast<const TextField&>(*it.node), it.m, it.c, it.clip, bandCopies_)
+                                      : ownCopiesOf(static_cast<const Bitmap&>(*it.node), it.m, it.c, it.clip, bandCopies_)) {
                 kind = 0;
                 bandCopy_[i] = {first, bandCopies_.size()};
             }

@@ -284,6 +284,15 @@ void copy(const Target& t, const Copy& c) {
     for (int y = d.y; y < d.y + d.h; ++y) t.mask->clipRow(y, slab, d.x, d.x + d.w, [&](int x0, int x1) { run(y, x0, x1); });
 }
 
+QuadCopy quadCopy(SDL_FPoint a, SDL_FPoint b, SDL_FPoint ta, SDL_FPoint tb, int texW, int texH) {
+    const float w = static_cast<float>(texW), h = static_cast<float>(texH);
+    const int sx = static_cast<int>(ta.x * w), sy = static_cast<int>(ta.y * h);
+    QuadCopy c;
+    c.from = SDL_Rect{sx, sy, static_cast<int>(tb.x * w) - sx, static_cast<int>(tb.y * h) - sy};
+    c.to = SDL_Rect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y)};
+    return c;
+}
+
 void fillTriangle(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color col) {
     const int64_t area = cross(a, b, c);
     if (area == 0 || col.a == 0) return;  // SDL draws nothing of a flat triangle

@@ -103,6 +103,20 @@ struct Copy {
 // The copy, only inside the target's clip (and mask).
 void copy(const Target& t, const Copy& c);
 
+// How SDL's software renderer draws an upright texture quad, corners `a`
+// (top left) and `b` (bottom right) with texture coordinates `ta` and `tb`
+// of a texW x texH texture: the texture's rectangle and the output's, each
+// cut to whole pixels from the corners (the output's size from their
+// difference). Of one size the pixels are copied; else the texture's
+// rectangle is first stretched to the output's size (SDL_SoftStretchLinear
+// for a smoothed texture), then copied. Only where SDL does not clip the
+// output's rectangle: it cuts a clipped stretch otherwise.
+struct QuadCopy {
+    SDL_Rect from, to;
+    bool stretched() const { return to.w != from.w || to.h != from.h; }
+};
+QuadCopy quadCopy(SDL_FPoint a, SDL_FPoint b, SDL_FPoint ta, SDL_FPoint tb, int texW, int texH);
+
 // One pixel under a translucent colour, as the fills blend it (exposed for
 // the tests).
 uint32_t blend(uint32_t dst, SDL_Color col);
