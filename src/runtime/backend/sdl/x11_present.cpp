@@ -61,6 +61,11 @@ struct X11Presenter::Impl {
     int width = 0, height = 0;
     Buffer buffers[2];
     int next = 0;
+    // Small changes are put from the frame's own pixels through this image
+    // (its data set for each put), on the game thread.
+    XImage* direct = nullptr;
+    bool unsynced = false;  // a direct put not yet known to be shown
+    std::vector<SDL_Rect> cut;
 
     std::mutex m;
     std::condition_variable cv;
@@ -77,6 +82,10 @@ struct X11Presenter::Impl {
         cv.notify_all();
         if (thread.joinable()) thread.join();
         if (!display) return;
+        if (direct) {
+            direct->data = nullptr;  // the frame's pixels, not Xlib's to free
+            XDestroyImage(direct);
+        }
         for (Buffer& b : buffers) {
             if (b.attached) XShmDetach(display, &b.seg);
             if (b.image) {
@@ -134,6 +143,9 @@ struct X11Presenter::Impl {
                 return false;
             }
         }
+        direct = XCreateImage(display, a.visual, static_cast<unsigned>(a.depth), ZPixmap, 0, nullptr,
+                              static_cast<unsigned>(wd), static_cast<unsigned>(ht), 32, 0);
+        if (!direct || direct->bits_per_pixel != 32) return false;
         thread = std::thread([this] { run(); });
         return true;
     }
@@ -201,23 +213,43 @@ struct X11Presenter::Impl {
     }
 
     void present(const void* pixels, int pitch, const std::vector<SDL_Rect>& rects) {
-        Buffer& b = buffers[next];
-        {
-            std::unique_lock<std::mutex> l(m);
-            cv.wait(l, [&] { return !b.busy; });
-        }
-        b.rects.clear();
+        cut.clear();
         long long area = 0;
         for (SDL_Rect r : rects) {
             // Within the buffer (a rectangle of a larger frame is cut).
             const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
             const int x1 = std::min(width, r.x + r.w), y1 = std::min(height, r.y + r.h);
             if (x1 <= x0 || y1 <= y0) continue;
-            b.rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+            cut.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
             area += static_cast<long long>(x1 - x0) * (y1 - y0);
         }
+        if (cut.empty()) return;
+        // A small change, while nothing handed over is still being shown, is
+        // put from here: the request carries the pixels (no buffer to keep
+        // until the server has read it, no thread to wake), and the one
+        // connection keeps it after what went before and before what follows.
+        if (area < kPixelsPerCopyJob * 2) {
+            std::unique_lock<std::mutex> l(m);
+            if (queue.empty() && !buffers[0].busy && !buffers[1].busy) {
+                l.unlock();  // the present thread touches the display only for what is queued
+                direct->data = static_cast<char*>(const_cast<void*>(pixels));
+                direct->bytes_per_line = pitch;
+                for (const SDL_Rect& r : cut)
+                    XPutImage(display, window, gc, direct, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                              static_cast<unsigned>(r.h));
+                XFlush(display);
+                direct->data = nullptr;
+                unsynced = true;
+                return;
+            }
+        }
+        Buffer& b = buffers[next];
+        {
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [&] { return !b.busy; });
+        }
+        b.rects = cut;
         copy(b, static_cast<const char*>(pixels), pitch, area);
-        if (b.rects.empty()) return;
         {
             std::lock_guard<std::mutex> l(m);
             b.busy = true;
@@ -230,6 +262,10 @@ struct X11Presenter::Impl {
     void finish() {
         std::unique_lock<std::mutex> l(m);
         cv.wait(l, [&] { return queue.empty() && !buffers[0].busy && !buffers[1].busy; });
+        if (unsynced) {
+            XSync(display, False);  // the server has drawn what was put from here
+            unsynced = false;
+        }
     }
 };
 
