@@ -2,7 +2,9 @@
 // game thread copies a frame's changed rectangles into one of two shared-
 // memory buffers and goes on with the next frame, while the present thread
 // puts that buffer's rectangles on the window and waits for the server to
-// have copied them (which is when the buffer may be written again).
+// have copied them (which is when the buffer may be written again). A
+// small change, while nothing handed over is still being shown, is put
+// straight from the frame's pixels on the calling thread instead.
 #pragma once
 
 #include <SDL.h>
@@ -27,7 +29,8 @@ public:
     int height() const;
     // Copies `rects` of `pixels` (0xAARRGGBB, `pitch` bytes a row, this
     // presenter's size) into the buffer the display is not reading (waiting
-    // for it when both are still being shown) and hands them over.
+    // for it when both are still being shown) and hands them over; or, for
+    // a small change, puts them from `pixels` itself.
     void present(const void* pixels, int pitch, const std::vector<SDL_Rect>& rects);
     // Waits until everything handed over is on the display.
     void finish();
