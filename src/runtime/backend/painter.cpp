@@ -949,11 +949,22 @@ std::vector<SDL_Rect> Painter::damageSince() {
     else
         disjoin(rects);
     if (rects.size() == 1 && SDL_RectEquals(&rects[0], &drawn_.area)) return rects;  // all of it
-    std::vector<SDL_Rect> blits;  // where each scaled or turned text's and bitmap's copies land
-    for (const Item& it : items_)
-        if (it.kind != Item::Mesh && !copiedByPainter(it)) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
+    // Where each text and bitmap SDL copies (turned or scaled) lands, asked
+    // only of those the region reaches as it widens.
+    std::vector<SDL_Rect> blits;
+    std::vector<char> asked(items_.size(), 0);
     for (bool widened = true; widened && !rects.empty();) {
         widened = false;
+        SDL_Rect around = rects.front();
+        for (const SDL_Rect& r : rects) SDL_UnionRect(&around, &r, &around);
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const Item& it = items_[i];
+            if (it.kind == Item::Mesh || asked[i] || !SDL_HasIntersection(&it.bounds, &around) ||
+                std::none_of(rects.begin(), rects.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &it.bounds); }))
+                continue;
+            asked[i] = 1;
+            if (!copiedByPainter(it)) blits.push_back(it.kind == Item::Text ? blitBounds(it) : it.bounds);
+        }
         for (const SDL_Rect& b : blits) {
             if (b.w <= 0) continue;
             for (SDL_Rect& r : rects)
