@@ -20,6 +20,10 @@ public:
     // the machine's cores, at most kMostThreads.
     static DrawPool& shared();
     static constexpr int kMostThreads = 8;
+    // The least work a job is worth, in pixels: waking the threads costs them
+    // more in all than a smaller share saves the calling thread (a resting
+    // screen's small changes every frame would take twice the CPU).
+    static constexpr int64_t kLeastPixelsPerJob = 65536;
 
     explicit DrawPool(int threads);
     ~DrawPool();

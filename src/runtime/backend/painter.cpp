@@ -61,26 +61,22 @@ struct Painter::TextTexture {
     // The rectangle `from` of the pixels stretched (bilinear, as SDL's
     // software renderer stretches a smoothed texture) to w x h.
     SDL_Surface* stretch(const SDL_Rect& from, int w, int h) {
-        for (Stretched& l : stretched)
-            if (SDL_RectEquals(&l.from, &from)) {
-                if (l.to->w == w && l.to->h == h) return l.to;
-                SDL_FreeSurface(l.to);
-                l.to = nullptr;
-            }
+        auto slot = std::find_if(stretched.begin(), stretched.end(), [&](const Stretched& l) { return SDL_RectEquals(&l.from, &from); });
+        if (slot != stretched.end() && slot->to->w == w && slot->to->h == h) return slot->to;
         SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (to && SDL_SoftStretchLinear(pixels, &from, to, nullptr) != 0) {
             SDL_FreeSurface(to);
             to = nullptr;
         }
-        auto slot = std::find_if(stretched.begin(), stretched.end(), [&](const Stretched& l) { return SDL_RectEquals(&l.from, &from); });
-        if (!to) {
-            if (slot != stretched.end()) stretched.erase(slot);
-            return nullptr;
-        }
-        if (slot != stretched.end())
-            slot->to = to;
-        else
+        if (slot != stretched.end()) {
+            SDL_FreeSurface(slot->to);
+            if (to)
+                slot->to = to;
+            else
+                stretched.erase(slot);
+        } else if (to) {
             stretched.push_back({from, to});
+        }
         return to;
     }
 };

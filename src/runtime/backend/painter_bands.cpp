@@ -22,11 +22,9 @@ namespace rt {
 
 namespace {
 
-// The least change a band is worth: waking the pool's threads for each
-// phase costs them more in all than a smaller change saves the calling
-// thread (a resting screen's small changes every frame would take twice
-// the CPU), so a smaller one is drawn on the calling thread alone.
-constexpr int64_t kPixelsPerBand = 65536;
+// The least change a band is worth (a smaller one is drawn on the calling
+// thread alone).
+constexpr int64_t kPixelsPerBand = DrawPool::kLeastPixelsPerJob;
 // Overlaps between items are told by squares of this many pixels (an item
 // counts as drawn over every square its bounds touch).
 constexpr int kCell = 32;

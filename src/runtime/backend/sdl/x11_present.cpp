@@ -31,7 +31,10 @@ namespace {
 
 // Pixels a job of the copy into a buffer takes at least: smaller copies
 // stay on the game thread.
-constexpr long long kPixelsPerCopyJob = 65536;
+constexpr long long kPixelsPerCopyJob = DrawPool::kLeastPixelsPerJob;
+// A change of fewer pixels is put straight from the frame (the request
+// carrying them costs less than waking the present thread).
+constexpr long long kMostDirectPixels = 2 * kPixelsPerCopyJob;
 
 // Set while a shared-memory segment is attached: a server that cannot
 // reach our memory (a remote display) answers with an error, which must not
@@ -228,7 +231,7 @@ struct X11Presenter::Impl {
         // put from here: the request carries the pixels (no buffer to keep
         // until the server has read it, no thread to wake), and the one
         // connection keeps it after what went before and before what follows.
-        if (area < kPixelsPerCopyJob * 2) {
+        if (area < kMostDirectPixels) {
             std::unique_lock<std::mutex> l(m);
             if (queue.empty() && !buffers[0].busy && !buffers[1].busy) {
                 l.unlock();  // the present thread touches the display only for what is queued
