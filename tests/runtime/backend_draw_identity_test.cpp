@@ -276,6 +276,22 @@ TEST_F(DrawIdentity, AChangeCostsItsOwnRectangles) {
     EXPECT_LE(canvas.painter().stats().damagedPixels, 2 * 48 * 130);
 }
 
+// Bitmaps the painter copies, one to one or stretched, leave their pixels
+// as they are: a stage at rest draws nothing after its first frame.
+TEST_F(DrawIdentity, CopiedBitmapsLeaveAStageAtRest) {
+    auto flat = rt::make<rt::Bitmap>(photo->bitmapData());
+    flat->setPosition(700, 40);  // one to one
+    h.stage()->addChild(flat);
+    rt::SoftwareCanvas canvas(1136, 640);
+    canvas.drawStage(*h.stage());
+    const uint64_t version = photo->bitmapData()->version();
+    for (int frame = 0; frame < 3; ++frame) {
+        canvas.drawStage(*h.stage());
+        EXPECT_EQ(canvas.painter().stats().damagedPixels, 0) << "frame " << frame;
+    }
+    EXPECT_EQ(photo->bitmapData()->version(), version) << "drawing changed the pixels' version";
+}
+
 // A layer of small leaves strewn over twice the stage's width, as the
 // title's are: one shape of many small paints.
 Ptr<rt::Shape> leaves(uint32_t seed) {

@@ -101,8 +101,12 @@ struct Painter::BitmapEntry {
     std::weak_ptr<BitmapData> life;
     uint64_t version = 0;
     SDL_Texture* tex = nullptr;
+    // The pixels stretched to the size they are copied at, of `stretchedVersion`.
+    SDL_Surface* stretched = nullptr;
+    uint64_t stretchedVersion = 0;
     ~BitmapEntry() {
         if (tex) SDL_DestroyTexture(tex);
+        if (stretched) SDL_FreeSurface(stretched);
     }
 };
 
@@ -531,11 +535,68 @@ bool Painter::textLineCopies(const TextField& t, const TextTexture& r, const Mat
 // The copies a text or a bitmap is drawn with when the painter copies it
 // (a text's raster made first if it is due), appended to `out`; false
 // when SDL draws it. `clip`: the item's.
-bool Painter::ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect&, std::vector<spans::Copy>& out) {
+bool Painter::ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
+                          std::vector<spans::Copy>& out) {
     const auto& d = b.bitmapData();
-    if (!ownCopies() || !d || d->width() <= 0 || d->height() <= 0 || !oneToOne(m, 1)) return false;
-    out.push_back(spans::Copy{d->pixels().data(), d->width() * 4, copyCorner(m, 0, 0), d->width(), d->height(), bitmapColor(c)});
+    spans::QuadCopy q;
+    if (!ownCopies() || !bitmapCopy(b, m, clip, &q)) return false;
+    if (oneToOne(m, 1)) {
+        out.push_back(spans::Copy{std::as_const(*d).pixels().data(), d->width() * 4, copyCorner(m, 0, 0), d->width(), d->height(), bitmapColor(c)});
+        return true;
+    }
+    if (q.to.w <= 0 || q.to.h <= 0) return true;  // SDL draws nothing of it
+    const SDL_Surface* from = stretchedBitmap(d, q.to.w, q.to.h);
+    if (!from) return false;
+    out.push_back(spans::Copy{static_cast<const uint32_t*>(from->pixels), from->pitch, SDL_Point{q.to.x, q.to.y}, q.to.w,
+                              q.to.h, bitmapColor(c)});
     return true;
+}
+
+// Whether the painter copies a bitmap, and where (`out`): one to one, or
+// smoothed under an upright scale as SDL copies a smoothed texture quad
+// (stretched, unless its corners cut it to its own size), wholly inside
+// `clip` and the target.
+bool Painter::bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip, spans::QuadCopy* out) const {
+    const auto& d = b.bitmapData();
+    if (!d || d->width() <= 0 || d->height() <= 0) return false;
+    if (oneToOne(m, 1)) return true;
+    if (!b.smoothing || !upright(m)) return false;
+    const Point p0 = m.apply(0, 0), p2 = m.apply(d->width(), d->height());
+    const spans::QuadCopy q = spans::quadCopy({static_cast<float>(p0.x), static_cast<float>(p0.y)},
+                                              {static_cast<float>(p2.x), static_cast<float>(p2.y)}, {0, 0}, {1, 1},
+                                              d->width(), d->height());
+    // Of its own size at a fractional place: copied as it is (one to one
+    // above handles the whole-pixel places; here SDL copies it unscaled).
+    if (!q.stretched()) return false;
+    SDL_Rect inside{0, 0, target_->w, target_->h}, in;
+    if (!SDL_IntersectRect(&clip, &inside, &inside) || !SDL_IntersectRect(&q.to, &inside, &in) || !SDL_RectEquals(&in, &q.to))
+        return false;
+    if (out) *out = q;
+    return true;
+}
+
+// A bitmap's pixels stretched to w x h as SDL stretches a smoothed texture,
+// kept until its pixels or that size change.
+SDL_Surface* Painter::stretchedBitmap(const std::shared_ptr<BitmapData>& d, int w, int h) {
+    auto& slot = bitmaps_[d.get()];
+    if (slot && slot->life.lock() != d) slot.reset();
+    if (!slot) {
+        slot = std::make_unique<BitmapEntry>();
+        slot->life = d;
+    }
+    BitmapEntry& e = *slot;
+    if (e.stretched && e.stretchedVersion == d->version() && e.stretched->w == w && e.stretched->h == h) return e.stretched;
+    if (e.stretched) SDL_FreeSurface(e.stretched);
+    e.stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(std::as_const(*d).pixels().data()), d->width(), d->height(),
+                                                           32, d->width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!e.stretched || !from || SDL_SoftStretchLinear(from, nullptr, e.stretched, nullptr) != 0) {
+        if (e.stretched) SDL_FreeSurface(e.stretched);
+        e.stretched = nullptr;
+    }
+    if (from) SDL_FreeSurface(from);
+    e.stretchedVersion = d->version();
+    return e.stretched;
 }
 
 bool Painter::ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
@@ -645,7 +706,7 @@ void Painter::forEachLine(const TextField& t, const TextTexture& r, Fn&& fn) {
 // clipped anywhere gives the pixels of the whole copy there).
 bool Painter::copiedByPainter(const Item& it) const {
     if (!ownCopies()) return false;
-    if (it.kind == Item::Bitmap) return oneToOne(it.m, 1);
+    if (it.kind == Item::Bitmap) return bitmapCopy(static_cast<const Bitmap&>(*it.node), it.m, it.clip, nullptr);
     if (it.kind != Item::Text) return false;
     auto e = texts_.find(it.node);
     if (e == texts_.end() || !e->second || e->second->pending || !e->second->raster) return false;

@@ -138,6 +138,8 @@ private:
     static bool oneToOne(const Matrix& m, double unitsPerPixel);
     bool textLineCopies(const TextField& t, const TextTexture& r, const Matrix& m, const SDL_Rect& clip,
                         std::vector<spans::QuadCopy>* out) const;
+    bool bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip, spans::QuadCopy* out) const;
+    SDL_Surface* stretchedBitmap(const std::shared_ptr<BitmapData>& d, int w, int h);
     bool ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip, std::vector<spans::Copy>& out);
     bool ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
                      std::vector<spans::Copy>& out);
