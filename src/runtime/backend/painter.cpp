@@ -578,13 +578,7 @@ bool Painter::bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip,
 // A bitmap's pixels stretched to w x h as SDL stretches a smoothed texture,
 // kept until its pixels or that size change.
 SDL_Surface* Painter::stretchedBitmap(const std::shared_ptr<BitmapData>& d, int w, int h) {
-    auto& slot = bitmaps_[d.get()];
-    if (slot && slot->life.lock() != d) slot.reset();
-    if (!slot) {
-        slot = std::make_unique<BitmapEntry>();
-        slot->life = d;
-    }
-    BitmapEntry& e = *slot;
+    BitmapEntry& e = bitmapEntry(d);
     if (e.stretched && e.stretchedVersion == d->version() && e.stretched->w == w && e.stretched->h == h) return e.stretched;
     if (e.stretched) SDL_FreeSurface(e.stretched);
     e.stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -1198,14 +1192,19 @@ void Painter::keepRecent(const std::shared_ptr<TextTexture>& r) {
     }
 }
 
-SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
+// A bitmap's entry (made afresh for new pixels at a recycled address).
+Painter::BitmapEntry& Painter::bitmapEntry(const std::shared_ptr<BitmapData>& d) {
     auto& slot = bitmaps_[d.get()];
     if (slot && slot->life.lock() != d) slot.reset();
     if (!slot) {
         slot = std::make_unique<BitmapEntry>();
         slot->life = d;
     }
-    BitmapEntry& e = *slot;
+    return *slot;
+}
+
+SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
+    BitmapEntry& e = bitmapEntry(d);
     if (e.tex && e.version == d->version()) return e.tex;
     flush();  // a batch may still use the old pixels
     int tw = 0, th = 0;

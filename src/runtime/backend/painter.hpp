@@ -160,6 +160,7 @@ private:
     std::shared_ptr<TextTexture> rasterFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
     void keepRecent(const std::shared_ptr<TextTexture>& r);
     SDL_Texture* textureOf(TextTexture& r, SDL_Surface* from = nullptr);
+    BitmapEntry& bitmapEntry(const std::shared_ptr<BitmapData>& d);
     SDL_Texture* textureFor(const std::shared_ptr<BitmapData>& d);
     void quad(SDL_Texture* tex, bool smooth, const Matrix& m, const Rect& r, float u0, float v0, float u1, float v1,
               SDL_Color col);
