@@ -36,6 +36,19 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 }  // namespace
 
+namespace {
+// `from` (all of it when null) of `src` stretched to w x h as SDL's
+// software renderer stretches a smoothed texture; null when SDL cannot.
+SDL_Surface* stretchedCopy(SDL_Surface* src, const SDL_Rect* from, int w, int h) {
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (to && SDL_SoftStretchLinear(src, from, to, nullptr) != 0) {
+        SDL_FreeSurface(to);
+        to = nullptr;
+    }
+    return to;
+}
+}  // namespace
+
 // A field's glyphs, shared by every field that rasterises to the same
 // pixels (Fonts::rasterKey): on a target of its own the painter keeps the
 // pixels, which it copies itself where a line lands pixel for pixel, and
@@ -63,11 +76,7 @@ struct Painter::TextTexture {
     SDL_Surface* stretch(const SDL_Rect& from, int w, int h) {
         auto slot = std::find_if(stretched.begin(), stretched.end(), [&](const Stretched& l) { return SDL_RectEquals(&l.from, &from); });
         if (slot != stretched.end() && slot->to->w == w && slot->to->h == h) return slot->to;
-        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (to && SDL_SoftStretchLinear(pixels, &from, to, nullptr) != 0) {
-            SDL_FreeSurface(to);
-            to = nullptr;
-        }
+        SDL_Surface* to = stretchedCopy(pixels, &from, w, h);
         if (slot != stretched.end()) {
             SDL_FreeSurface(slot->to);
             if (to)
@@ -502,7 +511,23 @@ SDL_Point copyCorner(const Matrix& m, double x, double y) {
 
 // An upright, unflipped transform: a texture quad under it is a rectangle.
 bool upright(const Matrix& m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0; }
+
+// SDL's copy of the texture coordinates `ta` .. `tb` of a texW x texH
+// texture drawn as the quad `at` under an upright `m` (its corners as the
+// quad's vertices have them, floats).
+spans::QuadCopy quadCopyOf(const Matrix& m, const Rect& at, SDL_FPoint ta, SDL_FPoint tb, int texW, int texH) {
+    const Point p0 = m.apply(at.x, at.y), p2 = m.apply(at.right(), at.bottom());
+    return spans::quadCopy({static_cast<float>(p0.x), static_cast<float>(p0.y)},
+                           {static_cast<float>(p2.x), static_cast<float>(p2.y)}, ta, tb, texW, texH);
+}
 }  // namespace
+
+// Whether SDL draws the output rectangle `to` whole: inside `clip` and the
+// target (SDL resamples a stretch it cuts).
+bool Painter::uncut(const SDL_Rect& to, const SDL_Rect& clip) const {
+    SDL_Rect inside{0, 0, target_->w, target_->h}, in;
+    return SDL_IntersectRect(&clip, &inside, &inside) && SDL_IntersectRect(&to, &inside, &in) && SDL_RectEquals(&in, &to);
+}
 
 // The copies of a field's raster lines as the painter makes them (into
 // `out` when given): false when SDL is to draw the field, turned,
@@ -511,19 +536,13 @@ bool upright(const Matrix& m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 
 bool Painter::textLineCopies(const TextField& t, const TextTexture& r, const Matrix& m, const SDL_Rect& clip,
                              std::vector<spans::QuadCopy>* out) const {
     if (!r.pixels || !upright(m)) return false;
-    SDL_Rect inside{0, 0, target_->w, target_->h};
-    const bool anyInside = SDL_IntersectRect(&clip, &inside, &inside);
     bool all = true;
     forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
         if (!all) return;
-        const Point p0 = m.apply(at.x, at.y), p2 = m.apply(at.right(), at.bottom());
-        const spans::QuadCopy c = spans::quadCopy(
-            {static_cast<float>(p0.x), static_cast<float>(p0.y)}, {static_cast<float>(p2.x), static_cast<float>(p2.y)},
-            {0, static_cast<float>(l.y) / r.h}, {static_cast<float>(l.w) / r.w, static_cast<float>(l.y + l.h) / r.h}, r.w, r.h);
+        const spans::QuadCopy c = quadCopyOf(m, at, {0, static_cast<float>(l.y) / r.h},
+                                             {static_cast<float>(l.w) / r.w, static_cast<float>(l.y + l.h) / r.h}, r.w, r.h);
         if (c.to.w <= 0 || c.to.h <= 0 || c.from.w <= 0 || c.from.h <= 0) return;  // SDL draws nothing of it
-        const bool stretched = c.stretched();
-        SDL_Rect in;
-        if (stretched && (!anyInside || !SDL_IntersectRect(&c.to, &inside, &in) || !SDL_RectEquals(&in, &c.to))) {
+        if (c.stretched() && !uncut(c.to, clip)) {
             all = false;
             return;
         }
@@ -561,16 +580,11 @@ bool Painter::bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip,
     if (!d || d->width() <= 0 || d->height() <= 0) return false;
     if (oneToOne(m, 1)) return true;
     if (!b.smoothing || !upright(m)) return false;
-    const Point p0 = m.apply(0, 0), p2 = m.apply(d->width(), d->height());
-    const spans::QuadCopy q = spans::quadCopy({static_cast<float>(p0.x), static_cast<float>(p0.y)},
-                                              {static_cast<float>(p2.x), static_cast<float>(p2.y)}, {0, 0}, {1, 1},
-                                              d->width(), d->height());
-    // Of its own size at a fractional place: copied as it is (one to one
-    // above handles the whole-pixel places; here SDL copies it unscaled).
-    if (!q.stretched()) return false;
-    SDL_Rect inside{0, 0, target_->w, target_->h}, in;
-    if (!SDL_IntersectRect(&clip, &inside, &inside) || !SDL_IntersectRect(&q.to, &inside, &in) || !SDL_RectEquals(&in, &q.to))
-        return false;
+    const spans::QuadCopy q = quadCopyOf(m, Rect{0, 0, static_cast<double>(d->width()), static_cast<double>(d->height())},
+                                         {0, 0}, {1, 1}, d->width(), d->height());
+    // Of its own size at a fractional place SDL copies it unscaled, and SDL
+    // draws it (one to one above handles the whole-pixel places).
+    if (!q.stretched() || !uncut(q.to, clip)) return false;
     if (out) *out = q;
     return true;
 }
@@ -581,13 +595,9 @@ SDL_Surface* Painter::stretchedBitmap(const std::shared_ptr<BitmapData>& d, int 
     BitmapEntry& e = bitmapEntry(d);
     if (e.stretched && e.stretchedVersion == d->version() && e.stretched->w == w && e.stretched->h == h) return e.stretched;
     if (e.stretched) SDL_FreeSurface(e.stretched);
-    e.stretched = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(std::as_const(*d).pixels().data()), d->width(), d->height(),
                                                            32, d->width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!e.stretched || !from || SDL_SoftStretchLinear(from, nullptr, e.stretched, nullptr) != 0) {
-        if (e.stretched) SDL_FreeSurface(e.stretched);
-        e.stretched = nullptr;
-    }
+    e.stretched = from ? stretchedCopy(from, nullptr, w, h) : nullptr;
     if (from) SDL_FreeSurface(from);
     e.stretchedVersion = d->version();
     return e.stretched;

@@ -51,9 +51,10 @@ public:
     void setSpanFill(bool on) { spanFill_ = on; }
     bool spanFill() const;
     bool ownCopies() const;
-    // Texts and bitmaps that land one to one on a target of its own are
-    // copied by the painter, blended as SDL blends them (on by default;
-    // off: every copy through SDL; the tests draw both ways and compare).
+    // On a target of its own the painter copies texts and bitmaps that land
+    // one to one, and smoothed ones under an upright scale, itself, as SDL
+    // would (on by default; off: every copy through SDL; the tests draw
+    // both ways and compare).
     void setOwnCopies(bool on) { ownCopies_ = on; }
     // Text wholly outside the clip is neither rasterised nor drawn (on by
     // default; the tests draw both ways and compare).
@@ -138,6 +139,7 @@ private:
     static bool oneToOne(const Matrix& m, double unitsPerPixel);
     bool textLineCopies(const TextField& t, const TextTexture& r, const Matrix& m, const SDL_Rect& clip,
                         std::vector<spans::QuadCopy>* out) const;
+    bool uncut(const SDL_Rect& to, const SDL_Rect& clip) const;
     bool bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip, spans::QuadCopy* out) const;
     SDL_Surface* stretchedBitmap(const std::shared_ptr<BitmapData>& d, int w, int h);
     bool ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip, std::vector<spans::Copy>& out);
@@ -181,9 +183,9 @@ private:
     int bands_ = 0;
     // A frame drawn in bands (painter_bands.cpp): the rectangles cleared
     // first, each item's phase (its place in the order the frame is drawn
-    // in: even phases are shapes and one-to-one copies filled in bands, odd
-    // ones scaled or turned texts and bitmaps and shaded meshes drawn
-    // here), the items by phase, the shapes' corners in output pixels, the
+    // in: even phases are shapes and the painter's own copies filled in
+    // bands, odd ones what SDL copies and shaded meshes drawn here), the
+    // items by phase, the shapes' corners in output pixels, the
     // bands' rows.
     struct Fill {
         SDL_Rect r;
@@ -205,7 +207,7 @@ private:
         bool inside;
     };
     std::vector<BandPart> bandParts_;
-    // Texts and bitmaps copied one to one, filled in the bands like shapes:
+    // Texts and bitmaps the painter copies, filled in the bands like shapes:
     // per item its copies in bandCopies_ (first, end), none for a shape.
     std::vector<std::pair<size_t, size_t>> bandCopy_;
     std::vector<spans::Copy> bandCopies_;

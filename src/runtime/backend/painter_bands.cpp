@@ -2,8 +2,8 @@
 // split into bands of about equal change, and each band fills the frame's
 // shapes clipped to its rows (spans are computed row by row from the
 // triangle's corners, so a band's rows get the very pixels the one draw
-// gives them); so are texts and bitmaps that land one to one (copied
-// row by row). Scaled or turned texts and bitmaps and shaded meshes go
+// gives them); so are the texts and bitmaps the painter copies itself (row
+// by row). Turned ones, unsmoothed scaled bitmaps and shaded meshes go
 // through SDL's renderer, which belongs to this thread and whose clipped
 // scaled copies sample otherwise than unclipped ones: they are drawn here,
 // whole, between the bands' runs. To keep those runs few, every item is
