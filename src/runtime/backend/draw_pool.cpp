@@ -24,6 +24,10 @@ constexpr int kCallerSpins = 300;
 // all busy gives the threads their turn late), runs are done on the caller
 // alone, and handed out again every this many runs to see.
 constexpr int kProbeEvery = 32;
+// A run the caller alone would do in less than this tells nothing of
+// whether handing out pays: waking the threads takes about as long, so
+// they come for the last jobs only. It leaves the choice as it was.
+constexpr double kLeastTellingRun = 0.3e-3;  // seconds
 }  // namespace
 
 int DrawPool::defaultThreads() {
@@ -101,7 +105,11 @@ void DrawPool::runJobs(int n, Fn fn, void* arg) {
     // the jobs; handing out pays while the whole run took less.
     const double own = std::chrono::duration<double>(t1 - t0).count();
     const double whole = std::chrono::duration<double>(Clock::now() - t0).count();
-    handing_ = mine == 0 || whole < own / mine * n;
+    const double alone = mine > 0 ? own / mine * n : 0;
+    if (mine == 0)
+        handing_ = true;
+    else if (alone >= kLeastTellingRun)
+        handing_ = whole < alone;
     sinceProbe_ = 0;
 }
 
