@@ -213,15 +213,16 @@ TEST(Spans, CopiesBlendAsSdlsTextureCopies) {
 }
 
 // A line of a raster drawn as a smoothed texture quad, scaled (by the
-// factors texts meet: a scaled title, full-screen windows) at fractional
-// places: the painter's model of SDL's copy (the rectangles cut as SDL
-// cuts them, the line stretched as SDL stretches it, then copied) gives
-// SDL's pixels, translucent over every ground, alone and modulated.
+// factors texts meet: a scaled title, full-screen windows, a zoomed scope)
+// at fractional places, whole, cut by a clip or reaching beyond the output:
+// the painter's model of SDL's copy (the rectangles cut as SDL cuts them,
+// the line stretched as SDL stretches it, then copied) gives SDL's pixels,
+// translucent over every ground, alone and modulated.
 TEST(Spans, StretchedCopiesAreSdlsScaledTextureCopies) {
     constexpr int W = 160, H = 100;
     std::mt19937 rng(5);
-    int bad = 0, stretched = 0;
-    for (int trial = 0; trial < 240; ++trial) {
+    int bad = 0, stretched = 0, cut = 0, beyond = 0;
+    for (int trial = 0; trial < 360; ++trial) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
         auto* dp = static_cast<uint32_t*>(s->pixels);
@@ -244,9 +245,23 @@ TEST(Spans, StretchedCopiesAreSdlsScaledTextureCopies) {
         const bool tinted = trial % 3 == 0, faded = trial % 4 == 1;
         const SDL_Color col{static_cast<uint8_t>(tinted ? rng() : 255), static_cast<uint8_t>(tinted ? rng() : 255),
                             static_cast<uint8_t>(tinted ? rng() : 255), static_cast<uint8_t>(faded ? rng() : 255)};
-        const double scales[] = {0.8, 1.04, 1.6875, 0.5, 1.9, 1.25, 0.9, 1.0};
-        const double k = scales[trial % 8];
-        const double x = 3 + (rng() % 1000) / 37.0, y = 2 + (rng() % 600) / 61.0;
+        const double scales[] = {0.8, 1.04, 1.6875, 0.5, 1.9, 1.25, 0.9, 1.0, 4.3};
+        const double k = scales[trial % 9];
+        // Every third copy is cut by a clip, every third from the second on
+        // reaches past an edge of the output (some of those clipped too).
+        const int kind = trial % 3;
+        double x = 3 + (rng() % 1000) / 37.0, y = 2 + (rng() % 600) / 61.0;
+        if (kind == 2) {
+            x = rng() % 2 ? -lw * k / 2 + (rng() % 100) / 17.0 : W - lw * k / 2 + (rng() % 100) / 17.0;
+            y = rng() % 2 ? -lh * k / 2 + (rng() % 60) / 13.0 : y;
+        }
+        SDL_Rect clip{0, 0, W, H};
+        if (kind == 1 || (kind == 2 && trial % 4 == 0))
+            clip = SDL_Rect{static_cast<int>(x) + static_cast<int>(rng() % 12) - 4, static_cast<int>(y) + static_cast<int>(rng() % 8) - 2,
+                            8 + static_cast<int>(rng() % 50), 4 + static_cast<int>(rng() % 30)};
+        SDL_Rect inside{0, 0, W, H};
+        SDL_IntersectRect(&clip, &inside, &inside);
+        SDL_RenderSetClipRect(r, &inside);
         const SDL_FPoint a{static_cast<float>(x), static_cast<float>(y)};
         const SDL_FPoint b{static_cast<float>(x + lw * k), static_cast<float>(y + lh * k)};
         const SDL_FPoint ta{0, static_cast<float>(ly) / rh}, tb{static_cast<float>(lw) / rw, static_cast<float>(ly + lh) / rh};
@@ -255,29 +270,73 @@ TEST(Spans, StretchedCopiesAreSdlsScaledTextureCopies) {
         SDL_RenderGeometry(r, tex, v, 4, idx, 6);
         SDL_RenderFlush(r);
 
-        const rt::spans::QuadCopy c = rt::spans::quadCopy(a, b, ta, tb, rw, rh);
-        ASSERT_TRUE(c.to.x + c.to.w <= W && c.to.y + c.to.h <= H) << "the copy lies inside the surface";
+        rt::spans::QuadCopy c = rt::spans::quadCopy(a, b, ta, tb, rw, rh);
         std::vector<uint32_t> mine = ground;
-        SDL_Surface* from = src;
-        SDL_Point at{c.from.x, c.from.y};
+        const SDL_Rect whole = c.to;
+        const bool drawn = !c.stretched() || rt::spans::clipStretch(c, inside, W, H, rw, rh);
         if (c.stretched()) {
             ++stretched;
-            from = SDL_CreateRGBSurfaceWithFormat(0, c.to.w, c.to.h, 32, SDL_PIXELFORMAT_ARGB8888);
-            ASSERT_EQ(SDL_SoftStretchLinear(src, &c.from, from, nullptr), 0);
-            at = SDL_Point{0, 0};
+            cut += drawn && !SDL_RectEquals(&whole, &c.to);
+            beyond += c.to.x < 0 || c.to.y < 0 || c.to.x + c.to.w > W || c.to.y + c.to.h > H;
         }
-        rt::spans::copy(rt::spans::Target{mine.data(), W, SDL_Rect{0, 0, W, H}},
-                        rt::spans::Copy{static_cast<const uint32_t*>(from->pixels) + at.y * (from->pitch / 4) + at.x, from->pitch,
-                                        {c.to.x, c.to.y}, c.to.w, c.to.h, col});
+        std::vector<uint32_t> line;
+        const uint32_t* from = sp + c.from.y * rw + c.from.x;
+        int pitch = src->pitch;
+        if (drawn && c.stretched()) {
+            line.resize(static_cast<size_t>(c.to.w) * static_cast<size_t>(c.to.h));
+            const rt::spans::Stretch st{from, src->pitch, c.from.w, c.from.h, line.data(), c.to.w * 4, c.to.w, c.to.h};
+            rt::spans::stretchRows(st, 0, c.to.h / 2);  // in two parts, as two threads would
+            rt::spans::stretchRows(st, c.to.h / 2, c.to.h);
+            from = line.data();
+            pitch = c.to.w * 4;
+        }
+        if (drawn)
+            rt::spans::copy(rt::spans::Target{mine.data(), W, inside}, rt::spans::Copy{from, pitch, {c.to.x, c.to.y}, c.to.w, c.to.h, col});
         for (int i = 0; i < W * H; ++i) bad += mine[static_cast<size_t>(i)] != dp[i];
-        if (from != src) SDL_FreeSurface(from);
         SDL_DestroyTexture(tex);
         SDL_FreeSurface(src);
         SDL_DestroyRenderer(r);
         SDL_FreeSurface(s);
     }
     EXPECT_EQ(bad, 0);
-    EXPECT_GT(stretched, 180);  // the cut makes some unit scales copies, some scaled ones stretches
+    EXPECT_GT(stretched, 270);  // the cut makes some unit scales copies, some scaled ones stretches
+    EXPECT_GT(cut, 50);
+    EXPECT_GT(beyond, 80);
+}
+
+// The bilinear stretch gives SDL_SoftStretchLinear's pixels for any sizes
+// from 2 (shrunk, grown, by a pixel or two, from a part of a surface), in
+// any split of its rows.
+TEST(Spans, StretchesAreSdlsLinearStretches) {
+    std::mt19937 rng(3);
+    int64_t bad = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        const int fw = 2 + static_cast<int>(rng() % 80), fh = 2 + static_cast<int>(rng() % 60);
+        int tw = 1 + static_cast<int>(rng() % 200), th = 1 + static_cast<int>(rng() % 150);
+        if (trial % 5 == 0) {
+            tw = std::max(1, fw + static_cast<int>(rng() % 5) - 2);
+            th = std::max(1, fh + static_cast<int>(rng() % 5) - 2);
+        }
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, fw + 7, fh + 5, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int i = 0; i < s->w * s->h; ++i) static_cast<uint32_t*>(s->pixels)[i] = static_cast<uint32_t>(rng());
+        SDL_Rect part{static_cast<int>(rng() % 7), static_cast<int>(rng() % 5), fw, fh};
+        SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(SDL_SoftStretchLinear(s, &part, d, nullptr), 0);
+        std::vector<uint32_t> mine(static_cast<size_t>(tw) * static_cast<size_t>(th));
+        const rt::spans::Stretch st{static_cast<const uint32_t*>(s->pixels) + part.y * (s->pitch / 4) + part.x, s->pitch, fw, fh,
+                                    mine.data(), tw * 4, tw, th};
+        for (int row = 0; row < th;) {
+            const int next = std::min(th, row + 1 + static_cast<int>(rng() % 40));
+            rt::spans::stretchRows(st, row, next);
+            row = next;
+        }
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x)
+                bad += mine[static_cast<size_t>(y * tw + x)] != static_cast<uint32_t*>(d->pixels)[y * (d->pitch / 4) + x];
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(d);
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 // A mask of disjoint rectangles (as the damage gathers them: rows of runs

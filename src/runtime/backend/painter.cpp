@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/span_fill.hpp"
 #include "runtime/display/text_field.hpp"
@@ -37,14 +38,27 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 }  // namespace
 
 namespace {
-// `from` (all of it when null) of `src` stretched to w x h as SDL's
-// software renderer stretches a smoothed texture; null when SDL cannot.
-SDL_Surface* stretchedCopy(SDL_Surface* src, const SDL_Rect* from, int w, int h) {
+// `from` of `src` (ARGB8888) stretched to w x h as SDL's software renderer
+// stretches a smoothed texture, a large one on every drawing thread; null
+// when it cannot be made.
+SDL_Surface* stretchedCopy(SDL_Surface* src, const SDL_Rect& from, int w, int h) {
+    const SDL_Rect all{0, 0, src->w, src->h};
+    SDL_Rect in;
+    if (w <= 0 || h <= 0 || !SDL_IntersectRect(&from, &all, &in) || !SDL_RectEquals(&in, &from)) return nullptr;
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (to && SDL_SoftStretchLinear(src, from, to, nullptr) != 0) {
+    if (!to) return nullptr;
+    if (from.w < 2 || from.h < 2) {  // a single row or column: SDL's own
+        if (SDL_SoftStretchLinear(src, &from, to, nullptr) == 0) return to;
         SDL_FreeSurface(to);
-        to = nullptr;
+        return nullptr;
     }
+    const spans::Stretch s{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                            static_cast<ptrdiff_t>(from.y) * src->pitch) + from.x,
+                           src->pitch, from.w, from.h, static_cast<uint32_t*>(to->pixels), to->pitch, w, h};
+    DrawPool& pool = DrawPool::shared();
+    const int jobs = static_cast<int>(std::clamp<int64_t>(int64_t{w} * h / DrawPool::kLeastPixelsPerJob, 1, 2 * pool.threads()));
+    auto job = [&](int k) { spans::stretchRows(s, h * k / jobs, h * (k + 1) / jobs); };
+    pool.run(jobs, job);
     return to;
 }
 }  // namespace
@@ -59,9 +73,10 @@ struct Painter::TextTexture {
     int w = 0, h = 0;
     std::vector<TextRaster::Line> lines;
     double unitsPerPixel = 1;
-    // Lines stretched to the size they are copied at (one size a line).
+    // Lines stretched to the size they are copied at (one stretch a line:
+    // the line's rectangle, the part of it stretched, the pixels).
     struct Stretched {
-        SDL_Rect from;
+        SDL_Rect line, from;
         SDL_Surface* to;
     };
     std::vector<Stretched> stretched;
@@ -71,20 +86,21 @@ struct Painter::TextTexture {
         if (pixels) SDL_FreeSurface(pixels);
         for (const Stretched& l : stretched) SDL_FreeSurface(l.to);
     }
-    // The rectangle `from` of the pixels stretched (bilinear, as SDL's
-    // software renderer stretches a smoothed texture) to w x h.
-    SDL_Surface* stretch(const SDL_Rect& from, int w, int h) {
-        auto slot = std::find_if(stretched.begin(), stretched.end(), [&](const Stretched& l) { return SDL_RectEquals(&l.from, &from); });
-        if (slot != stretched.end() && slot->to->w == w && slot->to->h == h) return slot->to;
-        SDL_Surface* to = stretchedCopy(pixels, &from, w, h);
+    // The rectangle `from` of the line `line` of the pixels stretched
+    // (bilinear, as SDL's software renderer stretches a smoothed texture)
+    // to w x h.
+    SDL_Surface* stretch(const SDL_Rect& line, const SDL_Rect& from, int w, int h) {
+        auto slot = std::find_if(stretched.begin(), stretched.end(), [&](const Stretched& l) { return SDL_RectEquals(&l.line, &line); });
+        if (slot != stretched.end() && SDL_RectEquals(&slot->from, &from) && slot->to->w == w && slot->to->h == h) return slot->to;
+        SDL_Surface* to = stretchedCopy(pixels, from, w, h);
         if (slot != stretched.end()) {
             SDL_FreeSurface(slot->to);
             if (to)
-                slot->to = to;
+                *slot = {line, from, to};
             else
                 stretched.erase(slot);
         } else if (to) {
-            stretched.push_back({from, to});
+            stretched.push_back({line, from, to});
         }
         return to;
     }
@@ -110,8 +126,10 @@ struct Painter::BitmapEntry {
     std::weak_ptr<BitmapData> life;
     uint64_t version = 0;
     SDL_Texture* tex = nullptr;
-    // The pixels stretched to the size they are copied at, of `stretchedVersion`.
+    // The part `stretchedFrom` of the pixels stretched to the size they are
+    // copied at, of `stretchedVersion`.
     SDL_Surface* stretched = nullptr;
+    SDL_Rect stretchedFrom{};
     uint64_t stretchedVersion = 0;
     ~BitmapEntry() {
         if (tex) SDL_DestroyTexture(tex);
@@ -522,33 +540,21 @@ spans::QuadCopy quadCopyOf(const Matrix& m, const Rect& at, SDL_FPoint ta, SDL_F
 }
 }  // namespace
 
-// Whether SDL draws the output rectangle `to` whole: inside `clip` and the
-// target (SDL resamples a stretch it cuts).
-bool Painter::uncut(const SDL_Rect& to, const SDL_Rect& clip) const {
-    SDL_Rect inside{0, 0, target_->w, target_->h}, in;
-    return SDL_IntersectRect(&clip, &inside, &inside) && SDL_IntersectRect(&to, &inside, &in) && SDL_RectEquals(&in, &to);
-}
-
 // The copies of a field's raster lines as the painter makes them (into
-// `out` when given): false when SDL is to draw the field, turned,
-// flipped, or a stretched line not wholly inside `clip` and the target
-// (SDL cuts a clipped stretch otherwise than the whole one).
+// `out` when given), each as SDL cuts it to `clip`: false when SDL is to
+// draw the field, turned or flipped.
 bool Painter::textLineCopies(const TextField& t, const TextTexture& r, const Matrix& m, const SDL_Rect& clip,
-                             std::vector<spans::QuadCopy>* out) const {
+                             std::vector<LineCopy>* out) const {
     if (!r.pixels || !upright(m)) return false;
-    bool all = true;
     forEachLine(t, r, [&](const TextRaster::Line& l, const Rect& at) {
-        if (!all) return;
-        const spans::QuadCopy c = quadCopyOf(m, at, {0, static_cast<float>(l.y) / r.h},
-                                             {static_cast<float>(l.w) / r.w, static_cast<float>(l.y + l.h) / r.h}, r.w, r.h);
+        spans::QuadCopy c = quadCopyOf(m, at, {0, static_cast<float>(l.y) / r.h},
+                                       {static_cast<float>(l.w) / r.w, static_cast<float>(l.y + l.h) / r.h}, r.w, r.h);
+        const SDL_Rect line = c.from;
         if (c.to.w <= 0 || c.to.h <= 0 || c.from.w <= 0 || c.from.h <= 0) return;  // SDL draws nothing of it
-        if (c.stretched() && !uncut(c.to, clip)) {
-            all = false;
-            return;
-        }
-        if (out) out->push_back(c);
+        if (c.stretched() && !spans::clipStretch(c, clip, target_->w, target_->h, r.w, r.h)) return;
+        if (out) out->push_back({c, line});
     });
-    return all;
+    return true;
 }
 
 // The copies a text or a bitmap is drawn with when the painter copies it
@@ -564,41 +570,50 @@ bool Painter::ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform
         return true;
     }
     if (q.to.w <= 0 || q.to.h <= 0) return true;  // SDL draws nothing of it
-    const SDL_Surface* from = stretchedBitmap(d, q.to.w, q.to.h);
+    if (!q.stretched()) {  // cut to its own size
+        out.push_back(spans::Copy{std::as_const(*d).pixels().data() + static_cast<ptrdiff_t>(q.from.y) * d->width() + q.from.x,
+                                  d->width() * 4, SDL_Point{q.to.x, q.to.y}, q.to.w, q.to.h, bitmapColor(c)});
+        return true;
+    }
+    const SDL_Surface* from = stretchedBitmap(d, q.from, q.to.w, q.to.h);
     if (!from) return false;
     out.push_back(spans::Copy{static_cast<const uint32_t*>(from->pixels), from->pitch, SDL_Point{q.to.x, q.to.y}, q.to.w,
                               q.to.h, bitmapColor(c)});
     return true;
 }
 
-// Whether the painter copies a bitmap, and where (`out`): one to one, or
+// Whether the painter copies a bitmap, and where (`out`, as SDL cuts it
+// to `clip`; an empty `to` when SDL draws nothing of it): one to one, or
 // smoothed under an upright scale as SDL copies a smoothed texture quad
-// (stretched, unless its corners cut it to its own size), wholly inside
-// `clip` and the target.
+// (stretched, unless its corners cut it to its own size).
 bool Painter::bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip, spans::QuadCopy* out) const {
     const auto& d = b.bitmapData();
     if (!d || d->width() <= 0 || d->height() <= 0) return false;
     if (oneToOne(m, 1)) return true;
     if (!b.smoothing || !upright(m)) return false;
-    const spans::QuadCopy q = quadCopyOf(m, Rect{0, 0, static_cast<double>(d->width()), static_cast<double>(d->height())},
-                                         {0, 0}, {1, 1}, d->width(), d->height());
+    spans::QuadCopy q = quadCopyOf(m, Rect{0, 0, static_cast<double>(d->width()), static_cast<double>(d->height())},
+                                   {0, 0}, {1, 1}, d->width(), d->height());
     // Of its own size at a fractional place SDL copies it unscaled, and SDL
     // draws it (one to one above handles the whole-pixel places).
-    if (!q.stretched() || !uncut(q.to, clip)) return false;
+    if (!q.stretched()) return false;
+    if (q.to.w > 0 && q.to.h > 0 && !spans::clipStretch(q, clip, target_->w, target_->h, d->width(), d->height())) q.to.w = 0;
     if (out) *out = q;
     return true;
 }
 
-// A bitmap's pixels stretched to w x h as SDL stretches a smoothed texture,
-// kept until its pixels or that size change.
-SDL_Surface* Painter::stretchedBitmap(const std::shared_ptr<BitmapData>& d, int w, int h) {
+// The part `from` of a bitmap's pixels stretched to w x h as SDL stretches
+// a smoothed texture, kept until its pixels, that part or that size change.
+SDL_Surface* Painter::stretchedBitmap(const std::shared_ptr<BitmapData>& d, const SDL_Rect& part, int w, int h) {
     BitmapEntry& e = bitmapEntry(d);
-    if (e.stretched && e.stretchedVersion == d->version() && e.stretched->w == w && e.stretched->h == h) return e.stretched;
+    if (e.stretched && e.stretchedVersion == d->version() && SDL_RectEquals(&e.stretchedFrom, &part) &&
+        e.stretched->w == w && e.stretched->h == h)
+        return e.stretched;
     if (e.stretched) SDL_FreeSurface(e.stretched);
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(std::as_const(*d).pixels().data()), d->width(), d->height(),
                                                            32, d->width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    e.stretched = from ? stretchedCopy(from, nullptr, w, h) : nullptr;
+    e.stretched = from ? stretchedCopy(from, part, w, h) : nullptr;
     if (from) SDL_FreeSurface(from);
+    e.stretchedFrom = part;
     e.stretchedVersion = d->version();
     return e.stretched;
 }
@@ -611,11 +626,11 @@ bool Painter::ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransf
     if (!e || !e->raster || !textLineCopies(t, *e->raster, m, clip, &lineCopies_)) return false;
     TextTexture& r = *e->raster;
     const SDL_Color col = textColor(t, c);
-    for (const spans::QuadCopy& l : lineCopies_) {
+    for (const auto& [l, line] : lineCopies_) {
         const SDL_Surface* from = r.pixels;
         SDL_Point at{l.from.x, l.from.y};
         if (l.stretched()) {
-            from = r.stretch(l.from, l.to.w, l.to.h);
+            from = r.stretch(line, l.from, l.to.w, l.to.h);
             if (!from) return false;
             at = SDL_Point{0, 0};
         }

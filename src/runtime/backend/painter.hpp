@@ -137,11 +137,15 @@ private:
     SDL_Rect blitBounds(const Item& it);
     bool copiedByPainter(const Item& it) const;
     static bool oneToOne(const Matrix& m, double unitsPerPixel);
+    // A raster line's copy and the line's own rectangle in the raster.
+    struct LineCopy {
+        spans::QuadCopy copy;
+        SDL_Rect line;
+    };
     bool textLineCopies(const TextField& t, const TextTexture& r, const Matrix& m, const SDL_Rect& clip,
-                        std::vector<spans::QuadCopy>* out) const;
-    bool uncut(const SDL_Rect& to, const SDL_Rect& clip) const;
+                        std::vector<LineCopy>* out) const;
     bool bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip, spans::QuadCopy* out) const;
-    SDL_Surface* stretchedBitmap(const std::shared_ptr<BitmapData>& d, int w, int h);
+    SDL_Surface* stretchedBitmap(const std::shared_ptr<BitmapData>& d, const SDL_Rect& part, int w, int h);
     bool ownCopiesOf(const Bitmap& b, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip, std::vector<spans::Copy>& out);
     bool ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
                      std::vector<spans::Copy>& out);
@@ -212,7 +216,7 @@ private:
     std::vector<std::pair<size_t, size_t>> bandCopy_;
     std::vector<spans::Copy> bandCopies_;
     std::vector<spans::Copy> copies_;  // one item's, drawn on this thread
-    std::vector<spans::QuadCopy> lineCopies_;
+    std::vector<LineCopy> lineCopies_;
     std::vector<SDL_Point> bandCorners_;
     std::vector<SDL_Color> bandColors_;
     std::vector<size_t> byPhase_, phaseStart_, cursor_;

@@ -293,6 +293,120 @@ QuadCopy quadCopy(SDL_FPoint a, SDL_FPoint b, SDL_FPoint ta, SDL_FPoint tb, int 
     return c;
 }
 
+bool clipStretch(QuadCopy& c, const SDL_Rect& clip, int outW, int outH, int texW, int texH) {
+    const SDL_Rect& d = c.to;
+    if (d.x < 0 || d.y < 0 || d.x + d.w > outW || d.y + d.h > outH) return true;
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&d, &clip, &in)) return false;
+    if (SDL_RectEquals(&in, &d)) return true;
+    // The texture's rectangle inside the texture, then the output's inside
+    // the clip, each side moved by the other's cut times the scale.
+    const double kx = static_cast<double>(d.w) / c.from.w, ky = static_cast<double>(d.h) / c.from.h;
+    double sx0 = c.from.x, sy0 = c.from.y, sx1 = sx0 + c.from.w, sy1 = sy0 + c.from.h;
+    double dx0 = d.x, dy0 = d.y, dx1 = dx0 + d.w, dy1 = dy0 + d.h;
+    if (sx0 < 0) dx0 -= sx0 * kx, sx0 = 0;
+    if (sx1 > texW) dx1 -= (sx1 - texW) * kx, sx1 = texW;
+    if (sy0 < 0) dy0 -= sy0 * ky, sy0 = 0;
+    if (sy1 > texH) dy1 -= (sy1 - texH) * ky, sy1 = texH;
+    if (dx0 < clip.x) sx0 += (clip.x - dx0) / kx, dx0 = clip.x;
+    if (dx1 > clip.x + clip.w) sx1 -= (dx1 - clip.x - clip.w) / kx, dx1 = clip.x + clip.w;
+    if (dy0 < clip.y) sy0 += (clip.y - dy0) / ky, dy0 = clip.y;
+    if (dy1 > clip.y + clip.h) sy1 -= (dy1 - clip.y - clip.h) / ky, dy1 = clip.y + clip.h;
+    auto round = [](double v) { return static_cast<int>(std::round(v)); };
+    SDL_Rect from{round(sx0), round(sy0), round(sx1 - sx0), round(sy1 - sy0)};
+    SDL_Rect to{round(dx0), round(dy0), round(dx1 - dx0), round(dy1 - dy0)};
+    const SDL_Rect tex{0, 0, texW, texH};
+    SDL_IntersectRect(&tex, &from, &from);
+    SDL_IntersectRect(&clip, &to, &to);
+    if (to.w <= 0 || to.h <= 0 || from.w <= 0 || from.h <= 0) return false;
+    c.from = from;
+    c.to = to;
+    return true;
+}
+
+namespace {
+
+// The stretch's fixed point: 16 fraction bits, weights of 7.
+constexpr int kWeightBits = 7;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+// One axis of a stretch: the first output pixel's centre in the source,
+// the step from one to the next, and how many output pixels at the start
+// fall before the first source centre or at the end after the last but
+// one (those take the edge pixels).
+struct Axis {
+    int start = 0, step = 0, before = 0, after = 0;
+};
+Axis axisOf(int from, int to) {
+    Axis a;
+    a.step = static_cast<int>((static_cast<uint32_t>(from) << 16) / static_cast<uint32_t>(to));
+    // step / 2 rounded, less one half: the output centre's source position.
+    const int64_t half = int64_t{1} << 15;
+    a.start = static_cast<int>((static_cast<int64_t>(a.step) * half + 0x8000) >> 16) - (1 << 15);
+    int at = a.start;
+    for (int i = 0; i < to; ++i, at += a.step) {
+        if (at < 0)
+            ++a.before;
+        else if (static_cast<int>(static_cast<uint32_t>(at) >> 16) > from - 2)
+            ++a.after;
+    }
+    return a;
+}
+
+inline int weightOf(int at) { return static_cast<int>((static_cast<uint32_t>(at) >> (16 - kWeightBits)) & (kWeightOne - 1)); }
+
+// The pixel between s0[0], s0[1] (one row) and s1[0], s1[1] (the next):
+// down by `down` first, unrounded, then across by `across`, rounded down once.
+inline uint32_t bilinear(const uint32_t* s0, const uint32_t* s1, int across, int down) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i up = _mm_set1_epi16(static_cast<short>(kWeightOne - down)), dn = _mm_set1_epi16(static_cast<short>(down));
+    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1)), zero);
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, up), _mm_mullo_epi16(b, dn));  // left pixel's channels, right's
+    const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));              // (left, right) per channel
+    const short l = static_cast<short>(kWeightOne - across), r = static_cast<short>(across);
+    const __m128i sum = _mm_madd_epi16(pairs, _mm_set_epi16(r, l, r, l, r, l, r, l));
+    const __m128i out = _mm_srli_epi32(sum, 2 * kWeightBits);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(out, out), zero)));
+#else
+    const int up = kWeightOne - down, left = kWeightOne - across;
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        const int l = static_cast<int>((s0[0] >> sh) & 255) * up + static_cast<int>((s1[0] >> sh) & 255) * down;
+        const int r = static_cast<int>((s0[1] >> sh) & 255) * up + static_cast<int>((s1[1] >> sh) & 255) * down;
+        out |= static_cast<uint32_t>((l * left + r * across) >> (2 * kWeightBits)) << sh;
+    }
+    return out;
+#endif
+}
+
+}  // namespace
+
+void stretchRows(const Stretch& s, int row0, int row1) {
+    const Axis v = axisOf(s.fromH, s.toH), h = axisOf(s.fromW, s.toW);
+    const int middle = s.toW - h.before - h.after;
+    auto rowOf = [](const uint32_t* p, int pitch, int y) {
+        return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(p) + static_cast<ptrdiff_t>(y) * pitch);
+    };
+    for (int i = row0; i < row1; ++i) {
+        const int at = v.start + i * v.step;
+        const bool inner = i >= v.before && i <= s.toH - 1 - v.after;
+        const int y = inner ? static_cast<int>(static_cast<uint32_t>(at) >> 16) : i < v.before ? 0 : s.fromH - 1;
+        const int down = inner ? weightOf(at) : 0;
+        const uint32_t* r0 = rowOf(s.from, s.fromPitch, y);
+        const uint32_t* r1 = inner ? rowOf(r0, s.fromPitch, 1) : r0;
+        uint32_t* o = const_cast<uint32_t*>(rowOf(s.to, s.toPitch, i));
+        for (int k = 0; k < h.before; ++k) *o++ = bilinear(r0, r1, 0, down);
+        int x = h.start + h.before * h.step;
+        for (int k = 0; k < middle; ++k, x += h.step) {
+            const int col = static_cast<int>(static_cast<uint32_t>(x) >> 16);
+            *o++ = bilinear(r0 + col, r1 + col, weightOf(x), down);
+        }
+        for (int k = 0; k < h.after; ++k) *o++ = bilinear(r0 + (s.fromW - 2), r1 + (s.fromW - 2), kWeightOne, down);
+    }
+}
+
 void fillTriangle(const Target& t, SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color col) {
     const int64_t area = cross(a, b, c);
     if (area == 0 || col.a == 0) return;  // SDL draws nothing of a flat triangle

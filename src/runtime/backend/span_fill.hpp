@@ -108,14 +108,35 @@ void copy(const Target& t, const Copy& c);
 // of a texW x texH texture: the texture's rectangle and the output's, each
 // cut to whole pixels from the corners (the output's size from their
 // difference). Of one size the pixels are copied; else the texture's
-// rectangle is first stretched to the output's size (SDL_SoftStretchLinear
-// for a smoothed texture), then copied. Only where SDL does not clip the
-// output's rectangle: it cuts a clipped stretch otherwise.
+// rectangle is first stretched to the output's size (bilinear for a
+// smoothed texture: `stretchRows`), then copied.
 struct QuadCopy {
     SDL_Rect from, to;
     bool stretched() const { return to.w != from.w || to.h != from.h; }
 };
 QuadCopy quadCopy(SDL_FPoint a, SDL_FPoint b, SDL_FPoint ta, SDL_FPoint tb, int texW, int texH);
+
+// A stretched copy as SDL draws it inside `clip` (itself inside an
+// outW x outH output), from a texW x texH texture. One reaching beyond the
+// output is stretched whole and cut as it is copied: it stays as it is.
+// One inside the output that the clip cuts is stretched from the part of
+// the texture the clip leaves it, both rectangles worked out and rounded
+// as SDL's scaled blit works them out: it becomes that. False when SDL
+// draws nothing of it.
+bool clipStretch(QuadCopy& c, const SDL_Rect& clip, int outW, int outH, int texW, int texH);
+
+// A bilinear stretch of fromW x fromH pixels to toW x toH, pixel for pixel
+// SDL_SoftStretchLinear's (as its SSE2 path computes it) for sizes of 2 and
+// more. Rows of `pitch` bytes.
+struct Stretch {
+    const uint32_t* from = nullptr;
+    int fromPitch = 0, fromW = 0, fromH = 0;
+    uint32_t* to = nullptr;
+    int toPitch = 0, toW = 0, toH = 0;
+};
+// Rows [row0, row1) of the stretch's output: each row depends on the
+// source alone, so parts of one stretch can go on several threads.
+void stretchRows(const Stretch& s, int row0, int row1);
 
 // One pixel under a translucent colour, as the fills blend it (exposed for
 // the tests).
