@@ -250,6 +250,7 @@ void BM_MissionListOpening(benchmark::State& state) {
             g.h->frames(1);
             g.draw();
             worst = std::max(worst, cpuMs() - c0);
+            g.canvas.painter().prepareAhead();
         }
         g.h->back();
         for (int i = 0; i < 30; ++i) {
@@ -277,7 +278,9 @@ BENCHMARK(BM_MissionListOpening)
 // zoomed in, the head shot and the end screen settling. The iteration's time
 // is the worst frame's CPU (tick and draw); the five worst are printed with
 // their frame number and the part of the path they belong to, and counted
-// (frames_over_4ms).
+// (frames_over_4ms). After each frame the rasters the next one shows at new
+// scales are made, as the window makes them once a frame is shown: the
+// longest of those passes is worst_ahead_ms.
 void BM_PathWorstFrames(benchmark::State& state) {
     struct Frame {
         double cpu;
@@ -286,6 +289,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
     };
     std::vector<Frame> worst;
     int over = 0, total = 0;
+    double worstAhead = 0;
     for (auto _ : state) {
         Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         rt::store::setBackgroundWrites(true);
@@ -296,7 +300,10 @@ void BM_PathWorstFrames(benchmark::State& state) {
             const double c0 = cpuMs();
             tick();
             g.draw();
-            frames.push_back({cpuMs() - c0, static_cast<int>(frames.size()) + 1, part});
+            const double c1 = cpuMs();
+            frames.push_back({c1 - c0, static_cast<int>(frames.size()) + 1, part});
+            g.canvas.painter().prepareAhead();  // as the window does once the frame is shown
+            worstAhead = std::max(worstAhead, cpuMs() - c1);
         };
         auto run = [&](int n) {
             for (int i = 0; i < n; ++i) frame([&] { g.h->frames(1); });
@@ -358,6 +365,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
                      static_cast<int>(state.range(1)), f.number, f.part, f.cpu);
     state.counters["frames"] = total;
     state.counters["frames_over_4ms"] = over;
+    state.counters["worst_ahead_ms"] = worstAhead;
 }
 BENCHMARK(BM_PathWorstFrames)
     ->ArgNames({"width", "workers"})

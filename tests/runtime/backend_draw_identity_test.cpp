@@ -200,6 +200,41 @@ TEST_F(DrawIdentity, TextCulledOrSharedDrawsWhatTheFullDrawDraws) {
     });
 }
 
+// A field whose scale changes (its text the same) keeps its raster for the
+// frame that sees the change and shows the new one from the next: made
+// between the two when the loop asks (prepareAhead), else when drawn, with
+// the same pixels either way; at rest it is the raster a first draw makes.
+TEST_F(DrawIdentity, ARescaledTextIsRasterisedBetweenFramesAndDrawsTheSame) {
+    rt::SoftwareCanvas ahead(1136, 640), whenDrawn(1136, 640);
+    h.stage()->removeChildren();
+    auto t = text(100, 100, 20, rt::TextAlign::Left, "Zoomed in");
+    h.stage()->addChild(t);
+    int rastersAhead = 0, rastersWhenDrawn = 0;
+    auto draw = [&] {
+        ahead.drawStage(*h.stage());
+        whenDrawn.drawStage(*h.stage());
+        rastersAhead += ahead.painter().stats().textRasters;
+        rastersWhenDrawn += whenDrawn.painter().stats().textRasters;
+        EXPECT_EQ(firstDifference(ahead, whenDrawn), "");
+        ahead.painter().prepareAhead();
+    };
+    draw();
+    EXPECT_EQ(rastersAhead, 1) << "a new field is rasterised for the frame that shows it";
+    for (const double k : {1.3, 1.8, 2.6, 2.6, 2.6, 2.6}) {  // a tween, then at rest
+        SCOPED_TRACE(k);
+        t->setScale(k);
+        draw();
+    }
+    EXPECT_EQ(rastersAhead, 1) << "the new scales were rasterised inside frames";
+    EXPECT_GE(rastersWhenDrawn, 3);
+    rt::SoftwareCanvas first(1136, 640);
+    first.drawStage(*h.stage());
+    EXPECT_EQ(firstDifference(ahead, first), "") << "at rest, not the raster of the scale";
+    t->setText("Zoomed in further");
+    ahead.drawStage(*h.stage());
+    EXPECT_EQ(ahead.painter().stats().textRasters, 1) << "a new text waited for a frame";
+}
+
 // Changes of every kind, each drawn as only what changed.
 TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
     Ptr<rt::Node> extra;

@@ -114,6 +114,11 @@ struct Painter::TextEntry {
     double lastScale = 0;    // pixels per unit at the previous frame
     std::shared_ptr<TextTexture> raster;
     bool pending = false;    // the raster is to be made at rasterScale when drawn
+    // A raster wanted at a new scale while the field's text stayed: shown
+    // from the next frame on, made before it by prepareAhead if the loop
+    // asks, else when drawn.
+    double nextScale = 0;
+    std::shared_ptr<TextTexture> next;
 };
 
 namespace {
@@ -1133,8 +1138,11 @@ double Painter::wantedScale(const TextEntry& e, const TextField& t, double ppu, 
 // Every field the frame reaches, drawn or not: the scale its raster is to
 // have now, decided frame by frame whether or not it shows, so a field
 // comes into view with the raster it would have had if drawn all along.
-// The raster itself is made when the field is drawn. True when the raster
-// is to be made afresh.
+// A new field or text is rasterised for the frame that shows it; a new
+// scale of the same text only for the next frame (this one stretches the
+// raster it has), so that its raster can be made between the frames. The
+// raster itself is made when the field is drawn, unless made ahead. True
+// when the field shows another raster from this frame on.
 bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     auto& slot = texts_[&t];
     if (slot && slot->life.expired()) slot.reset();  // a new field at a recycled address
@@ -1143,9 +1151,23 @@ bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
         slot->life = t.weak_from_this();
     }
     TextEntry& e = *slot;
+    bool fresh = false;
+    if (e.nextScale > 0) {  // asked last frame
+        e.rasterScale = e.nextScale;
+        e.nextScale = 0;
+        e.raster = std::move(e.next);
+        e.pending = !e.raster;
+        fresh = true;
+    }
     const double want = wantedScale(e, t, ppu, ink);
     e.lastScale = ppu;
-    if (want <= 0) return false;
+    if (want <= 0) return fresh;
+    if (e.rasterScale > 0 && e.version == t.version() && e.ink == ink) {
+        e.nextScale = want;
+        e.next.reset();
+        if (e.raster) ahead_.push_back(t.weak_from_this());  // a field not drawn gets it when drawn
+        return fresh;
+    }
     e.version = t.version();
     e.ink = ink;
     e.rasterScale = want;
@@ -1250,7 +1272,23 @@ SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
     return e.tex;
 }
 
+// The rasters the next frame shows at new scales, made now (once a frame
+// is shown, while the loop waits for the next tick); any not made here is
+// made when drawn.
+void Painter::prepareAhead() {
+    for (const std::weak_ptr<const Node>& w : ahead_) {
+        const std::shared_ptr<const Node> n = w.lock();
+        if (!n) continue;
+        auto found = texts_.find(n.get());
+        if (found == texts_.end() || !found->second) continue;
+        TextEntry& e = *found->second;
+        if (e.nextScale > 0 && !e.next) e.next = rasterFor(static_cast<const TextField&>(*n), e.nextScale, e.ink);
+    }
+    ahead_.clear();
+}
+
 void Painter::dropTexts() {
+    ahead_.clear();
     recentTexts_.clear();
     recentBytes_ = 0;
     texts_.clear();

@@ -83,6 +83,11 @@ public:
     size_t cachedTexts() const { return texts_.size() + recentTexts_.size(); }
     // Lets every text raster go (the next draw rasterises what it shows).
     void dropTexts();
+    // Makes the text rasters the next frame is to show at new scales (a
+    // field's scale changed, its text not): for the loop to call once a
+    // frame is shown. The next draw makes any not made here, and draws the
+    // same pixels either way.
+    void prepareAhead();
     size_t cachedBitmaps() const { return bitmaps_.size(); }
 
 private:
@@ -121,7 +126,7 @@ private:
     void renderItem(const Item& it, const SDL_Rect& region);
     int bandsFor(const std::vector<SDL_Rect>& region) const;
     void renderInBands(const std::vector<SDL_Rect>& region, int bands);
-    int phasesOf(const std::vector<SDL_Rect>& region);
+    int phasesOf();  // of the region renderInBands draws
     void splitRows(const std::vector<SDL_Rect>& region, int bands);
     bool touchesRegion(const SDL_Rect& r) const;
     bool insideRegion(const SDL_Rect& r) const;
@@ -217,6 +222,7 @@ private:
     std::vector<spans::Copy> bandCopies_;
     std::vector<spans::Copy> copies_;  // one item's, drawn on this thread
     std::vector<LineCopy> lineCopies_;
+    std::vector<std::weak_ptr<const Node>> ahead_;  // fields whose next raster prepareAhead makes
     std::vector<SDL_Point> bandCorners_;
     std::vector<SDL_Color> bandColors_;
     std::vector<size_t> byPhase_, phaseStart_, cursor_;

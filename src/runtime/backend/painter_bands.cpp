@@ -44,7 +44,7 @@ int Painter::bandsFor(const std::vector<SDL_Rect>& region) const {
 
 // Each item's phase, the items by phase and the corners of the shapes the
 // bands fill; the number of phases.
-int Painter::phasesOf(const std::vector<SDL_Rect>& region) {
+int Painter::phasesOf() {
     const int cw = (target_->w + kCell - 1) / kCell, ch = (target_->h + kCell - 1) / kCell;
     cells_.assign(static_cast<size_t>(cw) * static_cast<size_t>(ch), -1);
     phase_.assign(items_.size(), -1);
@@ -175,7 +175,7 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     bandBounds_ = region.front();
     for (const SDL_Rect& r : region) SDL_UnionRect(&bandBounds_, &r, &bandBounds_);
     if (region.size() > 1) bandMask_.build(region);
-    const int phases = phasesOf(region);
+    const int phases = phasesOf();
     splitRows(region, bands);
     const bool lock = SDL_MUSTLOCK(target_);
     int phase = 0;

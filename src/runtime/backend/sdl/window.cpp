@@ -321,6 +321,9 @@ void Window::draw() {
         painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
         SDL_RenderPresent(renderer_);
     }
+    // The frame is on its way: the rasters the next one shows at new
+    // scales are made now, not in its own time.
+    (canvasPath_ ? canvasOf(pw, ph).painter() : *painter_).prepareAhead();
     if (draws_++ == 0) {
         finishPresents();  // the first frame counts as drawn once it is shown
         rt::log("window: first frame drawn");
