@@ -222,6 +222,48 @@ TEST_F(Render, ConsecutiveShapesShareOneCallAndTextIsCached) {
     EXPECT_EQ(canvas.painter().stats().textRasters, 1);
 }
 
+// A size drawn for the first time takes an open face of the same font,
+// resized: the face's spare (opened and drawn with once between frames),
+// or once the face is open at four sizes, the one drawn at longest ago.
+// Either way its pixels are those of the face opened at that size.
+TEST_F(Render, ASizeTakenFromAnOpenFaceDrawsAsOneOpenedAtIt) {
+    rt::Fonts& fonts = rt::Fonts::get();
+    auto field = [](double size, const std::string& s) {
+        auto t = rt::make<rt::TextField>();
+        t->setTextFormat(rt::TextFormat{"_sans", size, 0xFFFFFF});
+        t->setWidth(600);
+        t->setText(s);
+        return t;
+    };
+    const auto drawn = field(17, "Open faces: Größe, Цель, 你好 1234");
+    auto pixels = [](const rt::TextRaster& r) {
+        std::vector<uint32_t> out;
+        if (!r.surface) return out;
+        out.push_back(static_cast<uint32_t>(r.surface->w));
+        for (int y = 0; y < r.surface->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.surface->pixels) + y * r.surface->pitch);
+            out.insert(out.end(), row, row + r.surface->w);
+        }
+        return out;
+    };
+    fonts.reset();
+    const std::vector<uint32_t> opened = pixels(fonts.rasterize(*drawn, 1.5));
+    ASSERT_FALSE(opened.empty()) << "no fonts found through fontconfig";
+    // A spare.
+    fonts.reset();
+    fonts.rasterize(*field(13, "Another size of every face: Größe, Цель, 你好"), 1.0);
+    fonts.prepareSpares();
+    const size_t spares = fonts.spares();
+    EXPECT_GE(spares, 2u) << "the Latin and the Chinese face";
+    EXPECT_EQ(pixels(fonts.rasterize(*drawn, 1.5)), opened) << "from a spare";
+    EXPECT_LT(fonts.spares(), spares) << "the new size opened its faces afresh";
+    // The size drawn at longest ago, the face drawn at four others since.
+    fonts.reset();
+    for (const double size : {13, 14, 15, 16}) fonts.rasterize(*field(size, "Größe, Цель, 你好"), 1.0);
+    EXPECT_EQ(pixels(fonts.rasterize(*drawn, 1.5)), opened) << "from a size drawn before";
+    fonts.reset();
+}
+
 // One line per language the game ships; every code point must come from a
 // face that has it (no missing-glyph boxes) and the line must leave ink.
 TEST_F(Render, TextInEveryScriptIsDrawn) {

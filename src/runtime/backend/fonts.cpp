@@ -25,6 +25,10 @@ constexpr int kMaxPx = 400;
 constexpr int kMaxRasterWidth = 8192;
 constexpr size_t kMaxOpenFonts = 64;
 constexpr size_t kMaxMemo = 20000;
+// The size a spare face is opened at (any: it is resized when taken).
+constexpr int kSparePx = 24;
+// The sizes of a face kept open to draw at; another size takes one of them.
+constexpr size_t kWarmSizes = 4;
 
 // Faces after the field's own font: Latin, Turkish, Greek and Cyrillic
 // first, then simplified Chinese.
@@ -120,6 +124,9 @@ void Fonts::closeAll() {
     for (auto& [k, f] : open_)
         if (f.font) TTF_CloseFont(f.font);
     open_.clear();
+    for (auto& [k, f] : spares_) TTF_CloseFont(f);
+    spares_.clear();
+    sparesWanted_.clear();
     files_.clear();  // after the faces that read them
     chains_.clear();
     advanceMemo_.clear();
@@ -163,8 +170,13 @@ bool Fonts::provides(const FontFace& face, char32_t cp) {
 
 bool Fonts::available(const TextFormat& f) { return !chainFor(f).faces.empty(); }
 
+namespace {
+int styleOf(const FontFace& face) { return (face.synthBold ? TTF_STYLE_BOLD : 0) | (face.synthItalic ? TTF_STYLE_ITALIC : 0); }
+std::string faceKey(const FontFace& face) { return face.file + "#" + std::to_string(face.index) + "#" + std::to_string(styleOf(face)); }
+}  // namespace
+
 TTF_Font* Fonts::font(const FontFace& face, int px) {
-    const int style = (face.synthBold ? TTF_STYLE_BOLD : 0) | (face.synthItalic ? TTF_STYLE_ITALIC : 0);
+    const int style = styleOf(face);
     const std::string key = face.file + "#" + std::to_string(face.index) + "#" + std::to_string(px) + "#" +
                             std::to_string(style);
     auto it = open_.find(key);
@@ -180,20 +192,67 @@ TTF_Font* Fonts::font(const FontFace& face, int px) {
         if (lru->second.font) TTF_CloseFont(lru->second.font);
         open_.erase(lru);
     }
+    // A size to draw at takes the face's spare, resized, if there is one,
+    // else the size of the face drawn at longest ago once the face has
+    // kWarmSizes of them (its glyphs are drawn again, a fraction of a fresh
+    // face's first draw); the face is to have a spare again.
+    TTF_Font* f = nullptr;
+    const std::string fk = faceKey(face);
+    if (px != kRefPx) {
+        if (auto spare = spares_.find(fk); spare != spares_.end()) {
+            f = spare->second;
+            spares_.erase(spare);
+        } else {
+            auto oldest = open_.end();
+            size_t sizes = 0;
+            for (auto o = open_.begin(); o != open_.end(); ++o) {
+                if (o->second.face != fk || o->second.px == kRefPx || !o->second.font) continue;
+                ++sizes;
+                if (oldest == open_.end() || o->second.used < oldest->second.used) oldest = o;
+            }
+            if (sizes >= kWarmSizes) {
+                f = oldest->second.font;
+                open_.erase(oldest);
+            }
+        }
+        if (f && TTF_SetFontSize(f, px) != 0) {
+            TTF_CloseFont(f);
+            f = nullptr;
+        }
+        sparesWanted_.emplace(fk, face);
+    }
+    if (!f) f = openFace(face, px);
+    open_[key] = OpenFont{f, ++useClock_, fk, px};
+    return f;
+}
+
+TTF_Font* Fonts::openFace(const FontFace& face, int px) {
     // From the file mapped into memory: FreeType then reads a glyph's
     // outline without a seek and a read for each glyph it loads.
     const MappedFile& file = mapped(face.file);
     TTF_Font* f = file.data ? TTF_OpenFontIndexRW(SDL_RWFromConstMem(file.data, static_cast<int>(file.size)), 1, px, face.index)
                             : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
     if (f) {
-        TTF_SetFontStyle(f, style);
+        TTF_SetFontStyle(f, styleOf(face));
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
         TTF_SetFontKerning(f, 1);
     } else {
         rt::log("text: cannot open font " + face.file + ": " + TTF_GetError());
     }
-    open_[key] = OpenFont{f, ++useClock_};
     return f;
+}
+
+// A face's first draw loads its shaping tables (about half a millisecond,
+// more than opening it); a spare has had that draw.
+void Fonts::prepareSpares() {
+    for (const auto& [fk, face] : sparesWanted_) {
+        if (spares_.count(fk)) continue;
+        TTF_Font* f = openFace(face, kSparePx);
+        if (!f) continue;
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, "a", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(s);
+        spares_[fk] = f;
+    }
+    sparesWanted_.clear();
 }
 
 Fonts::MappedFile::~MappedFile() {

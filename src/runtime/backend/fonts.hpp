@@ -76,6 +76,14 @@ public:
     // use looks the fonts up again (the start-up benchmark).
     void reset();
 
+    // A face opened afresh costs more at its first draw than the drawing
+    // (its shaping tables are loaded): a face drawn at a new size takes an
+    // open one, resized (it draws the same pixels), a spare made here,
+    // opened and drawn with once, or else one of its sizes drawn at
+    // longest ago. For the loop's wait between frames.
+    void prepareSpares();
+    size_t spares() const { return spares_.size(); }
+
 private:
     Fonts();
     void closeAll();
@@ -89,6 +97,7 @@ private:
     };
     Chain& chainFor(const TextFormat& f);
     TTF_Font* font(const FontFace& face, int px);
+    TTF_Font* openFace(const FontFace& face, int px);
     int faceFor(Chain& c, char32_t cp);
     std::vector<Run> runs(Chain& c, const std::string& utf8);
 
@@ -97,8 +106,12 @@ private:
     struct OpenFont {
         TTF_Font* font = nullptr;
         uint64_t used = 0;
+        std::string face;  // faceKey: file, index, style
+        int px = 0;
     };
     std::map<std::string, OpenFont> open_;
+    std::map<std::string, TTF_Font*> spares_;        // by face and style
+    std::map<std::string, FontFace> sparesWanted_;  // faces whose spare was taken, or that had none
     // Font files mapped read-only, shared by every size opened from them.
     struct MappedFile {
         const void* data = nullptr;
