@@ -72,6 +72,7 @@ struct Game {
     // title at rest; else a first start, up to the end of its intro.
     explicit Game(int width = 1136, int workers = 0, bool saved = false)
         : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
+        canvas.painter().setRastersAhead(true);  // as the window's frames
         useWorkers(workers);
         globalVar::resetForTests();
         h = std::make_unique<rt::testing::Harness>();

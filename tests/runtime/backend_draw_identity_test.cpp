@@ -200,12 +200,15 @@ TEST_F(DrawIdentity, TextCulledOrSharedDrawsWhatTheFullDrawDraws) {
     });
 }
 
-// A field whose scale changes (its text the same) keeps its raster for the
-// frame that sees the change and shows the new one from the next: made
-// between the two when the loop asks (prepareAhead), else when drawn, with
-// the same pixels either way; at rest it is the raster a first draw makes.
+// With rasters ahead on, a field whose scale changes (its text the same)
+// keeps its raster for the frame that sees the change and shows the new
+// one from the next: made between the two when the loop asks
+// (prepareAhead), else when drawn, with the same pixels either way; at
+// rest it is the raster a first draw makes.
 TEST_F(DrawIdentity, ARescaledTextIsRasterisedBetweenFramesAndDrawsTheSame) {
     rt::SoftwareCanvas ahead(1136, 640), whenDrawn(1136, 640);
+    ahead.painter().setRastersAhead(true);
+    whenDrawn.painter().setRastersAhead(true);
     h.stage()->removeChildren();
     auto t = text(100, 100, 20, rt::TextAlign::Left, "Zoomed in");
     h.stage()->addChild(t);
@@ -230,6 +233,10 @@ TEST_F(DrawIdentity, ARescaledTextIsRasterisedBetweenFramesAndDrawsTheSame) {
     rt::SoftwareCanvas first(1136, 640);
     first.drawStage(*h.stage());
     EXPECT_EQ(firstDifference(ahead, first), "") << "at rest, not the raster of the scale";
+    // Off (a painter drawing now and then), a new scale shows at once.
+    t->setScale(3.1);
+    first.drawStage(*h.stage());
+    EXPECT_EQ(first.painter().stats().textRasters, 1);
     t->setText("Zoomed in further");
     ahead.drawStage(*h.stage());
     EXPECT_EQ(ahead.painter().stats().textRasters, 1) << "a new text waited for a frame";

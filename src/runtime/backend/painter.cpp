@@ -1,6 +1,7 @@
 #include "runtime/backend/painter.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "runtime/backend/draw_pool.hpp"
@@ -125,6 +126,8 @@ namespace {
 // Recently drawn rasters kept after their fields are gone, so that a screen
 // shown again (its fields made anew) finds its texts rasterised.
 constexpr size_t kRecentTextBytes = size_t{4} << 20;
+// The most time prepareAhead gives the rasters of fields not yet drawn.
+constexpr std::chrono::milliseconds kAheadBudget{4};
 }  // namespace
 
 struct Painter::BitmapEntry {
@@ -237,6 +240,7 @@ void Painter::begin(const Node& root, const Matrix& stageToOutput, const SDL_Rec
     masks_.clear();
     collectMasks(root, masks_);
     items_.clear();
+    ahead_.clear();  // the last frame's asks show from this frame on, made ahead or not
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
     if (clip.w > 0 && clip.h > 0) collect(root, parent, ColorTransform{}, clip);
@@ -1138,11 +1142,12 @@ double Painter::wantedScale(const TextEntry& e, const TextField& t, double ppu, 
 // Every field the frame reaches, drawn or not: the scale its raster is to
 // have now, decided frame by frame whether or not it shows, so a field
 // comes into view with the raster it would have had if drawn all along.
-// A new field or text is rasterised for the frame that shows it; a new
-// scale of the same text only for the next frame (this one stretches the
-// raster it has), so that its raster can be made between the frames. The
-// raster itself is made when the field is drawn, unless made ahead. True
-// when the field shows another raster from this frame on.
+// A new field or text is rasterised for the frame that shows it; with
+// rasters ahead on, a new scale of the same text only for the next frame
+// (this one stretches the raster it has), so that its raster can be made
+// between the frames. The raster itself is made when the field is drawn,
+// unless made ahead. True when the field shows another raster from this
+// frame on.
 bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     auto& slot = texts_[&t];
     if (slot && slot->life.expired()) slot.reset();  // a new field at a recycled address
@@ -1162,7 +1167,7 @@ bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     const double want = wantedScale(e, t, ppu, ink);
     e.lastScale = ppu;
     if (want <= 0) return fresh;
-    if (e.rasterScale > 0 && e.version == t.version() && e.ink == ink) {
+    if (rastersAhead_ && e.rasterScale > 0 && e.version == t.version() && e.ink == ink) {
         e.nextScale = want;
         e.next.reset();
         if (e.raster) ahead_.push_back(t.weak_from_this());  // a field not drawn gets it when drawn
@@ -1273,8 +1278,11 @@ SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
 }
 
 // The rasters the next frame shows at new scales, made now (once a frame
-// is shown, while the loop waits for the next tick); any not made here is
-// made when drawn.
+// is shown, while the loop waits for the next tick); then those of fields
+// the last frame reached but did not draw (under an opaque screen, outside
+// the change: a screen about to show), as many as kAheadBudget makes; then
+// the fonts' spare faces. Any raster not made here is made when drawn, the
+// same.
 void Painter::prepareAhead() {
     for (const std::weak_ptr<const Node>& w : ahead_) {
         const std::shared_ptr<const Node> n = w.lock();
@@ -1285,6 +1293,15 @@ void Painter::prepareAhead() {
         if (e.nextScale > 0 && !e.next) e.next = rasterFor(static_cast<const TextField&>(*n), e.nextScale, e.ink);
     }
     ahead_.clear();
+    const auto until = std::chrono::steady_clock::now() + kAheadBudget;
+    for (const Item& it : previous_) {
+        if (it.kind != Item::Text) continue;
+        auto found = texts_.find(it.node);
+        if (found == texts_.end() || !found->second || !found->second->pending || found->second->nextScale > 0) continue;
+        if (std::chrono::steady_clock::now() >= until) break;
+        if (const std::shared_ptr<const void> alive = it.content.lock()) textFor(static_cast<const TextField&>(*it.node));
+    }
+    Fonts::get().prepareSpares();
 }
 
 void Painter::dropTexts() {

@@ -68,6 +68,11 @@ public:
     // enough; 1: on the calling thread alone.
     void setBands(int n) { bands_ = n; }
     int bands() const { return bands_; }
+    // A field whose scale changes while its text stays shows its new raster
+    // from the next frame on, made in between by prepareAhead, or else when
+    // drawn (off by default: at once; the window's frames turn it on, a
+    // painter that draws now and then, for captures, keeps it off).
+    void setRastersAhead(bool on) { rastersAhead_ = on; }
 
     struct Stats {
         int calls = 0;        // SDL draw calls, and runs of shapes filled as spans
@@ -83,10 +88,12 @@ public:
     size_t cachedTexts() const { return texts_.size() + recentTexts_.size(); }
     // Lets every text raster go (the next draw rasterises what it shows).
     void dropTexts();
-    // Makes the text rasters the next frame is to show at new scales (a
-    // field's scale changed, its text not): for the loop to call once a
-    // frame is shown. The next draw makes any not made here, and draws the
-    // same pixels either way.
+    // Makes the text rasters the next frames are to show: at new scales (a
+    // field's scale changed, its text not), and of fields the last frame
+    // reached but did not draw (a few milliseconds of them); and the fonts'
+    // spare faces (Fonts::prepareSpares). For the loop to call while it
+    // waits after a frame. A draw makes any raster not made here, and draws
+    // the same pixels either way.
     void prepareAhead();
     size_t cachedBitmaps() const { return bitmaps_.size(); }
 
@@ -189,6 +196,7 @@ private:
     bool ownCopies_ = true;
     bool cullText_ = true;
     bool damage_ = true;
+    bool rastersAhead_ = false;
     int bands_ = 0;
     // A frame drawn in bands (painter_bands.cpp): the rectangles cleared
     // first, each item's phase (its place in the order the frame is drawn

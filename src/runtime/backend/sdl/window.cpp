@@ -122,7 +122,7 @@ void Window::open() {
         surfacePath_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     if (!renderer_) throw Error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
-    if (!canvasPath_) painter_ = std::make_unique<Painter>(renderer_);
+    if (!canvasPath_) makeFramePainter();
     if (opts_.fullScreen == WindowOptions::FullScreen::Always) device::reportFullScreen(true);
 
     setStageCapturer([this](double scale) { return capture(scale); });
@@ -221,7 +221,7 @@ void Window::handle(const SDL_Event& e) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // Textures are lost: start the caches afresh.
-            if (!canvasPath_) painter_ = std::make_unique<Painter>(renderer_);
+            if (!canvasPath_) makeFramePainter();
             capturePainter_.reset();
             if (frame_) SDL_DestroyTexture(frame_);
             frame_ = nullptr;
@@ -248,8 +248,12 @@ bool Window::drawDue(double now) const {
 
 bool Window::pass(double maxWaitMs) {
     if (closed_) return false;
-    const double now = clock();
+    double now = clock();
     if (!drawDue(now) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        if (aheadDue_) {
+            prepareAhead();
+            now = clock();
+        }
         double next = std::min(rt_.nextTickAt(), rt_.scheduler().nextDue());
         if (rt_.tweens().running() > 0) next = std::min(next, now + 1000.0 / 60);
         if (held_) next = std::min(next, heldUntil_);
@@ -321,12 +325,27 @@ void Window::draw() {
         painter_->drawStage(*rt_.stage(), StageView::fit(pw, ph), pw, ph);
         SDL_RenderPresent(renderer_);
     }
-    // The frame is on its way: the rasters the next one shows at new
-    // scales are made now, not in its own time.
-    (canvasPath_ ? canvasOf(pw, ph).painter() : *painter_).prepareAhead();
     if (draws_++ == 0) {
         finishPresents();  // the first frame counts as drawn once it is shown
         rt::log("window: first frame drawn");
+    }
+    aheadDue_ = true;
+}
+
+// The GPU path's painter of the window's frames.
+void Window::makeFramePainter() {
+    painter_ = std::make_unique<Painter>(renderer_);
+    painter_->setRastersAhead(true);
+}
+
+// While the loop waits for the next tick after a frame: the text rasters
+// the next frames are to show, made outside their own time.
+void Window::prepareAhead() {
+    aheadDue_ = false;
+    if (canvasPath_) {
+        if (canvas_) canvas_->painter().prepareAhead();
+    } else if (painter_) {
+        painter_->prepareAhead();
     }
 }
 
@@ -407,6 +426,7 @@ SoftwareCanvas& Window::canvasOf(int w, int h) {
     if (!canvas_ || canvas_->width() != w || canvas_->height() != h) {
         canvas_.reset();
         canvas_ = std::make_unique<SoftwareCanvas>(w, h);
+        canvas_->painter().setRastersAhead(true);
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = nullptr;
     }

@@ -104,6 +104,8 @@ private:
     // in this tick (unless a frame's time has passed since).
     bool drawDue(double now) const;
     void draw();
+    void prepareAhead();
+    void makeFramePainter();
     bool cpuRenderer() const;
     SoftwareCanvas& canvasOf(int w, int h);
     void noteUnshown(const SoftwareCanvas& canvas);
@@ -140,6 +142,7 @@ private:
     uint64_t drawnVersion_ = 0;
     uint32_t drawnColor_ = 0;
     uint64_t draws_ = 0;
+    bool aheadDue_ = false;  // a frame was drawn since the loop last made rasters ahead
     double base_ = 0;
     Uint64 start_ = 0;
 };
