@@ -176,9 +176,8 @@ std::string faceKey(const FontFace& face) { return face.file + "#" + std::to_str
 }  // namespace
 
 TTF_Font* Fonts::font(const FontFace& face, int px) {
-    const int style = styleOf(face);
-    const std::string key = face.file + "#" + std::to_string(face.index) + "#" + std::to_string(px) + "#" +
-                            std::to_string(style);
+    const std::string fk = faceKey(face);
+    const std::string key = fk + "#" + std::to_string(px);
     auto it = open_.find(key);
     if (it != open_.end()) {
         it->second.used = ++useClock_;
@@ -197,7 +196,6 @@ TTF_Font* Fonts::font(const FontFace& face, int px) {
     // kWarmSizes of them (its glyphs are drawn again, a fraction of a fresh
     // face's first draw); the face is to have a spare again.
     TTF_Font* f = nullptr;
-    const std::string fk = faceKey(face);
     if (px != kRefPx) {
         if (auto spare = spares_.find(fk); spare != spares_.end()) {
             f = spare->second;
