@@ -1127,9 +1127,15 @@ bool Painter::lightensText(const ColorTransform& c) { return c.ro > 0 || c.go > 
 
 uint32_t Painter::textInk(const TextField& t, const ColorTransform& c) { return lightensText(c) ? 0xFFFFFFu : t.format().color; }
 
+// Whether the entry's raster (made or due) is of the field's text and ink
+// as they are now.
+bool Painter::sameText(const TextEntry& e, const TextField& t, uint32_t ink) {
+    return e.rasterScale > 0 && e.version == t.version() && e.ink == ink;
+}
+
 // The scale a field is to be rasterised at now, 0 when its raster serves.
 double Painter::wantedScale(const TextEntry& e, const TextField& t, double ppu, uint32_t ink) {
-    if (e.rasterScale == 0 || e.version != t.version() || e.ink != ink) return ppu;
+    if (!sameText(e, t, ink)) return ppu;
     if (std::fabs(e.rasterScale / ppu - 1) <= 0.01) return 0;
     // At rest the raster matches the output pixel for pixel; while the
     // scale animates, a raster a little larger than needed is kept so a
@@ -1167,7 +1173,7 @@ bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     const double want = wantedScale(e, t, ppu, ink);
     e.lastScale = ppu;
     if (want <= 0) return fresh;
-    if (rastersAhead_ && e.rasterScale > 0 && e.version == t.version() && e.ink == ink) {
+    if (rastersAhead_ && sameText(e, t, ink)) {
         e.nextScale = want;
         e.next.reset();
         if (e.raster) ahead_.push_back(t.weak_from_this());  // a field not drawn gets it when drawn

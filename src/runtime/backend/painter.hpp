@@ -168,6 +168,7 @@ private:
     static SDL_Rect opaqueCover(const Mesh& mesh, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip);
     static bool lightensText(const ColorTransform& c);
     static uint32_t textInk(const TextField& t, const ColorTransform& c);
+    static bool sameText(const TextEntry& e, const TextField& t, uint32_t ink);
     static double wantedScale(const TextEntry& e, const TextField& t, double ppu, uint32_t ink);
     static SDL_Vertex outputVertex(const MeshVertex& v, const Matrix& m, const ColorTransform& c, bool plain);
     void drawMesh(const Node& n, const Matrix& m, const ColorTransform& c);

@@ -396,7 +396,7 @@ void stretchRows(const Stretch& s, int row0, int row1) {
         const int down = inner ? weightOf(at) : 0;
         const uint32_t* r0 = rowOf(s.from, s.fromPitch, y);
         const uint32_t* r1 = inner ? rowOf(r0, s.fromPitch, 1) : r0;
-        uint32_t* o = const_cast<uint32_t*>(rowOf(s.to, s.toPitch, i));
+        uint32_t* o = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(s.to) + static_cast<ptrdiff_t>(i) * s.toPitch);
         for (int k = 0; k < h.before; ++k) *o++ = bilinear(r0, r1, 0, down);
         int x = h.start + h.before * h.step;
         for (int k = 0; k < middle; ++k, x += h.step) {
