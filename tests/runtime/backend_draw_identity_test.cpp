@@ -155,6 +155,10 @@ struct DrawIdentity : ::testing::Test {
             struct Saving {
                 const char* what;
                 std::unique_ptr<rt::SoftwareCanvas> canvas;
+                // The memory step i is drawn into: -1 the canvas's own, else
+                // buffers[k] (as the window's present buffers take turns).
+                std::function<int(size_t)> memory;
+                std::vector<std::vector<uint32_t>> buffers;
             };
             std::vector<Saving> savings;
             for (const auto& [what, bands, damage] : {std::tuple{"bands as the pool has threads", 0, true},
@@ -164,13 +168,28 @@ struct DrawIdentity : ::testing::Test {
                 auto c = std::make_unique<rt::SoftwareCanvas>(w, hh);
                 c->painter().setBands(bands);
                 c->painter().setDamageOnly(damage);
-                savings.push_back({what, std::move(c)});
+                savings.push_back({what, std::move(c), nullptr, {}});
             }
-            for (const Step& s : steps) {
-                SCOPED_TRACE(s.what);
-                s.change();
+            // Each memory lags behind the frames drawn into the others: two
+            // taking turns, and three in an uneven order (a memory drawn into
+            // again at once, or after many frames elsewhere).
+            const std::pair<const char*, std::function<int(size_t)>> turns[] = {
+                {"two buffers taking turns", [](size_t i) { return static_cast<int>(i % 2); }},
+                {"its own and two buffers, unevenly", [](size_t i) { return static_cast<int>((i * i + i / 3) % 3) - 1; }},
+            };
+            for (const auto& [what, memory] : turns) {
+                savings.push_back({what, std::make_unique<rt::SoftwareCanvas>(w, hh), memory,
+                                   std::vector<std::vector<uint32_t>>(2, std::vector<uint32_t>(static_cast<size_t>(w) * hh))});
+            }
+            for (size_t i = 0; i < steps.size(); ++i) {
+                SCOPED_TRACE(steps[i].what);
+                steps[i].change();
                 reference.drawStage(*h.stage());
                 for (Saving& c : savings) {
+                    if (c.memory) {
+                        const int k = c.memory(i);
+                        c.canvas->drawInto(k < 0 ? nullptr : c.buffers[static_cast<size_t>(k)].data());
+                    }
                     c.canvas->drawStage(*h.stage());
                     EXPECT_EQ(firstDifference(*c.canvas, reference), "") << c.what;
                 }

@@ -405,6 +405,18 @@ TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
     square->setY(300);
     w.frames(2);
     expectShowsTheStage("after a capture");
+    // Large changes drawn back to back, each handed over while the last
+    // may still be shown: the frames take turns in the present buffers.
+    for (int i = 1; i <= 6; ++i) {
+        veil->setScale(1 + 0.25 * i);
+        veil->setX(400 - 30.0 * i);
+        w.show();
+    }
+    w.advance(0);
+    expectShowsTheStage("large changes back to back");
+    square->setX(200);
+    w.frames(1);
+    expectShowsTheStage("a small change after them");
     // Exposed: everything is handed over again.
     pushWindowEvent(w.sdlWindow(), SDL_WINDOWEVENT_EXPOSED);
     w.frames(1);

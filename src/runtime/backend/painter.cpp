@@ -23,6 +23,11 @@ constexpr double kBigRect = 16384;
 
 // Output pixels per local unit of a transform (the larger axis, so text and
 // bitmaps are never rasterised coarser than they show).
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 double pixelScale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
 
 SDL_Rect outerPixels(const Rect& r) {
@@ -181,14 +186,24 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
     begin(stage, view.matrix(), area);
     // The last frame's picture is still in the target when this painter
     // drew it there at the same size, colour and view: only what changed
-    // since is drawn again.
+    // since is drawn again, with where the target lags behind that
+    // picture (lagging outside the stage's rectangle, in the bars, only a
+    // whole draw mends).
+    const bool lagInside = std::all_of(lagging_.begin(), lagging_.end(), [&](const SDL_Rect& r) { return contains(area, r); });
     const bool partial = damage_ && spans_ && drawn_.valid && drawn_.w == w && drawn_.h == h &&
-                         drawn_.color == stage.color && SDL_RectEquals(&drawn_.area, &area);
-    std::vector<SDL_Rect> region;
-    if (partial)
-        region = damageSince();
-    else
+                         drawn_.color == stage.color && SDL_RectEquals(&drawn_.area, &area) && lagInside;
+    std::vector<SDL_Rect> region, change;
+    if (partial) {
+        change = damageSince();
+        region = change;
+        if (!lagging_.empty()) {
+            region.insert(region.end(), lagging_.begin(), lagging_.end());
+            region = regionOf(std::move(region));
+        }
+    } else {
         region.push_back(area);
+    }
+    lagging_.clear();
     const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
     const uint32_t background = 0xFF000000u | (stage.color & 0xFFFFFFu);
     if (const int n = bandsFor(region); n > 1 || (spans_ && region.size() > 1)) {
@@ -211,7 +226,7 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
     }
     for (const SDL_Rect& d : region) stats_.damagedPixels += static_cast<int64_t>(d.w) * d.h;
     finish();
-    changed_ = partial ? std::move(region) : std::vector<SDL_Rect>{out};
+    changed_ = partial ? std::move(change) : std::vector<SDL_Rect>{out};
     drawn_ = {true, w, h, stage.color, area};
     previous_.swap(items_);
 }
@@ -770,11 +785,6 @@ bool sameMatrix(const Matrix& a, const Matrix& b) {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
 }
 
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
-
 int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
 
 // What of r lies outside c, as at most four rectangles appended to out:
@@ -1028,6 +1038,13 @@ std::vector<SDL_Rect> Painter::damageSince() {
         }
         rects.insert(rects.end(), pieces.begin(), pieces.end());
     }
+    return regionOf(std::move(rects));
+}
+
+// Changed rectangles as the region a partial draw fills: disjoint (or
+// whole squares where there are many), and widened to take whole every
+// text and bitmap SDL copies that they reach.
+std::vector<SDL_Rect> Painter::regionOf(std::vector<SDL_Rect> rects) {
     const bool many = rects.size() > kMostRects;
     if (many)
         rects = cellRegion(rects, drawn_.area);
@@ -1308,6 +1325,11 @@ void Painter::prepareAhead() {
         if (const std::shared_ptr<const void> alive = it.content.lock()) textFor(static_cast<const TextField&>(*it.node));
     }
     Fonts::get().prepareSpares();
+}
+
+void Painter::redrawAlso(const std::vector<SDL_Rect>& rects) {
+    for (const SDL_Rect& r : rects)
+        if (r.w > 0 && r.h > 0) lagging_.push_back(r);
 }
 
 void Painter::dropTexts() {

@@ -85,6 +85,12 @@ public:
     // The output pixels the last draw changed (disjoint rectangles; none
     // when the stage was as before).
     const std::vector<SDL_Rect>& changed() const { return changed_; }
+    // The target's pixels lag behind the last drawStage's picture in
+    // `rects` (another buffer was drawn into meanwhile): the next drawStage
+    // draws them too. changed() stays what changed in the picture.
+    void redrawAlso(const std::vector<SDL_Rect>& rects);
+    // The target holds another picture: the next drawStage draws it whole.
+    void redrawAll() { drawn_.valid = false; }
     size_t cachedTexts() const { return texts_.size() + recentTexts_.size(); }
     // Lets every text raster go (the next draw rasterises what it shows).
     void dropTexts();
@@ -139,6 +145,7 @@ private:
     bool insideRegion(const SDL_Rect& r) const;
     void fillBand(int band, int phase);
     std::vector<SDL_Rect> damageSince();
+    std::vector<SDL_Rect> regionOf(std::vector<SDL_Rect> rects);
     static bool sameContent(const Item& was, const Item& is);
     bool sameDrawing(const Item& was, const Item& is);
     bool movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt);
@@ -244,6 +251,7 @@ private:
     std::vector<Item> items_, previous_;  // this frame's, the last drawStage's
     Drawn drawn_;
     std::vector<SDL_Rect> changed_;
+    std::vector<SDL_Rect> lagging_;  // redrawAlso's, for the next drawStage
     bool spans_ = false;    // this draw fills spans
     bool spanRun_ = false;  // spans drawn since SDL's last draw call
     Stats stats_;

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,17 +24,55 @@ SoftwareCanvas::SoftwareCanvas(int w, int h) : w_(w), h_(h) {
         throw Error(std::string("cannot make the software renderer: ") + SDL_GetError());
     }
     painter_ = std::make_unique<Painter>(renderer_, surface_);
+    targets_.push_back(Target{surface_->pixels, false, {}});
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
     painter_.reset();  // its textures belong to the renderer
     SDL_DestroyRenderer(renderer_);
+    surface_->pixels = targets_.front().pixels;  // the surface frees its own
     SDL_FreeSurface(surface_);
 }
 
 void SoftwareCanvas::drawStage(const Stage& stage) {
+    if (current().whole)
+        painter_->redrawAll();
+    else
+        painter_->redrawAlso(current().lagging);
     painter_->drawStage(stage, StageView::fit(w_, h_), w_, h_);
     SDL_RenderPresent(renderer_);
+    current().whole = false;
+    current().lagging.clear();
+    // A memory that lags in many places is taken to lag around them all.
+    constexpr size_t kMostLagging = 32;
+    const auto& changed = painter_->changed();
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        Target& t = targets_[i];
+        if (i == current_ || t.whole || changed.empty()) continue;
+        t.lagging.insert(t.lagging.end(), changed.begin(), changed.end());
+        if (t.lagging.size() > kMostLagging) {
+            SDL_Rect around = t.lagging.front();
+            for (const SDL_Rect& r : t.lagging) SDL_UnionRect(&around, &r, &around);
+            t.lagging.assign(1, around);
+        }
+    }
+}
+
+void SoftwareCanvas::drawInto(void* pixels) {
+    if (!pixels) pixels = targets_.front().pixels;
+    if (pixels == surface_->pixels) return;
+    auto t = std::find_if(targets_.begin(), targets_.end(), [&](const Target& k) { return k.pixels == pixels; });
+    if (t == targets_.end()) t = targets_.insert(targets_.end(), Target{pixels, true, {}});
+    current_ = static_cast<size_t>(t - targets_.begin());
+    // SDL's renderer and the painter's bands both draw into the surface's
+    // pixels as they are at each draw.
+    surface_->pixels = pixels;
+}
+
+void SoftwareCanvas::forgetTargets() {
+    drawInto(nullptr);
+    targets_.resize(1);
+    current_ = 0;
 }
 
 std::shared_ptr<BitmapData> bitmapFromSurface(SDL_Surface* s) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/backend/painter.hpp"
 
@@ -26,12 +27,30 @@ public:
 
     // The stage letterboxed into the whole canvas.
     void drawStage(const Stage& stage);
+    // The draws go into `pixels` from now on (0xAARRGGBB, this canvas's
+    // size and pitch; null: the canvas's own), as into the display's
+    // buffers taking turns. For each memory it has drawn into, the canvas
+    // keeps where it lags behind the last picture, and a draw there mends
+    // that too: each holds the whole picture once drawn into. Memory met
+    // for the first time is drawn whole.
+    void drawInto(void* pixels);
+    // Forgets every memory but its own (gone: one given again is new).
+    void forgetTargets();
     // Pixels as 0xAARRGGBB.
     std::shared_ptr<BitmapData> toBitmap() const;
     uint32_t pixel(int x, int y) const;
 
 private:
+    struct Target {
+        void* pixels = nullptr;
+        bool whole = false;             // lags everywhere
+        std::vector<SDL_Rect> lagging;  // else there
+    };
+    Target& current() { return targets_[current_]; }
+
     int w_, h_;
+    std::vector<Target> targets_;  // the first: the canvas's own pixels
+    size_t current_ = 0;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;

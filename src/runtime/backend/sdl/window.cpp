@@ -53,6 +53,7 @@ Window::~Window() {
     device::setHooks({});
     setStageCapturer({});
     setCapturesAtDraw(false);
+    if (canvas_) canvas_->forgetTargets();  // the present thread's buffers go with it
     presenter_.reset();  // its thread draws into the window: before the window goes
     painter_.reset();  // their textures belong to the renderer
     capturePainter_.reset();
@@ -309,9 +310,7 @@ void Window::draw() {
     drawnVersion_ = displayVersion();
     drawnColor_ = rt_.stage()->color;
     if (canvasPath_) {
-        SoftwareCanvas& canvas = canvasOf(pw, ph);
-        canvas.drawStage(*rt_.stage());
-        noteUnshown(canvas);
+        SoftwareCanvas& canvas = drawOnCanvas(pw, ph);
         if (!showOnPresenter(canvas) && (!surfacePath_ || !showOnWindowSurface(canvas))) {
             if (!frame_) frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pw, ph);
             if (!frame_) return;
@@ -349,13 +348,24 @@ void Window::prepareAhead() {
     }
 }
 
-// The canvas's changed rectangles to the present thread (on X, where its
-// shared memory reaches the server): the game thread copies them into the
-// buffer the server is not reading and goes on. False where there is no
-// present thread for this window.
-bool Window::showOnPresenter(const SoftwareCanvas& canvas) {
-    if (!opts_.presentThread) return false;
+// The stage drawn on the canvas at the output's size: on X, where the
+// present thread's shared memory reaches the server, straight into the
+// buffer it is to show next.
+SoftwareCanvas& Window::drawOnCanvas(int w, int h) {
+    SoftwareCanvas& canvas = canvasOf(w, h);
+    X11Presenter* p = presenterFor(canvas);
+    canvas.drawInto(p ? p->frameBuffer() : nullptr);
+    canvas.drawStage(*rt_.stage());
+    noteUnshown(canvas);
+    return canvas;
+}
+
+// The present thread at the canvas's size (null where there is none for
+// this window).
+X11Presenter* Window::presenterFor(SoftwareCanvas& canvas) {
+    if (!opts_.presentThread) return nullptr;
     if (presenter_ && (presenter_->width() != canvas.width() || presenter_->height() != canvas.height())) {
+        canvas.forgetTargets();
         presenter_.reset();
         presenterTried_ = false;
     }
@@ -364,12 +374,18 @@ bool Window::showOnPresenter(const SoftwareCanvas& canvas) {
         presenter_ = X11Presenter::make(window_, canvas.width(), canvas.height());
         showAll_ = true;
     }
+    return presenter_.get();
+}
+
+// The canvas's changed rectangles handed to the present thread, from the
+// buffer they were drawn into. False where there is no present thread.
+bool Window::showOnPresenter(const SoftwareCanvas& canvas) {
     if (!presenter_) return false;
     if (showAll_) {
         unshown_.assign(1, SDL_Rect{0, 0, canvas.width(), canvas.height()});
         showAll_ = false;
     }
-    if (!unshown_.empty()) presenter_->present(canvas.surface()->pixels, canvas.surface()->pitch, unshown_);
+    if (!unshown_.empty()) presenter_->present(unshown_);
     unshown_.clear();
     return true;
 }
@@ -442,9 +458,7 @@ std::shared_ptr<BitmapData> Window::captureOnCanvas(double scale) {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     if (pw <= 0 || ph <= 0) return nullptr;
-    SoftwareCanvas& canvas = canvasOf(pw, ph);
-    canvas.drawStage(*rt_.stage());
-    noteUnshown(canvas);
+    SoftwareCanvas& canvas = drawOnCanvas(pw, ph);
     needDraw_ = true;  // the canvas holds the capture now
     const StageView v = StageView::fit(pw, ph);
     SDL_Rect from{static_cast<int>(v.offsetX), static_cast<int>(v.offsetY),

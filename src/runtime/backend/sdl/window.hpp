@@ -7,11 +7,12 @@
 // With a GPU the painter draws through the window's renderer. Without one
 // (SDL's software renderer, or GL rasterised on the CPU) the stage is drawn
 // as headless draws it, shapes filled as spans into a software canvas, and
-// the rectangles it changed are copied into the window's surface and only
-// they handed to the display: on X from a present thread with two shared-
-// memory buffers (x11_present.hpp), so that the game thread does not wait
-// for the server; else through SDL's window surface, or one streaming
-// texture where the window's renderer is not SDL's software one. Where
+// only the rectangles it changed are handed to the display: on X the canvas
+// draws straight into two shared-memory buffers taking turns, shown from a
+// present thread (x11_present.hpp), so that the game thread does not wait
+// for the server; else they are copied into SDL's window surface, or the
+// frame into one streaming texture where the window's renderer is not
+// SDL's software one. Where
 // no GPU device is within reach (Linux) GL is not even loaded to find out.
 #pragma once
 
@@ -108,6 +109,8 @@ private:
     void makeFramePainter();
     bool cpuRenderer() const;
     SoftwareCanvas& canvasOf(int w, int h);
+    SoftwareCanvas& drawOnCanvas(int w, int h);
+    X11Presenter* presenterFor(SoftwareCanvas& canvas);
     void noteUnshown(const SoftwareCanvas& canvas);
     bool showOnWindowSurface(const SoftwareCanvas& canvas);
     bool showOnPresenter(const SoftwareCanvas& canvas);

@@ -2,11 +2,8 @@
 // clash with ordinary names.
 #include "runtime/backend/sdl/x11_present.hpp"
 
-#include "runtime/backend/draw_pool.hpp"
-
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -29,12 +26,9 @@ namespace rt {
 
 namespace {
 
-// Pixels a job of the copy into a buffer takes at least: smaller copies
-// stay on the game thread.
-constexpr long long kPixelsPerCopyJob = DrawPool::kLeastPixelsPerJob;
 // A change of fewer pixels is put straight from the frame (the request
 // carrying them costs less than waking the present thread).
-constexpr long long kMostDirectPixels = 2 * kPixelsPerCopyJob;
+constexpr long long kMostDirectPixels = 131072;
 
 // Set while a shared-memory segment is attached: a server that cannot
 // reach our memory (a remote display) answers with an error, which must not
@@ -63,8 +57,8 @@ struct X11Presenter::Impl {
     GC gc = nullptr;
     int width = 0, height = 0;
     Buffer buffers[2];
-    int next = 0;
-    // Small changes are put from the frame's own pixels through this image
+    int drawn = 0;  // the buffer frames are drawn into
+    // Small changes are put from the buffer's pixels through this image
     // (its data set for each put), on the game thread.
     XImage* direct = nullptr;
     bool unsynced = false;  // a direct put not yet known to be shown
@@ -124,7 +118,9 @@ struct X11Presenter::Impl {
         for (Buffer& b : buffers) {
             b.image = XShmCreateImage(display, a.visual, static_cast<unsigned>(a.depth), ZPixmap, nullptr, &b.seg,
                                       static_cast<unsigned>(wd), static_cast<unsigned>(ht));
-            if (!b.image || b.image->bits_per_pixel != 32 || b.image->byte_order != LSBFirst) return false;
+            if (!b.image || b.image->bits_per_pixel != 32 || b.image->byte_order != LSBFirst ||
+                b.image->bytes_per_line != wd * 4)
+                return false;
             b.seg.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(b.image->bytes_per_line) * ht, IPC_CREAT | 0600);
             if (b.seg.shmid < 0) return false;
             b.seg.shmaddr = b.image->data = static_cast<char*>(shmat(b.seg.shmid, nullptr, 0));
@@ -177,45 +173,16 @@ struct X11Presenter::Impl {
         }
     }
 
-    // A run of rows of one of the buffer's rectangles.
-    struct Rows {
-        int rect, y0, y1;
-    };
-    std::vector<Rows> jobs;
-
-    void copyRows(Buffer& b, const char* pixels, int pitch, const Rows& j) const {
-        const SDL_Rect& r = b.rects[static_cast<size_t>(j.rect)];
-        for (int y = j.y0; y < j.y1; ++y)
-            std::memcpy(b.image->data + static_cast<size_t>(y) * b.image->bytes_per_line + static_cast<size_t>(r.x) * 4,
-                        pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.x) * 4,
-                        static_cast<size_t>(r.w) * 4);
+    void* frameBuffer() {
+        std::unique_lock<std::mutex> l(m);
+        if (buffers[drawn].busy) {
+            drawn ^= 1;
+            cv.wait(l, [&] { return !buffers[drawn].busy; });
+        }
+        return buffers[drawn].image->data;
     }
 
-    // Copies the buffer's rectangles from `pixels`: a large frame's rows on
-    // the drawing threads too (one thread's copy of a whole 1920 x 1080
-    // frame was a fifth of the game thread's frame).
-    void copy(Buffer& b, const char* pixels, int pitch, long long area) {
-        jobs.clear();
-        DrawPool& pool = DrawPool::shared();
-        const long long parts = std::min<long long>(area / kPixelsPerCopyJob, pool.threads() * 2);
-        if (parts < 2) {
-            for (int i = 0; i < static_cast<int>(b.rects.size()); ++i) {
-                const SDL_Rect& r = b.rects[static_cast<size_t>(i)];
-                copyRows(b, pixels, pitch, Rows{i, r.y, r.y + r.h});
-            }
-            return;
-        }
-        const long long perJob = (area + parts - 1) / parts;
-        for (int i = 0; i < static_cast<int>(b.rects.size()); ++i) {
-            const SDL_Rect& r = b.rects[static_cast<size_t>(i)];
-            const int step = static_cast<int>(std::max<long long>(1, perJob / r.w));
-            for (int y = r.y; y < r.y + r.h; y += step) jobs.push_back(Rows{i, y, std::min(r.y + r.h, y + step)});
-        }
-        auto job = [&](int i) { copyRows(b, pixels, pitch, jobs[static_cast<size_t>(i)]); };
-        pool.run(static_cast<int>(jobs.size()), job);
-    }
-
-    void present(const void* pixels, int pitch, const std::vector<SDL_Rect>& rects) {
+    void present(const std::vector<SDL_Rect>& rects) {
         cut.clear();
         long long area = 0;
         for (SDL_Rect r : rects) {
@@ -235,8 +202,8 @@ struct X11Presenter::Impl {
             std::unique_lock<std::mutex> l(m);
             if (queue.empty() && !buffers[0].busy && !buffers[1].busy) {
                 l.unlock();  // the present thread touches the display only for what is queued
-                direct->data = static_cast<char*>(const_cast<void*>(pixels));
-                direct->bytes_per_line = pitch;
+                direct->data = buffers[drawn].image->data;
+                direct->bytes_per_line = buffers[drawn].image->bytes_per_line;
                 for (const SDL_Rect& r : cut)
                     XPutImage(display, window, gc, direct, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
                               static_cast<unsigned>(r.h));
@@ -246,20 +213,14 @@ struct X11Presenter::Impl {
                 return;
             }
         }
-        Buffer& b = buffers[next];
-        {
-            std::unique_lock<std::mutex> l(m);
-            cv.wait(l, [&] { return !b.busy; });
-        }
-        b.rects = cut;
-        copy(b, static_cast<const char*>(pixels), pitch, area);
+        Buffer& b = buffers[drawn];
         {
             std::lock_guard<std::mutex> l(m);
+            b.rects = cut;
             b.busy = true;
-            queue.push_back(next);
+            queue.push_back(drawn);
         }
         cv.notify_all();
-        next ^= 1;
     }
 
     void finish() {
@@ -281,9 +242,8 @@ std::unique_ptr<X11Presenter> X11Presenter::make(SDL_Window* window, int width, 
 
 int X11Presenter::width() const { return impl_->width; }
 int X11Presenter::height() const { return impl_->height; }
-void X11Presenter::present(const void* pixels, int pitch, const std::vector<SDL_Rect>& rects) {
-    impl_->present(pixels, pitch, rects);
-}
+void* X11Presenter::frameBuffer() { return impl_->frameBuffer(); }
+void X11Presenter::present(const std::vector<SDL_Rect>& rects) { impl_->present(rects); }
 void X11Presenter::finish() { impl_->finish(); }
 
 #else
@@ -292,7 +252,8 @@ struct X11Presenter::Impl {};
 std::unique_ptr<X11Presenter> X11Presenter::make(SDL_Window*, int, int) { return nullptr; }
 int X11Presenter::width() const { return 0; }
 int X11Presenter::height() const { return 0; }
-void X11Presenter::present(const void*, int, const std::vector<SDL_Rect>&) {}
+void* X11Presenter::frameBuffer() { return nullptr; }
+void X11Presenter::present(const std::vector<SDL_Rect>&) {}
 void X11Presenter::finish() {}
 
 #endif

@@ -1,10 +1,10 @@
 // The window's frames handed to the X server on a thread of their own: the
-// game thread copies a frame's changed rectangles into one of two shared-
-// memory buffers and goes on with the next frame, while the present thread
-// puts that buffer's rectangles on the window and waits for the server to
-// have copied them (which is when the buffer may be written again). A
-// small change, while nothing handed over is still being shown, is put
-// straight from the frame's pixels on the calling thread instead.
+// game thread draws a frame straight into one of two shared-memory buffers
+// and hands its changed rectangles over, while the present thread puts them
+// on the window and waits for the server to have copied them (which is when
+// the buffer may be drawn into again). A small change, while nothing handed
+// over is still being shown, is put from the buffer on the calling thread
+// instead.
 #pragma once
 
 #include <SDL.h>
@@ -27,11 +27,14 @@ public:
 
     int width() const;
     int height() const;
-    // Copies `rects` of `pixels` (0xAARRGGBB, `pitch` bytes a row, this
-    // presenter's size) into the buffer the display is not reading (waiting
-    // for it when both are still being shown) and hands them over; or, for
-    // a small change, puts them from `pixels` itself.
-    void present(const void* pixels, int pitch, const std::vector<SDL_Rect>& rects);
+    // The buffer the next frame is drawn into (0xAARRGGBB, this presenter's
+    // size, width() * 4 bytes a row): the one drawn into last once the
+    // server has copied it, else the other (waited for while it is still
+    // being shown). It stays the same until it is handed over.
+    void* frameBuffer();
+    // Hands over `rects` of the buffer frameBuffer() gave, drawn; or, for a
+    // small change, puts them from it at once.
+    void present(const std::vector<SDL_Rect>& rects);
     // Waits until everything handed over is on the display.
     void finish();
 
