@@ -84,9 +84,9 @@ struct Game {
         }
         game::start();
         h->frames(saved ? 270 : the_game::kIntroLastFrame + 2);
-        rt::setStageCapturer([this](double) {
+        rt::setStageCapturer([this](double scale) {
             canvas.drawStage(*rt::stage());
-            return canvas.toBitmap();
+            return canvas.stagePicture(scale);
         });
         rt::setCapturesAtDraw(true);
     }
@@ -277,14 +277,15 @@ BENCHMARK(BM_MissionListOpening)
 // the hub, the mission list opened and closed three times, the cafe's
 // briefing read to its third page, its scene through the loading screen,
 // zoomed in, the head shot and the end screen settling. The iteration's time
-// is the worst frame's CPU (tick and draw); the five worst are printed with
-// their frame number and the part of the path they belong to, and counted
+// is the worst frame's CPU (tick and draw); every frame over 4 ms (at least
+// the five worst) is printed with its frame number, the part of the path it
+// belongs to and its tick's and draw's shares, and they are counted
 // (frames_over_4ms). After each frame the rasters the next one shows at new
 // scales are made, as the window makes them once a frame is shown: the
 // longest of those passes is worst_ahead_ms.
 void BM_PathWorstFrames(benchmark::State& state) {
     struct Frame {
-        double cpu;
+        double cpu, tick;
         int number;
         const char* part;
     };
@@ -300,9 +301,10 @@ void BM_PathWorstFrames(benchmark::State& state) {
         auto frame = [&](const std::function<void()>& tick) {
             const double c0 = cpuMs();
             tick();
+            const double ticked = cpuMs();
             g.draw();
             const double c1 = cpuMs();
-            frames.push_back({c1 - c0, static_cast<int>(frames.size()) + 1, part});
+            frames.push_back({c1 - c0, ticked - c0, static_cast<int>(frames.size()) + 1, part});
             g.canvas.painter().prepareAhead();  // as the window does once the frame is shown
             worstAhead = std::max(worstAhead, cpuMs() - c1);
         };
@@ -357,13 +359,14 @@ void BM_PathWorstFrames(benchmark::State& state) {
         total = static_cast<int>(frames.size());
         over = static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.cpu > 4; }));
         std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.cpu > b.cpu; });
-        frames.resize(std::min<size_t>(frames.size(), 5));
+        frames.resize(std::min<size_t>(frames.size(), std::max(5, over)));  // every frame over 4 ms
         worst = frames;
         state.SetIterationTime(worst.empty() ? 0 : worst[0].cpu / 1000);
     }
     for (const Frame& f : worst)
-        std::fprintf(stderr, "  width %d, workers %d: frame %d (%s): %.2f ms of CPU\n", static_cast<int>(state.range(0)),
-                     static_cast<int>(state.range(1)), f.number, f.part, f.cpu);
+        std::fprintf(stderr, "  width %d, workers %d: frame %d (%s): %.2f ms of CPU (tick %.2f, draw %.2f)\n",
+                     static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), f.number, f.part, f.cpu, f.tick,
+                     f.cpu - f.tick);
     state.counters["frames"] = total;
     state.counters["frames_over_4ms"] = over;
     state.counters["worst_ahead_ms"] = worstAhead;

@@ -2,6 +2,7 @@
 // with the same painter as the window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -370,6 +371,49 @@ TEST_F(Render, LetterboxBarsAndStageColour) {
     EXPECT_RGB_NEAR(tall.pixel(10, 162), 255, 255, 255);
     EXPECT_RGB_NEAR(tall.pixel(10, 300), 0x33, 0x66, 0x99);
     EXPECT_RGB_NEAR(tall.pixel(10, 500), 0, 0, 0);
+}
+
+// The window's capture on its canvas: the stage's rectangle cut from the
+// bars, copied at its own size, else stretched pixel for pixel as
+// SDL_SoftStretchLinear stretches it.
+TEST_F(Render, AStagePictureIsTheStageCutFromTheBarsAndStretchedAsSdlStretchesIt) {
+    h.stage()->color = 0x336699;
+    h.stage()->addChild(rect(0, 0, 1136, 4, 0xFFFFFF));
+    auto ring = h.stage()->addChild(rt::make<rt::Shape>());
+    ring->graphics().beginFill(0xFF8000, 0.7);
+    ring->graphics().drawCircle(568, 320, 200);
+    ring->graphics().drawCircle(568, 320, 120);
+    ring->graphics().endFill();
+    struct Case {
+        int w, h;
+        double scale;
+    };
+    for (const Case& c : {Case{1136, 640, 1}, Case{1136, 640, 0.5}, Case{1920, 1080, 1}, Case{2560, 1600, 1},
+                          Case{700, 640, 1.3}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " at " + std::to_string(c.scale));
+        rt::SoftwareCanvas out(c.w, c.h);
+        out.drawStage(*h.stage());
+        auto pic = out.stagePicture(c.scale);
+        ASSERT_TRUE(pic);
+        const int pw = static_cast<int>(std::lround(1136 * c.scale)), ph = static_cast<int>(std::lround(640 * c.scale));
+        ASSERT_EQ(pic->width(), pw);
+        ASSERT_EQ(pic->height(), ph);
+        const rt::StageView v = rt::StageView::fit(c.w, c.h);
+        SDL_Rect from{static_cast<int>(v.offsetX), static_cast<int>(v.offsetY),
+                      std::min(c.w, static_cast<int>(std::lround(1136 * v.scale))),
+                      std::min(c.h, static_cast<int>(std::lround(640 * v.scale)))};
+        SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(from.w == pw && from.h == ph ? SDL_BlitSurface(out.surface(), &from, sdl, nullptr)
+                                               : SDL_SoftStretchLinear(out.surface(), &from, sdl, nullptr),
+                  0);
+        int wrong = 0;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                wrong += pic->getPixel32(x, y) != static_cast<const uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x] ? 1 : 0;
+        SDL_FreeSurface(sdl);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_RGB_NEAR(pic->getPixel32(pw / 2, 1), 255, 255, 255);  // the stage's top row, not a bar
+    }
 }
 
 TEST_F(Render, PngIsWrittenAndReadBack) {

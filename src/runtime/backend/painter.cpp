@@ -43,29 +43,36 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 }  // namespace
 
-namespace {
-// `from` of `src` (ARGB8888) stretched to w x h as SDL's software renderer
-// stretches a smoothed texture, a large one on every drawing thread; null
-// when it cannot be made.
-SDL_Surface* stretchedCopy(SDL_Surface* src, const SDL_Rect& from, int w, int h) {
+bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toPitch, int w, int h) {
     const SDL_Rect all{0, 0, src->w, src->h};
     SDL_Rect in;
-    if (w <= 0 || h <= 0 || !SDL_IntersectRect(&from, &all, &in) || !SDL_RectEquals(&in, &from)) return nullptr;
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!to) return nullptr;
+    if (w <= 0 || h <= 0 || !SDL_IntersectRect(&from, &all, &in) || !SDL_RectEquals(&in, &from)) return false;
     if (from.w < 2 || from.h < 2) {  // a single row or column: SDL's own
-        if (SDL_SoftStretchLinear(src, &from, to, nullptr) == 0) return to;
-        SDL_FreeSurface(to);
-        return nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(to, w, h, 32, toPitch, SDL_PIXELFORMAT_ARGB8888);
+        const bool ok = out && SDL_SoftStretchLinear(src, &from, out, nullptr) == 0;
+        SDL_FreeSurface(out);
+        return ok;
     }
     const spans::Stretch s{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
                                                             static_cast<ptrdiff_t>(from.y) * src->pitch) + from.x,
-                           src->pitch, from.w, from.h, static_cast<uint32_t*>(to->pixels), to->pitch, w, h};
+                           src->pitch, from.w, from.h, to, toPitch, w, h};
     DrawPool& pool = DrawPool::shared();
     const int jobs = static_cast<int>(std::clamp<int64_t>(int64_t{w} * h / DrawPool::kLeastPixelsPerJob, 1, 2 * pool.threads()));
     auto job = [&](int k) { spans::stretchRows(s, h * k / jobs, h * (k + 1) / jobs); };
     pool.run(jobs, job);
-    return to;
+    return true;
+}
+
+namespace {
+// `from` of `src` (ARGB8888) stretched to w x h by stretchLinear; null
+// when it cannot be made.
+SDL_Surface* stretchedCopy(SDL_Surface* src, const SDL_Rect& from, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!to) return nullptr;
+    if (stretchLinear(src, from, static_cast<uint32_t*>(to->pixels), to->pitch, w, h)) return to;
+    SDL_FreeSurface(to);
+    return nullptr;
 }
 }  // namespace
 

@@ -276,4 +276,10 @@ private:
     uint64_t draws_ = 0;
 };
 
+// `from` of `src` (ARGB8888) stretched into `to` (w x h, `toPitch` bytes a
+// row) as SDL's software renderer stretches a smoothed texture
+// (SDL_SoftStretchLinear), a large one on every drawing thread. False when
+// `from` is not inside `src` or the size is empty.
+bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toPitch, int w, int h);
+
 }  // namespace rt

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -91,6 +92,26 @@ std::shared_ptr<BitmapData> bitmapFromSurface(SDL_Surface* s) {
 }
 
 std::shared_ptr<BitmapData> SoftwareCanvas::toBitmap() const { return bitmapFromSurface(surface_); }
+
+std::shared_ptr<BitmapData> SoftwareCanvas::stagePicture(double scale) const {
+    const StageView v = StageView::fit(w_, h_);
+    const SDL_Rect from{static_cast<int>(v.offsetX), static_cast<int>(v.offsetY),
+                        std::min(w_, static_cast<int>(std::lround(kStageWidth * v.scale))),
+                        std::min(h_, static_cast<int>(std::lround(kStageHeight * v.scale)))};
+    const int w = std::max(1, static_cast<int>(std::lround(kStageWidth * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(kStageHeight * scale)));
+    auto b = std::make_shared<BitmapData>(w, h);
+    uint32_t* to = b->pixels().data();
+    if (from.w == w && from.h == h) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(to + static_cast<size_t>(y) * w,
+                        static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(from.y + y) * surface_->pitch +
+                            static_cast<size_t>(from.x) * 4,
+                        static_cast<size_t>(w) * 4);
+        return b;
+    }
+    return stretchLinear(surface_, from, to, w * 4, w, h) ? b : nullptr;
+}
 
 uint32_t SoftwareCanvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;

@@ -38,6 +38,11 @@ public:
     void forgetTargets();
     // Pixels as 0xAARRGGBB.
     std::shared_ptr<BitmapData> toBitmap() const;
+    // The stage's rectangle of the picture drawn last (the bars left out)
+    // at `scale` times the stage's size: copied where that is its size,
+    // else stretched as SDL stretches a smoothed texture. Null when it
+    // cannot be made.
+    std::shared_ptr<BitmapData> stagePicture(double scale) const;
     uint32_t pixel(int x, int y) const;
 
 private:

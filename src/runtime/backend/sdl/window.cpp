@@ -460,28 +460,7 @@ std::shared_ptr<BitmapData> Window::captureOnCanvas(double scale) {
     if (pw <= 0 || ph <= 0) return nullptr;
     SoftwareCanvas& canvas = drawOnCanvas(pw, ph);
     needDraw_ = true;  // the canvas holds the capture now
-    const StageView v = StageView::fit(pw, ph);
-    SDL_Rect from{static_cast<int>(v.offsetX), static_cast<int>(v.offsetY),
-                  std::min(pw, static_cast<int>(std::lround(kStageWidth * v.scale))),
-                  std::min(ph, static_cast<int>(std::lround(kStageHeight * v.scale)))};
-    const int w = std::max(1, static_cast<int>(std::lround(kStageWidth * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(kStageHeight * scale)));
-    SDL_Surface* src = canvas.surface();
-    if (from.w == w && from.h == h) {
-        auto b = std::make_shared<BitmapData>(w, h);
-        uint32_t* to = b->pixels().data();
-        for (int y = 0; y < h; ++y)
-            std::memcpy(to + static_cast<size_t>(y) * w,
-                        static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(from.y + y) * src->pitch +
-                            static_cast<size_t>(from.x) * 4,
-                        static_cast<size_t>(w) * 4);
-        return b;
-    }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    std::shared_ptr<BitmapData> b = SDL_SoftStretchLinear(src, &from, out, nullptr) == 0 ? bitmapFromSurface(out) : nullptr;
-    SDL_FreeSurface(out);
-    return b;
+    return canvas.stagePicture(scale);
 }
 
 std::shared_ptr<BitmapData> Window::capture(double scale) {
