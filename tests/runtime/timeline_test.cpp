@@ -124,6 +124,36 @@ TEST_F(Timeline, CodeAddedChildrenSurviveTheTimeline) {
     EXPECT_LT(c->getChildIndex(c->at("kid")), c->getChildIndex(mine));
 }
 
+// Timeline children enter in their layers' order, around a child code
+// added, whether a clip off the stage spawns several at once or one on the
+// stage spawns them frame by frame.
+TEST_F(Timeline, ChildrenEnterInTheirLayersOrder) {
+    auto names = [](const Ptr<Clip>& c) {
+        std::string s;
+        for (const auto& k : c->children()) s += k->name();
+        return s;
+    };
+    for (const bool onStage : {false, true}) {
+        SCOPED_TRACE(onStage ? "on the stage" : "off the stage");
+        auto c = Clip::make("t_layers");
+        if (onStage) h.stage()->addChild(c);
+        EXPECT_EQ(names(c), "ac");
+        auto mine = make<Node>();
+        mine->setName("m");
+        c->addChildAt(mine, 1);
+        if (onStage) {
+            h.frames(1);
+            EXPECT_EQ(names(c), "abmce");
+            h.frames(1);
+        } else {
+            c->showFrame(3);
+        }
+        EXPECT_EQ(names(c), "abmcde");
+        c->showFrame(1);
+        EXPECT_EQ(names(c), "amc");
+    }
+}
+
 TEST_F(Timeline, ClampingLabelsAndLooping) {
     auto c = add("t_labels");
     c->showFrame(0);

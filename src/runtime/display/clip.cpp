@@ -1,6 +1,7 @@
 #include "runtime/display/clip.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "runtime/display/shape.hpp"
@@ -295,19 +296,31 @@ void Clip::enterFrame(int frame) {
     }
 }
 
-int Clip::insertionIndex(int layer) const {
-    // Just above the topmost timeline child of a lower layer; else just below
-    // the lowest timeline child of a higher layer; else at the bottom.
-    const auto& kids = children();
-    int above = -1, below = -1;
-    for (int i = 0; i < static_cast<int>(kids.size()); ++i) {
-        auto it = layerOf_.find(kids[static_cast<size_t>(i)].get());
-        if (it == layerOf_.end()) continue;
-        if (it->second <= layer) above = i;
-        if (it->second > layer && below < 0) below = i;
+namespace {
+constexpr int kNotOnTimeline = INT_MIN;  // a child code added
+}  // namespace
+
+std::vector<int> Clip::childLayers() const {
+    std::vector<int> layers;
+    layers.reserve(children().size());
+    for (const auto& k : children()) {
+        auto it = layerOf_.find(k.get());
+        layers.push_back(it == layerOf_.end() ? kNotOnTimeline : it->second);
     }
-    if (above >= 0) return above + 1;
-    if (below >= 0) return below;
+    return layers;
+}
+
+int Clip::insertionIndex(const std::vector<int>& layers, int layer) {
+    // Just above the topmost timeline child of a lower layer (or the same);
+    // else just below the lowest timeline child, all of higher layers; else
+    // at the bottom. Sought from the top: a frame's children spawn in their
+    // layers' order, each finding its place at once.
+    for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
+        const int l = layers[static_cast<size_t>(i)];
+        if (l != kNotOnTimeline && l <= layer) return i + 1;
+    }
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i)
+        if (layers[static_cast<size_t>(i)] != kNotOnTimeline) return i;
     return 0;
 }
 
@@ -325,6 +338,12 @@ void Clip::syncChildren(int frame) {
             if (n->parentRaw() == this) removeChild(n);
         }
     }
+    // The children's layers, found at the first spawn and kept through the
+    // next ones while nothing else can change the children: off the stage,
+    // an insert runs no handler (a clip being built spawns its whole first
+    // frame, each spawn finding its place among all the children before).
+    std::vector<int> layers;
+    bool layersKnown = false;
     for (size_t i = 0; i < defs.size(); ++i) {
         const InstanceDef& d = defs[i];
         if (frame < d.from || frame > d.to) continue;
@@ -366,9 +385,12 @@ void Clip::syncChildren(int frame) {
         if (d.brightness) n->setBrightness(*d.brightness);
         lv.node = n;
         lv.spawned = true;
-        const int idx = insertionIndex(d.layer);
+        if (!layersKnown) layers = childLayers();
+        const int idx = insertionIndex(layers, d.layer);
         layerOf_[n.get()] = d.layer;
         attachChild(n, idx);
+        layersKnown = !onStage();
+        if (layersKnown) layers.insert(layers.begin() + idx, d.layer);
     }
 }
 

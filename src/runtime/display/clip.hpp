@@ -65,7 +65,10 @@ private:
     void enterFrame(int frame);
     void syncChildren(int frame);
     void runAction(const FrameAction& a);
-    int insertionIndex(int layer) const;
+    // Each child's timeline layer (INT_MIN for one code added), and where a
+    // new timeline child of `layer` goes among children of those layers.
+    std::vector<int> childLayers() const;
+    static int insertionIndex(const std::vector<int>& layers, int layer);
 
     const Symbol* sym_ = nullptr;
     int cur_ = 1;
