@@ -14,10 +14,18 @@
 
 namespace rt {
 
-SoftwareCanvas::SoftwareCanvas(int w, int h) : w_(w), h_(h) {
+SoftwareCanvas::SoftwareCanvas(int w, int h, void* pixels) : w_(w), h_(h) {
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
         throw Error("canvas size " + std::to_string(w) + " x " + std::to_string(h) + " is out of range");
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    targets_.push_back(Target{nullptr, true, {}});
+    if (!pixels) {
+        own_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        targets_.front().pixels = pixels = own_.data();
+    } else {
+        targets_.push_back(Target{pixels, true, {}});
+        current_ = 1;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw Error(std::string("cannot make a drawing surface: ") + SDL_GetError());
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
@@ -25,14 +33,12 @@ SoftwareCanvas::SoftwareCanvas(int w, int h) : w_(w), h_(h) {
         throw Error(std::string("cannot make the software renderer: ") + SDL_GetError());
     }
     painter_ = std::make_unique<Painter>(renderer_, surface_);
-    targets_.push_back(Target{surface_->pixels, false, {}});
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
     painter_.reset();  // its textures belong to the renderer
     SDL_DestroyRenderer(renderer_);
-    surface_->pixels = targets_.front().pixels;  // the surface frees its own
-    SDL_FreeSurface(surface_);
+    SDL_FreeSurface(surface_);  // not the pixels, which are not its own
 }
 
 void SoftwareCanvas::drawStage(const Stage& stage) {
@@ -60,7 +66,10 @@ void SoftwareCanvas::drawStage(const Stage& stage) {
 }
 
 void SoftwareCanvas::drawInto(void* pixels) {
-    if (!pixels) pixels = targets_.front().pixels;
+    if (!pixels) {
+        if (own_.empty()) own_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
+        pixels = targets_.front().pixels = own_.data();
+    }
     if (pixels == surface_->pixels) return;
     auto t = std::find_if(targets_.begin(), targets_.end(), [&](const Target& k) { return k.pixels == pixels; });
     if (t == targets_.end()) t = targets_.insert(targets_.end(), Target{pixels, true, {}});
@@ -68,12 +77,6 @@ void SoftwareCanvas::drawInto(void* pixels) {
     // SDL's renderer and the painter's bands both draw into the surface's
     // pixels as they are at each draw.
     surface_->pixels = pixels;
-}
-
-void SoftwareCanvas::forgetTargets() {
-    drawInto(nullptr);
-    targets_.resize(1);
-    current_ = 0;
 }
 
 std::shared_ptr<BitmapData> bitmapFromSurface(SDL_Surface* s) {

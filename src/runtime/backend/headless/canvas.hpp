@@ -13,7 +13,10 @@ namespace rt {
 class SoftwareCanvas {
 public:
     // Throws rt::Error when the surface or renderer cannot be made.
-    SoftwareCanvas(int w, int h);
+    // `pixels`: memory of this size (w * 4 bytes a row) drawn into first,
+    // as by drawInto; the canvas's own pixels are then made only when
+    // drawInto asks for them.
+    SoftwareCanvas(int w, int h, void* pixels = nullptr);
     ~SoftwareCanvas();
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
@@ -34,8 +37,6 @@ public:
     // that too: each holds the whole picture once drawn into. Memory met
     // for the first time is drawn whole.
     void drawInto(void* pixels);
-    // Forgets every memory but its own (gone: one given again is new).
-    void forgetTargets();
     // Pixels as 0xAARRGGBB.
     std::shared_ptr<BitmapData> toBitmap() const;
     // The stage's rectangle of the picture drawn last (the bars left out)
@@ -54,7 +55,8 @@ private:
     Target& current() { return targets_[current_]; }
 
     int w_, h_;
-    std::vector<Target> targets_;  // the first: the canvas's own pixels
+    std::vector<uint32_t> own_;    // its own pixels, once asked for
+    std::vector<Target> targets_;  // the first: its own pixels (null until made)
     size_t current_ = 0;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

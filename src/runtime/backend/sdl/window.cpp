@@ -53,11 +53,10 @@ Window::~Window() {
     device::setHooks({});
     setStageCapturer({});
     setCapturesAtDraw(false);
-    if (canvas_) canvas_->forgetTargets();  // the present thread's buffers go with it
+    canvas_.reset();  // it may draw into the present thread's buffers
     presenter_.reset();  // its thread draws into the window: before the window goes
     painter_.reset();  // their textures belong to the renderer
     capturePainter_.reset();
-    canvas_.reset();
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -352,26 +351,27 @@ void Window::prepareAhead() {
 // present thread's shared memory reaches the server, straight into the
 // buffer it is to show next.
 SoftwareCanvas& Window::drawOnCanvas(int w, int h) {
-    SoftwareCanvas& canvas = canvasOf(w, h);
-    X11Presenter* p = presenterFor(canvas);
-    canvas.drawInto(p ? p->frameBuffer() : nullptr);
+    X11Presenter* p = presenterFor(w, h);
+    void* buffer = p ? p->frameBuffer() : nullptr;
+    SoftwareCanvas& canvas = canvasOf(w, h, buffer);
+    canvas.drawInto(buffer);
     canvas.drawStage(*rt_.stage());
     noteUnshown(canvas);
     return canvas;
 }
 
-// The present thread at the canvas's size (null where there is none for
+// The present thread at the output's size (null where there is none for
 // this window).
-X11Presenter* Window::presenterFor(SoftwareCanvas& canvas) {
+X11Presenter* Window::presenterFor(int w, int h) {
     if (!opts_.presentThread) return nullptr;
-    if (presenter_ && (presenter_->width() != canvas.width() || presenter_->height() != canvas.height())) {
-        canvas.forgetTargets();
+    if (presenter_ && (presenter_->width() != w || presenter_->height() != h)) {
+        canvas_.reset();  // of the old size, drawing into the old buffers
         presenter_.reset();
         presenterTried_ = false;
     }
     if (!presenter_ && !presenterTried_) {
         presenterTried_ = true;
-        presenter_ = X11Presenter::make(window_, canvas.width(), canvas.height());
+        presenter_ = X11Presenter::make(window_, w, h);
         showAll_ = true;
     }
     return presenter_.get();
@@ -436,18 +436,16 @@ bool Window::showOnWindowSurface(const SoftwareCanvas& canvas) {
     return ok;
 }
 
-// The canvas at the output's size, and the texture that shows it (null
-// when it cannot be made).
-SoftwareCanvas& Window::canvasOf(int w, int h) {
+// The canvas at the output's size, made drawing into `pixels` (null: its
+// own).
+SoftwareCanvas& Window::canvasOf(int w, int h, void* pixels) {
     if (!canvas_ || canvas_->width() != w || canvas_->height() != h) {
         canvas_.reset();
-        canvas_ = std::make_unique<SoftwareCanvas>(w, h);
+        canvas_ = std::make_unique<SoftwareCanvas>(w, h, pixels);
         canvas_->painter().setRastersAhead(true);
         if (frame_) SDL_DestroyTexture(frame_);
         frame_ = nullptr;
     }
-    if (!frame_ && !surfacePath_)
-        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     return *canvas_;
 }
 

@@ -108,9 +108,9 @@ private:
     void prepareAhead();
     void makeFramePainter();
     bool cpuRenderer() const;
-    SoftwareCanvas& canvasOf(int w, int h);
+    SoftwareCanvas& canvasOf(int w, int h, void* pixels);
     SoftwareCanvas& drawOnCanvas(int w, int h);
-    X11Presenter* presenterFor(SoftwareCanvas& canvas);
+    X11Presenter* presenterFor(int w, int h);
     void noteUnshown(const SoftwareCanvas& canvas);
     bool showOnWindowSurface(const SoftwareCanvas& canvas);
     bool showOnPresenter(const SoftwareCanvas& canvas);
