@@ -279,8 +279,8 @@ BENCHMARK(BM_MissionListOpening)
 // zoomed in, the head shot and the end screen settling. The iteration's time
 // is the worst frame's CPU (tick and draw); every frame over 4 ms (at least
 // the five worst) is printed with its frame number, the part of the path it
-// belongs to and its tick's and draw's shares, and they are counted
-// (frames_over_4ms). After each frame the rasters the next one shows at new
+// belongs to, its tick's and draw's shares and what the draw did, and they
+// are counted (frames_over_4ms). After each frame the rasters the next one shows at new
 // scales are made, as the window makes them once a frame is shown: the
 // longest of those passes is worst_ahead_ms.
 void BM_PathWorstFrames(benchmark::State& state) {
@@ -288,6 +288,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
         double cpu, tick;
         int number;
         const char* part;
+        rt::Painter::Stats drawn;
     };
     std::vector<Frame> worst;
     int over = 0, total = 0;
@@ -304,7 +305,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
             const double ticked = cpuMs();
             g.draw();
             const double c1 = cpuMs();
-            frames.push_back({c1 - c0, ticked - c0, static_cast<int>(frames.size()) + 1, part});
+            frames.push_back({c1 - c0, ticked - c0, static_cast<int>(frames.size()) + 1, part, g.canvas.painter().stats()});
             g.canvas.painter().prepareAhead();  // as the window does once the frame is shown
             worstAhead = std::max(worstAhead, cpuMs() - c1);
         };
@@ -364,9 +365,11 @@ void BM_PathWorstFrames(benchmark::State& state) {
         state.SetIterationTime(worst.empty() ? 0 : worst[0].cpu / 1000);
     }
     for (const Frame& f : worst)
-        std::fprintf(stderr, "  width %d, workers %d: frame %d (%s): %.2f ms of CPU (tick %.2f, draw %.2f)\n",
+        std::fprintf(stderr,
+                     "  width %d, workers %d: frame %d (%s): %.2f ms of CPU (tick %.2f, draw %.2f: %lld pixels, %d texts "
+                     "rasterised, %d bitmaps uploaded)\n",
                      static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), f.number, f.part, f.cpu, f.tick,
-                     f.cpu - f.tick);
+                     f.cpu - f.tick, static_cast<long long>(f.drawn.damagedPixels), f.drawn.textRasters, f.drawn.uploads);
     state.counters["frames"] = total;
     state.counters["frames_over_4ms"] = over;
     state.counters["worst_ahead_ms"] = worstAhead;
