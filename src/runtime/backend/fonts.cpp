@@ -41,9 +41,11 @@ std::string primaryFamily(const std::string& font) {
     return font;
 }
 
-std::string chainKey(const TextFormat& f) {
-    return f.font + (f.bold ? "|b" : "|") + (f.italic ? "i" : "");
+std::string styledKey(const std::string& name, bool bold, bool italic) {
+    return name + (bold ? "|b" : "|") + (italic ? "i" : "");
 }
+
+std::string chainKey(const TextFormat& f) { return styledKey(f.font, f.bold, f.italic); }
 
 bool matchFace(const std::string& name, bool bold, bool italic, FontFace& out) {
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
@@ -129,6 +131,7 @@ void Fonts::closeAll() {
     sparesWanted_.clear();
     files_.clear();  // after the faces that read them
     chains_.clear();
+    matches_.clear();
     advanceMemo_.clear();
 }
 
@@ -146,8 +149,17 @@ Fonts::Chain& Fonts::chainFor(const TextFormat& f) {
     std::vector<std::string> names{primaryFamily(f.font)};
     names.insert(names.end(), std::begin(kFallbacks), std::end(kFallbacks));
     for (const auto& n : names) {
-        FontFace face;
-        if (!ttfReady_ || !matchFace(n, f.bold, f.italic, face)) continue;
+        if (!ttfReady_) continue;
+        const std::string mk = styledKey(n, f.bold, f.italic);
+        auto match = matches_.find(mk);
+        if (match == matches_.end()) {
+            FontFace found;
+            std::optional<FontFace> m;
+            if (matchFace(n, f.bold, f.italic, found)) m = found;
+            match = matches_.emplace(mk, std::move(m)).first;
+        }
+        if (!match->second) continue;
+        const FontFace& face = *match->second;
         const bool dup = std::any_of(c.faces.begin(), c.faces.end(),
                                      [&](const FontFace& g) { return g.file == face.file && g.index == face.index; });
         if (dup) continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,9 @@ private:
 
     bool ttfReady_ = false;
     std::map<std::string, Chain> chains_;
+    // fontconfig's answers by name and style (every chain asks for the same
+    // fallbacks; an unknown name gets the default's face): null, no match.
+    std::map<std::string, std::optional<FontFace>> matches_;
     struct OpenFont {
         TTF_Font* font = nullptr;
         uint64_t used = 0;
