@@ -14,6 +14,7 @@ namespace rt {
 namespace {
 
 using spans::sameColor;
+using spans::subtract;
 
 uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
@@ -776,20 +777,6 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 }
 
 int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
-
-// What of r lies outside c, as at most four rectangles appended to out:
-// the bands above and below c, then the parts left and right of it.
-void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
-    SDL_Rect in;
-    if (!SDL_IntersectRect(&r, &c, &in)) {
-        out.push_back(r);
-        return;
-    }
-    if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});
-    if (in.y + in.h < r.y + r.h) out.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
-    if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});
-    if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
-}
 
 // The most rectangles a frame is drawn in when its changes are few:
 // beyond it the two whose union grows least are joined. More changes than

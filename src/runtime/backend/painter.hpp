@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/backend/span_fill.hpp"
@@ -135,6 +136,7 @@ private:
     void renderInBands(const std::vector<SDL_Rect>& region, int bands);
     int phasesOf();  // of the region renderInBands draws
     void splitRows(const std::vector<SDL_Rect>& region, int bands);
+    void trimFills();
     bool touchesRegion(const SDL_Rect& r) const;
     bool insideRegion(const SDL_Rect& r) const;
     void fillBand(int band, int phase);
@@ -214,7 +216,8 @@ private:
         size_t first;               // into bandCorners_ and bandColors_
         size_t firstPart, endPart;  // into bandParts_: the index ranges that reach the region
     };
-    std::vector<Fill> fills_;
+    std::vector<Fill> fills_, trimmed_;
+    std::vector<SDL_Rect> pieces_;
     std::vector<int> phase_;          // per item; -1: not drawn
     std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
     std::vector<BandMesh> bandMeshes_;
@@ -232,8 +235,24 @@ private:
     std::vector<spans::Copy> copies_;  // one item's, drawn on this thread
     std::vector<LineCopy> lineCopies_;
     std::vector<std::weak_ptr<const Node>> ahead_;  // fields whose next raster prepareAhead makes
-    std::vector<SDL_Point> bandCorners_;
-    std::vector<SDL_Color> bandColors_;
+    // Sized to every vertex of each mesh the region reaches, written only
+    // for the parts that reach it: left unset rather than zeroed.
+    template <class T>
+    struct Unset : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Unset<U>;
+        };
+        Unset() = default;
+        template <class U>
+        Unset(const Unset<U>&) {}
+        template <class U>
+        void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A>
+        void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+    };
+    std::vector<SDL_Point, Unset<SDL_Point>> bandCorners_;
+    std::vector<SDL_Color, Unset<SDL_Color>> bandColors_;
     std::vector<size_t> byPhase_, phaseStart_, cursor_;
     std::vector<int> cells_;           // the latest phase drawn in each cell of the output
     std::vector<int64_t> rowWeight_;

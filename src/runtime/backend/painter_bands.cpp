@@ -168,6 +168,25 @@ void Painter::splitRows(const std::vector<SDL_Rect>& region, int bands) {
     }
 }
 
+// Phase 0's clear, less what a shape drawn this frame paints opaque anyway
+// (a screen's background under a small change): those pixels are written
+// once instead of twice. The bands' rows stay those of the whole region.
+void Painter::trimFills() {
+    constexpr size_t kMostFills = 512;
+    for (size_t i = 0; i < items_.size() && !fills_.empty(); ++i) {
+        const SDL_Rect& cover = items_[i].cover;
+        if (phase_[i] < 0 || cover.w <= 0 || cover.h <= 0) continue;
+        trimmed_.clear();
+        for (const Fill& f : fills_) {
+            pieces_.clear();
+            spans::subtract(f.r, cover, pieces_);
+            for (const SDL_Rect& r : pieces_) trimmed_.push_back({r, f.pixel});
+        }
+        if (trimmed_.size() > kMostFills) return;
+        fills_.swap(trimmed_);
+    }
+}
+
 void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     flush();
     SDL_RenderFlush(r_);
@@ -177,6 +196,7 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     if (region.size() > 1) bandMask_.build(region);
     const int phases = phasesOf();
     splitRows(region, bands);
+    trimFills();
     const bool lock = SDL_MUSTLOCK(target_);
     int phase = 0;
     auto job = [&](int band) { fillBand(band, phase); };
