@@ -366,6 +366,18 @@ TEST_F(DrawIdentity, MovingLeavesAndASwayEasingToRestDrawWhatTheFullDrawDraws) {
                              far->setPosition(far->x() - 4.3, far->y() - 0.2);
                              far->setRotation(far->rotation() - 0.1);
                          }});
+    // Unturned on whole pixels, then a whole pixel on: corners on the pixels'
+    // edges, where a place cut too tight would first miss a column or row.
+    steps.push_back({"the leaves unturned on whole pixels", [&] {
+                         near->setPosition(560, 320);
+                         near->setRotation(0);
+                         far->setPosition(300, 290);
+                         far->setRotation(0);
+                     }});
+    steps.push_back({"a whole pixel left and down", [&] {
+                         near->setPosition(559, 321);
+                         far->setPosition(299, 291);
+                     }});
     // The list (translucent rows, texts, a mask) eases towards x = 96.
     for (int i = 0; i < 8; ++i)
         steps.push_back({"the list eases by a 25th of the way", [&] { list->setX(list->x() - (list->x() - 96) / 25); }});

@@ -307,16 +307,17 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
     }
 }
 
-// What output bounds may touch in whole pixels, inside the clip: two
-// pixels around them (corners are truncated, not rounded, and scaled copies
-// round their rectangles); the whole clip for bounds that are not numbers.
-SDL_Rect Painter::touchedPixels(const Rect& outputBounds, const SDL_Rect& clip) {
+// What output bounds may touch in whole pixels, inside the clip: `margin`
+// pixels around them (two by default: corners are truncated, not rounded,
+// and scaled copies round their rectangles); the whole clip for bounds that
+// are not numbers.
+SDL_Rect Painter::touchedPixels(const Rect& outputBounds, const SDL_Rect& clip, int margin) {
     SDL_Rect b = clip;
     if (outputBounds.width >= 0 && outputBounds.height >= 0) {
         constexpr double kFar = 1 << 24;  // far beyond any output; keeps the conversion defined
         const double x0 = std::clamp(outputBounds.x, -kFar, kFar), y0 = std::clamp(outputBounds.y, -kFar, kFar);
         const double x1 = std::clamp(outputBounds.right(), -kFar, kFar), y1 = std::clamp(outputBounds.bottom(), -kFar, kFar);
-        b = outerPixels(Rect{x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4});
+        b = outerPixels(Rect{x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin});
     }
     SDL_Rect out;
     if (!SDL_IntersectRect(&b, &clip, &out)) return SDL_Rect{0, 0, 0, 0};
@@ -911,7 +912,8 @@ bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>&
     newAt.clear();
     int64_t total = 0;
     for (const MeshPart& p : mesh.parts) {
-        const SDL_Rect o = touchedPixels(was.m.apply(p.bounds), was.clip), n = touchedPixels(is.m.apply(p.bounds), is.clip);
+        const SDL_Rect o = touchedPixels(was.m.apply(p.bounds), was.clip, kFilledMargin);
+        const SDL_Rect n = touchedPixels(is.m.apply(p.bounds), is.clip, kFilledMargin);
         if (o.w > 0) oldAt.push_back(o);
         if (n.w > 0) newAt.push_back(n);
         total += area(o) + area(n);

@@ -144,7 +144,11 @@ private:
     static bool sameContent(const Item& was, const Item& is);
     bool sameDrawing(const Item& was, const Item& is);
     bool movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt);
-    static SDL_Rect touchedPixels(const Rect& outputBounds, const SDL_Rect& clip);
+    static SDL_Rect touchedPixels(const Rect& outputBounds, const SDL_Rect& clip, int margin = 2);
+    // A filled mesh covers pixels whose centres lie inside its corners, each
+    // corner cut to a whole pixel: none beyond its bounds' outer pixels (one
+    // more around for the rounding of the transform).
+    static constexpr int kFilledMargin = 1;
     static Rect textBounds(const TextField& t, const Matrix& m);
     template <class Fn>
     static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
