@@ -192,7 +192,9 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
         region.push_back(area);
     const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
     const uint32_t background = 0xFF000000u | (stage.color & 0xFFFFFFu);
-    if (const int n = bandsFor(region); n > 1 || (spans_ && region.size() > 1)) {
+    // A change of its own pixels is filled as spans of only the parts that
+    // reach it, however many rectangles it is.
+    if (const int n = bandsFor(region); n > 1 || (spans_ && !region.empty() && (partial || region.size() > 1))) {
         fills_.clear();
         if (!partial && bars) fills_.push_back({out, 0xFF000000u});
         for (const SDL_Rect& d : region) fills_.push_back({d, background});
@@ -283,7 +285,9 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
             }
         }
     }
-    if (auto* t = dynamic_cast<const TextField*>(&n)) {
+    if (n.canHaveChildren()) {  // a container: fields and bitmaps hold no children (final in their classes)
+        for (const auto& child : n.children()) collect(*child, m, c, clip);
+    } else if (auto* t = dynamic_cast<const TextField*>(&n)) {
         const double ppu = pixelScale(m);
         if (t->text().empty() || !(ppu > 0)) return;
         const bool fresh = trackText(*t, ppu, textInk(*t, c));
@@ -302,8 +306,6 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
         it.content = d;
         it.version = d->version() * 2 + (b->smoothing ? 1 : 0);
         items_.push_back(std::move(it));
-    } else {
-        for (const auto& child : n.children()) collect(*child, m, c, clip);
     }
 }
 
