@@ -770,10 +770,6 @@ namespace {
 
 bool sameCorner(SDL_Point a, SDL_Point b) { return a.x == b.x && a.y == b.y; }
 
-bool sameMatrix(const Matrix& a, const Matrix& b) {
-    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-}
-
 bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
@@ -875,6 +871,10 @@ std::vector<SDL_Rect> cellRegion(const std::vector<SDL_Rect>& rects, const SDL_R
 }
 
 }  // namespace
+
+bool Painter::sameMatrix(const Matrix& a, const Matrix& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
 
 // The same kind, content and version, under the same colour and clip:
 // what is drawn differs at most by where it is.
@@ -1314,6 +1314,7 @@ void Painter::sweep() {
     std::erase_if(texts_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(sharedTexts_, [](const auto& kv) { return kv.second.expired(); });
+    std::erase_if(kept_, [this](const auto& kv) { return kv.second.content.expired() || draws_ - kv.second.asked > 64; });
 }
 
 // ---------------------------------------------------------------------------

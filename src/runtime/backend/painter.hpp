@@ -141,6 +141,7 @@ private:
     bool insideRegion(const SDL_Rect& r) const;
     void fillBand(int band, int phase);
     std::vector<SDL_Rect> damageSince();
+    static bool sameMatrix(const Matrix& a, const Matrix& b);
     static bool sameContent(const Item& was, const Item& is);
     bool sameDrawing(const Item& was, const Item& is);
     bool movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt);
@@ -215,10 +216,28 @@ private:
         SDL_Rect r;
         uint32_t pixel;
     };
+    // A mesh drawn the same (its drawing, transform and colour) as when last
+    // asked keeps its corners in output pixels and its colours, made once
+    // for every vertex when it is asked for the second time alike; a mesh
+    // that changes every frame makes only the parts a frame reaches.
+    struct KeptCorners {
+        std::weak_ptr<const void> content;
+        uint64_t version = 0;
+        Matrix m;
+        ColorTransform c;
+        uint64_t asked = 0;  // the draw that last asked
+        bool made = false;
+        std::vector<SDL_Point> corners;
+        std::vector<SDL_Color> colors;
+        std::vector<char> uniform;  // per part (one for a mesh of no parts): of one colour a triangle
+    };
+    const KeptCorners* keptCorners(const Item& it, const Mesh& mesh);
+    std::unordered_map<const Node*, KeptCorners> kept_;
     struct BandMesh {
         const std::vector<int>* indices;
-        size_t first;               // into bandCorners_ and bandColors_
+        size_t first;               // into bandCorners_ and bandColors_, unless kept
         size_t firstPart, endPart;  // into bandParts_: the index ranges that reach the region
+        const KeptCorners* kept;
     };
     std::vector<Fill> fills_, trimmed_;
     std::vector<SDL_Rect> pieces_;
