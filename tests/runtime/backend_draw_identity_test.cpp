@@ -316,6 +316,47 @@ TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
     });
 }
 
+// A shape at rest for frames keeps what it was drawn with; a neighbour's
+// change that reaches it draws it as the full draw does, and so does its own
+// change of drawing, colour, place or of the node itself.
+TEST_F(DrawIdentity, AShapeAtRestThenChangedDrawsWhatTheFullDrawDraws) {
+    Ptr<rt::Shape> still;
+    auto drawCircle = [&](uint32_t rgb) {
+        still->graphics().clear();
+        still->graphics().beginFill(rgb, 0.8);
+        still->graphics().drawCircle(0, 0, 45);
+        still->graphics().drawRect(-60, -10, 120, 20);
+        still->graphics().endFill();
+    };
+    std::vector<Step> steps{{"a shape beside the ring", [&] {
+                                 still = rt::make<rt::Shape>();
+                                 drawCircle(0x3366FF);
+                                 still->setPosition(540, 320);
+                                 still->setRotation(20);
+                                 h.stage()->addChild(still);
+                             }}};
+    for (int i = 0; i < 4; ++i)
+        steps.push_back({"the ring moves over it", [&] { ring->setPosition(ring->x() + 7.3, ring->y() + 1.9); }});
+    steps.push_back({"its drawing changes colour", [&] { drawCircle(0xFF6633); }});
+    for (int i = 0; i < 3; ++i) steps.push_back({"the ring moves back", [&] { ring->setX(ring->x() - 7.3); }});
+    steps.push_back({"it fades", [&] { still->setAlpha(0.5); }});
+    steps.push_back({"the ring moves", [&] { ring->setY(ring->y() - 3); }});
+    steps.push_back({"", [&] { ring->setY(ring->y() - 3); }});
+    steps.push_back({"it moves by a fraction", [&] { still->setX(540.6); }});
+    steps.push_back({"", [] {}});
+    steps.push_back({"", [] {}});
+    steps.push_back({"it is replaced by a new one at its place", [&] {
+                         const int at = h.stage()->getChildIndex(still);
+                         h.stage()->removeChild(still);
+                         still = rt::make<rt::Shape>();
+                         drawCircle(0x33FF66);
+                         still->setPosition(540.6, 320);
+                         h.stage()->addChildAt(still, at);
+                     }});
+    steps.push_back({"the ring moves again", [&] { ring->setX(ring->x() + 5); }});
+    expectIdentical(steps, false);
+}
+
 // What the damage costs: nothing for a change under an opaque node above
 // it, the changed places only for a small move.
 TEST_F(DrawIdentity, AChangeCostsItsOwnRectangles) {
@@ -385,6 +426,18 @@ TEST_F(DrawIdentity, MovingLeavesAndASwayEasingToRestDrawWhatTheFullDrawDraws) {
                              far->setPosition(far->x() - 4.3, far->y() - 0.2);
                              far->setRotation(far->rotation() - 0.1);
                          }});
+    // Unturned on whole pixels, then a whole pixel on: corners on the pixels'
+    // edges, where a place cut too tight would first miss a column or row.
+    steps.push_back({"the leaves unturned on whole pixels", [&] {
+                         near->setPosition(560, 320);
+                         near->setRotation(0);
+                         far->setPosition(300, 290);
+                         far->setRotation(0);
+                     }});
+    steps.push_back({"a whole pixel left and down", [&] {
+                         near->setPosition(559, 321);
+                         far->setPosition(299, 291);
+                     }});
     // The list (translucent rows, texts, a mask) eases towards x = 96.
     for (int i = 0; i < 8; ++i)
         steps.push_back({"the list eases by a 25th of the way", [&] { list->setX(list->x() - (list->x() - 96) / 25); }});

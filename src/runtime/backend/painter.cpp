@@ -14,6 +14,7 @@ namespace rt {
 namespace {
 
 using spans::sameColor;
+using spans::subtract;
 
 uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
@@ -213,7 +214,9 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
     lagging_.clear();
     const bool bars = area.x > 0 || area.y > 0 || area.w < w || area.h < h;
     const uint32_t background = 0xFF000000u | (stage.color & 0xFFFFFFu);
-    if (const int n = bandsFor(region); n > 1 || (spans_ && region.size() > 1)) {
+    // A change of its own pixels is filled as spans of only the parts that
+    // reach it, however many rectangles it is.
+    if (const int n = bandsFor(region); n > 1 || (spans_ && !region.empty() && (partial || region.size() > 1))) {
         fills_.clear();
         if (!partial && bars) fills_.push_back({out, 0xFF000000u});
         for (const SDL_Rect& d : region) fills_.push_back({d, background});
@@ -304,7 +307,9 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
             }
         }
     }
-    if (auto* t = dynamic_cast<const TextField*>(&n)) {
+    if (n.canHaveChildren()) {  // a container: fields and bitmaps hold no children (final in their classes)
+        for (const auto& child : n.children()) collect(*child, m, c, clip);
+    } else if (auto* t = dynamic_cast<const TextField*>(&n)) {
         const double ppu = pixelScale(m);
         if (t->text().empty() || !(ppu > 0)) return;
         const bool fresh = trackText(*t, ppu, textInk(*t, c));
@@ -323,21 +328,20 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
         it.content = d;
         it.version = d->version() * 2 + (b->smoothing ? 1 : 0);
         items_.push_back(std::move(it));
-    } else {
-        for (const auto& child : n.children()) collect(*child, m, c, clip);
     }
 }
 
-// What output bounds may touch in whole pixels, inside the clip: two
-// pixels around them (corners are truncated, not rounded, and scaled copies
-// round their rectangles); the whole clip for bounds that are not numbers.
-SDL_Rect Painter::touchedPixels(const Rect& outputBounds, const SDL_Rect& clip) {
+// What output bounds may touch in whole pixels, inside the clip: `margin`
+// pixels around them (two by default: corners are truncated, not rounded,
+// and scaled copies round their rectangles); the whole clip for bounds that
+// are not numbers.
+SDL_Rect Painter::touchedPixels(const Rect& outputBounds, const SDL_Rect& clip, int margin) {
     SDL_Rect b = clip;
     if (outputBounds.width >= 0 && outputBounds.height >= 0) {
         constexpr double kFar = 1 << 24;  // far beyond any output; keeps the conversion defined
         const double x0 = std::clamp(outputBounds.x, -kFar, kFar), y0 = std::clamp(outputBounds.y, -kFar, kFar);
         const double x1 = std::clamp(outputBounds.right(), -kFar, kFar), y1 = std::clamp(outputBounds.bottom(), -kFar, kFar);
-        b = outerPixels(Rect{x0 - 2, y0 - 2, x1 - x0 + 4, y1 - y0 + 4});
+        b = outerPixels(Rect{x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin});
     }
     SDL_Rect out;
     if (!SDL_IntersectRect(&b, &clip, &out)) return SDL_Rect{0, 0, 0, 0};
@@ -788,25 +792,7 @@ namespace {
 
 bool sameCorner(SDL_Point a, SDL_Point b) { return a.x == b.x && a.y == b.y; }
 
-bool sameMatrix(const Matrix& a, const Matrix& b) {
-    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
-}
-
 int64_t area(const SDL_Rect& r) { return static_cast<int64_t>(r.w) * r.h; }
-
-// What of r lies outside c, as at most four rectangles appended to out:
-// the bands above and below c, then the parts left and right of it.
-void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
-    SDL_Rect in;
-    if (!SDL_IntersectRect(&r, &c, &in)) {
-        out.push_back(r);
-        return;
-    }
-    if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});
-    if (in.y + in.h < r.y + r.h) out.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
-    if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});
-    if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
-}
 
 // The most rectangles a frame is drawn in when its changes are few:
 // beyond it the two whose union grows least are joined. More changes than
@@ -903,6 +889,10 @@ std::vector<SDL_Rect> cellRegion(const std::vector<SDL_Rect>& rects, const SDL_R
 
 }  // namespace
 
+bool Painter::sameMatrix(const Matrix& a, const Matrix& b) {
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
 // The same kind, content and version, under the same colour and clip:
 // what is drawn differs at most by where it is.
 bool Painter::sameContent(const Item& was, const Item& is) {
@@ -941,7 +931,8 @@ bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>&
     newAt.clear();
     int64_t total = 0;
     for (const MeshPart& p : mesh.parts) {
-        const SDL_Rect o = touchedPixels(was.m.apply(p.bounds), was.clip), n = touchedPixels(is.m.apply(p.bounds), is.clip);
+        const SDL_Rect o = touchedPixels(was.m.apply(p.bounds), was.clip, kFilledMargin);
+        const SDL_Rect n = touchedPixels(is.m.apply(p.bounds), is.clip, kFilledMargin);
         if (o.w > 0) oldAt.push_back(o);
         if (n.w > 0) newAt.push_back(n);
         total += area(o) + area(n);
@@ -1352,6 +1343,7 @@ void Painter::sweep() {
     std::erase_if(texts_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(sharedTexts_, [](const auto& kv) { return kv.second.expired(); });
+    std::erase_if(kept_, [this](const auto& kv) { return kv.second.content.expired() || draws_ - kv.second.asked > 64; });
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/backend/span_fill.hpp"
@@ -141,15 +142,21 @@ private:
     void renderInBands(const std::vector<SDL_Rect>& region, int bands);
     int phasesOf();  // of the region renderInBands draws
     void splitRows(const std::vector<SDL_Rect>& region, int bands);
+    void trimFills();
     bool touchesRegion(const SDL_Rect& r) const;
     bool insideRegion(const SDL_Rect& r) const;
     void fillBand(int band, int phase);
     std::vector<SDL_Rect> damageSince();
     std::vector<SDL_Rect> regionOf(std::vector<SDL_Rect> rects);
+    static bool sameMatrix(const Matrix& a, const Matrix& b);
     static bool sameContent(const Item& was, const Item& is);
     bool sameDrawing(const Item& was, const Item& is);
     bool movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt);
-    static SDL_Rect touchedPixels(const Rect& outputBounds, const SDL_Rect& clip);
+    static SDL_Rect touchedPixels(const Rect& outputBounds, const SDL_Rect& clip, int margin = 2);
+    // A filled mesh covers pixels whose centres lie inside its corners, each
+    // corner cut to a whole pixel: none beyond its bounds' outer pixels (one
+    // more around for the rounding of the transform).
+    static constexpr int kFilledMargin = 1;
     static Rect textBounds(const TextField& t, const Matrix& m);
     template <class Fn>
     static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
@@ -216,12 +223,31 @@ private:
         SDL_Rect r;
         uint32_t pixel;
     };
+    // A mesh drawn the same (its drawing, transform and colour) as when last
+    // asked keeps its corners in output pixels and its colours, made once
+    // for every vertex when it is asked for the second time alike; a mesh
+    // that changes every frame makes only the parts a frame reaches.
+    struct KeptCorners {
+        std::weak_ptr<const void> content;
+        uint64_t version = 0;
+        Matrix m;
+        ColorTransform c;
+        uint64_t asked = 0;  // the draw that last asked
+        bool made = false;
+        std::vector<SDL_Point> corners;
+        std::vector<SDL_Color> colors;
+        std::vector<char> uniform;  // per part (one for a mesh of no parts): of one colour a triangle
+    };
+    const KeptCorners* keptCorners(const Item& it, const Mesh& mesh);
+    std::unordered_map<const Node*, KeptCorners> kept_;
     struct BandMesh {
         const std::vector<int>* indices;
-        size_t first;               // into bandCorners_ and bandColors_
+        size_t first;               // into bandCorners_ and bandColors_, unless kept
         size_t firstPart, endPart;  // into bandParts_: the index ranges that reach the region
+        const KeptCorners* kept;
     };
-    std::vector<Fill> fills_;
+    std::vector<Fill> fills_, trimmed_;
+    std::vector<SDL_Rect> pieces_;
     std::vector<int> phase_;          // per item; -1: not drawn
     std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
     std::vector<BandMesh> bandMeshes_;
@@ -239,8 +265,24 @@ private:
     std::vector<spans::Copy> copies_;  // one item's, drawn on this thread
     std::vector<LineCopy> lineCopies_;
     std::vector<std::weak_ptr<const Node>> ahead_;  // fields whose next raster prepareAhead makes
-    std::vector<SDL_Point> bandCorners_;
-    std::vector<SDL_Color> bandColors_;
+    // Sized to every vertex of each mesh the region reaches, written only
+    // for the parts that reach it: left unset rather than zeroed.
+    template <class T>
+    struct Unset : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Unset<U>;
+        };
+        Unset() = default;
+        template <class U>
+        Unset(const Unset<U>&) {}
+        template <class U>
+        void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A>
+        void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+    };
+    std::vector<SDL_Point, Unset<SDL_Point>> bandCorners_;
+    std::vector<SDL_Color, Unset<SDL_Color>> bandColors_;
     std::vector<size_t> byPhase_, phaseStart_, cursor_;
     std::vector<int> cells_;           // the latest phase drawn in each cell of the output
     std::vector<int64_t> rowWeight_;

@@ -22,6 +22,16 @@ namespace rt {
 
 namespace {
 
+// Whether every triangle of indices [from, to) is of one colour.
+bool oneColour(const std::vector<int>& ti, size_t from, size_t to, const SDL_Color* colors) {
+    for (size_t k = from; k + 3 <= to; k += 3) {
+        const SDL_Color a = colors[static_cast<size_t>(ti[k])];
+        if (!spans::sameColor(a, colors[static_cast<size_t>(ti[k + 1])]) || !spans::sameColor(a, colors[static_cast<size_t>(ti[k + 2])]))
+            return false;
+    }
+    return true;
+}
+
 // The least change a band is worth (a smaller one is drawn on the calling
 // thread alone).
 constexpr int64_t kPixelsPerBand = DrawPool::kLeastPixelsPerJob;
@@ -63,36 +73,39 @@ int Painter::phasesOf() {
         if (it.kind == Item::Mesh) {
             const Mesh& mesh = it.node->graphicsIfAny()->data().mesh();
             const auto& ti = mesh.indices;
+            // An unchanged mesh's corners are kept; a changing one's made for
+            // the parts that reach the region only.
+            const KeptCorners* kept = keptCorners(it, mesh);
             const size_t first = bandCorners_.size(), firstPart = bandParts_.size();
-            bandCorners_.resize(first + mesh.vertices.size());
-            bandColors_.resize(first + mesh.vertices.size());
+            if (!kept) {
+                bandCorners_.resize(first + mesh.vertices.size());
+                bandColors_.resize(first + mesh.vertices.size());
+            }
             const bool plain = it.c.identity();
             bool uniform = true;
-            // Only the parts that reach the region: their corners, their colours.
-            auto take = [&](size_t from, size_t to, size_t v0, size_t v1, bool inside) {
-                for (size_t v = v0; v < v1; ++v) {
-                    const SDL_Vertex o = outputVertex(mesh.vertices[v], it.m, it.c, plain);
-                    bandCorners_[first + v] = spans::snap(o.position);
-                    bandColors_[first + v] = o.color;
-                }
-                for (size_t k = from; uniform && k + 3 <= to; k += 3) {
-                    const SDL_Color a = bandColors_[first + static_cast<size_t>(ti[k])];
-                    uniform = spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 1])]) &&
-                              spans::sameColor(a, bandColors_[first + static_cast<size_t>(ti[k + 2])]);
+            auto take = [&](size_t part, size_t from, size_t to, size_t v0, size_t v1, bool inside) {
+                if (kept) {
+                    uniform = kept->uniform[part] != 0;
+                } else {
+                    for (size_t v = v0; v < v1; ++v) {
+                        const SDL_Vertex o = outputVertex(mesh.vertices[v], it.m, it.c, plain);
+                        bandCorners_[first + v] = spans::snap(o.position);
+                        bandColors_[first + v] = o.color;
+                    }
+                    uniform = oneColour(ti, from, to, bandColors_.data() + first);
                 }
                 bandParts_.push_back({from, to, inside});
             };
-            if (mesh.parts.empty()) take(0, ti.size(), 0, mesh.vertices.size(), insideRegion(it.bounds));
-            for (const MeshPart& part : mesh.parts) {
-                if (!uniform) break;
+            if (mesh.parts.empty()) take(0, 0, ti.size(), 0, mesh.vertices.size(), insideRegion(it.bounds));
+            for (size_t q = 0; q < mesh.parts.size() && uniform; ++q) {
+                const MeshPart& part = mesh.parts[q];
                 const SDL_Rect at = touchedPixels(it.m.apply(part.bounds), it.clip);
-                if (at.w > 0 && touchesRegion(at))
-                    take(part.first, part.end, part.firstVertex, part.endVertex, insideRegion(at));
+                if (at.w > 0 && touchesRegion(at)) take(q, part.first, part.end, part.firstVertex, part.endVertex, insideRegion(at));
             }
             if (uniform) {
                 kind = 0;
                 bandMesh_[i] = static_cast<int>(bandMeshes_.size());
-                bandMeshes_.push_back({&ti, first, firstPart, bandParts_.size()});
+                bandMeshes_.push_back({&ti, first, firstPart, bandParts_.size(), kept});
             } else {
                 bandCorners_.resize(first);
                 bandColors_.resize(first);
@@ -126,6 +139,42 @@ int Painter::phasesOf() {
     for (size_t i = 0; i < phase_.size(); ++i)
         if (phase_[i] >= 0) byPhase_[cursor_[static_cast<size_t>(phase_[i])]++] = i;
     return phases;
+}
+
+// The corners and colours of a mesh drawn as when last asked, made for
+// every vertex the second time it is asked alike; null (the caller makes
+// those of the parts it needs) while it changes.
+const Painter::KeptCorners* Painter::keptCorners(const Item& it, const Mesh& mesh) {
+    KeptCorners& k = kept_[it.node];
+    k.asked = draws_;
+    const bool same = k.version == it.version && sameMatrix(k.m, it.m) && k.c == it.c && !k.content.expired() &&
+                      !k.content.owner_before(it.content) && !it.content.owner_before(k.content);
+    if (!same) {
+        k.content = it.content;
+        k.version = it.version;
+        k.m = it.m;
+        k.c = it.c;
+        k.made = false;
+        k.corners.clear();
+        k.colors.clear();
+        k.uniform.clear();
+        return nullptr;
+    }
+    if (k.made && k.corners.size() == mesh.vertices.size()) return &k;
+    const bool plain = it.c.identity();
+    k.corners.resize(mesh.vertices.size());
+    k.colors.resize(mesh.vertices.size());
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+        const SDL_Vertex o = outputVertex(mesh.vertices[v], it.m, it.c, plain);
+        k.corners[v] = spans::snap(o.position);
+        k.colors[v] = o.color;
+    }
+    const auto& ti = mesh.indices;
+    k.uniform.clear();
+    if (mesh.parts.empty()) k.uniform.push_back(oneColour(ti, 0, ti.size(), k.colors.data()));
+    for (const MeshPart& part : mesh.parts) k.uniform.push_back(oneColour(ti, part.first, part.end, k.colors.data()));
+    k.made = true;
+    return &k;
 }
 
 // Whether a rectangle of output pixels meets the region being drawn.
@@ -168,6 +217,25 @@ void Painter::splitRows(const std::vector<SDL_Rect>& region, int bands) {
     }
 }
 
+// Phase 0's clear, less what a shape drawn this frame paints opaque anyway
+// (a screen's background under a small change): those pixels are written
+// once instead of twice. The bands' rows stay those of the whole region.
+void Painter::trimFills() {
+    constexpr size_t kMostFills = 512;
+    for (size_t i = 0; i < items_.size() && !fills_.empty(); ++i) {
+        const SDL_Rect& cover = items_[i].cover;
+        if (phase_[i] < 0 || cover.w <= 0 || cover.h <= 0) continue;
+        trimmed_.clear();
+        for (const Fill& f : fills_) {
+            pieces_.clear();
+            spans::subtract(f.r, cover, pieces_);
+            for (const SDL_Rect& r : pieces_) trimmed_.push_back({r, f.pixel});
+        }
+        if (trimmed_.size() > kMostFills) return;
+        fills_.swap(trimmed_);
+    }
+}
+
 void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     flush();
     SDL_RenderFlush(r_);
@@ -177,6 +245,7 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     if (region.size() > 1) bandMask_.build(region);
     const int phases = phasesOf();
     splitRows(region, bands);
+    trimFills();
     const bool lock = SDL_MUSTLOCK(target_);
     int phase = 0;
     auto job = [&](int band) { fillBand(band, phase); };
@@ -239,12 +308,13 @@ void Painter::fillBand(int band, int phase) {
             continue;
         }
         const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
-        auto colorOf = [&](size_t v) { return bandColors_[bm.first + v]; };
+        const SDL_Point* corners = bm.kept ? bm.kept->corners.data() : bandCorners_.data() + bm.first;
+        const SDL_Color* colors = bm.kept ? bm.kept->colors.data() : bandColors_.data() + bm.first;
+        auto colorOf = [&](size_t v) { return colors[v]; };
         int filled = 0;
         for (size_t q = bm.firstPart; q < bm.endPart; ++q) {
             const BandPart& part = bandParts_[q];
-            spans::fillUniform(part.inside ? whole : t, *bm.indices, part.first, part.end, bandCorners_.data() + bm.first,
-                               colorOf, filled);
+            spans::fillUniform(part.inside ? whole : t, *bm.indices, part.first, part.end, corners, colorOf, filled);
         }
     }
 }

@@ -192,6 +192,18 @@ void Mask::build(const std::vector<SDL_Rect>& rects) {
     firstRun.push_back(runs.size());
 }
 
+void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
+    SDL_Rect in;
+    if (!SDL_IntersectRect(&r, &c, &in)) {
+        out.push_back(r);
+        return;
+    }
+    if (in.y > r.y) out.push_back({r.x, r.y, r.w, in.y - r.y});
+    if (in.y + in.h < r.y + r.h) out.push_back({r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h});
+    if (in.x > r.x) out.push_back({r.x, in.y, in.x - r.x, in.h});
+    if (in.x + in.w < r.x + r.w) out.push_back({in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h});
+}
+
 bool Mask::touches(int x0, int x1, int y0, int y1) const {
     if (rows.size() < 2) return false;
     // The slabs from the one holding row y0 to the last starting above y1.

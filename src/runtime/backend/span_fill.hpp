@@ -47,6 +47,10 @@ struct Mask {
     }
 };
 
+// What of r lies outside c, as at most four rectangles appended to out:
+// the bands above and below c, then the parts left and right of it.
+void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out);
+
 struct Target {
     uint32_t* pixels = nullptr;  // the first row
     int stride = 0;              // pixels from one row to the next

@@ -45,7 +45,7 @@ public:
     bool hitOwn(double lx, double ly, bool shapeFlag) const override;
     Rect ownBounds() const override;
     bool isInteractive() const override { return false; }
-    bool canHaveChildren() const override { return false; }
+    bool canHaveChildren() const final { return false; }  // painters rely on it
 
 protected:
     std::string kindName() const override { return "Bitmap"; }

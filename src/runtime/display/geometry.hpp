@@ -50,7 +50,8 @@ struct Matrix {
 
     static Matrix fromTransform(double x, double y, double sx, double sy, double rotDeg) {
         const double r = rotDeg * (3.14159265358979323846 / 180.0);
-        const double cs = std::cos(r), sn = std::sin(r);
+        // Unturned (most nodes): the sine and cosine of (signed) zero.
+        const double cs = r == 0 ? 1 : std::cos(r), sn = r == 0 ? r : std::sin(r);
         return Matrix{cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
     }
     Point apply(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
