@@ -22,13 +22,13 @@ uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v,
 // directly.
 constexpr double kBigRect = 16384;
 
-// Output pixels per local unit of a transform (the larger axis, so text and
-// bitmaps are never rasterised coarser than they show).
 bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
 }
 
+// Output pixels per local unit of a transform (the larger axis, so text and
+// bitmaps are never rasterised coarser than they show).
 double pixelScale(const Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
 
 SDL_Rect outerPixels(const Rect& r) {
