@@ -367,9 +367,9 @@ void BM_PathWorstFrames(benchmark::State& state) {
     for (const Frame& f : worst)
         std::fprintf(stderr,
                      "  width %d, workers %d: frame %d (%s): %.2f ms of CPU (tick %.2f, draw %.2f: %lld pixels, %d texts "
-                     "rasterised, %d bitmaps uploaded)\n",
+                     "rasterised, %d bitmaps uploaded, %d draw calls, %d triangles)\n",
                      static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), f.number, f.part, f.cpu, f.tick,
-                     f.cpu - f.tick, static_cast<long long>(f.drawn.damagedPixels), f.drawn.textRasters, f.drawn.uploads);
+                     f.cpu - f.tick, static_cast<long long>(f.drawn.damagedPixels), f.drawn.textRasters, f.drawn.uploads, f.drawn.calls, f.drawn.triangles);
     state.counters["frames"] = total;
     state.counters["frames_over_4ms"] = over;
     state.counters["worst_ahead_ms"] = worstAhead;

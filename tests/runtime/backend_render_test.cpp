@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
 #include "runtime/display/capture.hpp"
@@ -29,6 +30,20 @@ Rgb rgb(uint32_t argb) { return {static_cast<int>((argb >> 16) & 0xFF), static_c
         EXPECT_NEAR(c_.g, G, 2) << "green";        \
         EXPECT_NEAR(c_.b, B, 2) << "blue";         \
     } while (0)
+
+// A raster's width, pixels and lines, to compare rasters whole.
+std::vector<uint32_t> rasterPixels(const rt::TextRaster& r) {
+    std::vector<uint32_t> out;
+    if (!r.surface) return out;
+    out.push_back(static_cast<uint32_t>(r.surface->w));
+    for (int y = 0; y < r.surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.surface->pixels) + y * r.surface->pitch);
+        out.insert(out.end(), row, row + r.surface->w);
+    }
+    for (const auto& l : r.lines)
+        out.insert(out.end(), {static_cast<uint32_t>(l.y), static_cast<uint32_t>(l.h), static_cast<uint32_t>(l.w), static_cast<uint32_t>(l.top)});
+    return out;
+}
 
 struct Render : ::testing::Test {
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
@@ -237,18 +252,8 @@ TEST_F(Render, ASizeTakenFromAnOpenFaceDrawsAsOneOpenedAtIt) {
         return t;
     };
     const auto drawn = field(17, "Open faces: Größe, Цель, 你好 1234");
-    auto pixels = [](const rt::TextRaster& r) {
-        std::vector<uint32_t> out;
-        if (!r.surface) return out;
-        out.push_back(static_cast<uint32_t>(r.surface->w));
-        for (int y = 0; y < r.surface->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.surface->pixels) + y * r.surface->pitch);
-            out.insert(out.end(), row, row + r.surface->w);
-        }
-        return out;
-    };
     fonts.reset();
-    const std::vector<uint32_t> opened = pixels(fonts.rasterize(*drawn, 1.5));
+    const std::vector<uint32_t> opened = rasterPixels(fonts.rasterize(*drawn, 1.5));
     ASSERT_FALSE(opened.empty()) << "no fonts found through fontconfig";
     // A spare.
     fonts.reset();
@@ -256,13 +261,110 @@ TEST_F(Render, ASizeTakenFromAnOpenFaceDrawsAsOneOpenedAtIt) {
     fonts.prepareSpares();
     const size_t spares = fonts.spares();
     EXPECT_GE(spares, 2u) << "the Latin and the Chinese face";
-    EXPECT_EQ(pixels(fonts.rasterize(*drawn, 1.5)), opened) << "from a spare";
+    EXPECT_EQ(rasterPixels(fonts.rasterize(*drawn, 1.5)), opened) << "from a spare";
     EXPECT_LT(fonts.spares(), spares) << "the new size opened its faces afresh";
     // The size drawn at longest ago, the face drawn at four others since.
     fonts.reset();
     for (const double size : {13, 14, 15, 16}) fonts.rasterize(*field(size, "Größe, Цель, 你好"), 1.0);
-    EXPECT_EQ(pixels(fonts.rasterize(*drawn, 1.5)), opened) << "from a size drawn before";
+    EXPECT_EQ(rasterPixels(fonts.rasterize(*drawn, 1.5)), opened) << "from a size drawn before";
     fonts.reset();
+}
+
+// Fields rasterised together on the drawing threads, each thread drawing
+// with faces of its own (opened there, then resized from size to size),
+// come out as each rasterised alone: fonts, styles, sizes, scripts taken
+// from fallback faces, several lines, a field with nothing to draw.
+TEST_F(Render, FieldsRasterisedTogetherAreTheOnesRasterisedAlone) {
+    rt::Fonts& fonts = rt::Fonts::get();
+    struct Case {
+        const char* font;
+        double size;
+        bool bold, italic;
+        const char* text;
+        double scale;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {"_sans", 17, false, false, "Open faces: Größe, Цель, 你好 1234", 1.5, 0xFFFFFF},
+        {"_sans", 12, true, false, "Bold label", 1.0, 0xFFCC00},
+        {"_serif", 22, false, true, "Italic serif, Έτοιμοι", 1.6875, 0x336699},
+        {"_typewriter", 9, false, false, "00:42", 2.25, 0xFFFFFF},
+        {"_sans", 30, false, false, "First line\nsecond line, 准备瞄准射击\nthird", 0.8, 0x00FF00},
+        {"_sans", 14, false, false, "", 1.0, 0xFFFFFF},
+        {"_sans", 14, false, false, "Işık, ğüşiöç İstanbul", 1.0, 0xFFFFFF},
+        {"_sans", 40, true, true, "Large bold italic", 1.2, 0xFF0000},
+    };
+    std::vector<Ptr<rt::TextField>> fields;
+    for (const Case& c : cases) {
+        auto t = rt::make<rt::TextField>();
+        t->setTextFormat(rt::TextFormat{c.font, c.size, c.rgb, rt::TextAlign::Left, c.bold, c.italic});
+        t->setWidth(700);
+        t->setHeight(200);
+        t->setMultiline(true);
+        t->setText(c.text);
+        fields.push_back(t);
+    }
+    fonts.reset();
+    std::vector<std::vector<uint32_t>> alone;
+    for (size_t i = 0; i < fields.size(); ++i) alone.push_back(rasterPixels(fonts.rasterize(*fields[i], cases[i].scale, cases[i].rgb)));
+    ASSERT_FALSE(alone[0].empty()) << "no fonts found through fontconfig";
+    EXPECT_TRUE(alone[5].empty()) << "the empty field draws nothing";
+    // Fresh faces on every thread, then the same faces at other sizes (the
+    // order reversed, each case at two scales).
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed, faces resized" : "fresh faces");
+        std::vector<rt::Fonts::RasterJob> jobs;
+        for (int k = 0; k < 3; ++k)
+            for (size_t n = 0; n < fields.size(); ++n) {
+                const size_t i = reversed ? fields.size() - 1 - n : n;
+                jobs.push_back({fields[i].get(), cases[i].scale * (k == 1 ? 1.3 : 1), cases[i].rgb, {}});
+            }
+        fonts.rasterizeAll(jobs);
+        for (const rt::Fonts::RasterJob& j : jobs) {
+            const size_t i = static_cast<size_t>(
+                std::find_if(fields.begin(), fields.end(), [&](const Ptr<rt::TextField>& f) { return f.get() == j.field; }) - fields.begin());
+            SCOPED_TRACE(cases[i].text);
+            if (j.pixelsPerUnit == cases[i].scale)
+                EXPECT_EQ(rasterPixels(j.out), alone[i]);
+            else
+                EXPECT_EQ(rasterPixels(j.out), rasterPixels(fonts.rasterize(*fields[i], j.pixelsPerUnit, cases[i].rgb)));
+        }
+    }
+    fonts.reset();
+}
+
+// A screen of new texts drawn full screen (every line stretched to the
+// output's scale) with its rasters and their stretches made on the
+// drawing threads draws what the game thread alone draws.
+TEST_F(Render, NewTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlone) {
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    for (int i = 0; i < 40; ++i) {
+        auto t = rt::make<rt::TextField>();
+        t->setTextFormat(rt::TextFormat{i % 3 ? "_sans" : "_serif", 10.0 + i % 7 * 3, 0xFFFFFF - 0x050301 * static_cast<uint32_t>(i),
+                                        rt::TextAlign::Left, i % 4 == 0});
+        t->setWidth(260);
+        t->setText("Mission " + std::to_string(i + 1) + ": Größe, Цель, 你好");
+        t->setX(20 + (i % 4) * 280);
+        t->setY(10 + (i / 4) * 62);
+        if (i % 5 == 0) t->setScaleX(1.3);
+        h.stage()->addChild(t);
+    }
+    auto drawn = [&](int threads) {
+        rt::DrawPool::shared().resize(threads);
+        rt::SoftwareCanvas c(1920, 1080);
+        c.drawStage(*h.stage());
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1920; ++x) out.push_back(c.pixel(x, y));
+        return std::pair{out, c.painter().stats().textRasters};
+    };
+    const auto [together, made] = drawn(8);
+    const auto [alone, madeAlone] = drawn(1);
+    rt::DrawPool::shared().resize(0);
+    rt::setTextMetrics(nullptr);
+    EXPECT_EQ(made, madeAlone);
+    EXPECT_GT(made, 30);
+    EXPECT_TRUE(together == alone) << "the pictures differ";
 }
 
 // One line per language the game ships; every code point must come from a

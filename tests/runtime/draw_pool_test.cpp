@@ -68,4 +68,27 @@ TEST(DrawPool, JobsGoToSeveralThreadsOrOnlyTheCallers) {
     EXPECT_EQ(threadsUsed(four).size(), 1u);
 }
 
+// A job may ask for a run of its own (a stretch inside a text's raster
+// job): it is done there, on the job's thread, and both runs finish whole.
+TEST(DrawPool, ARunAskedForInsideAJobIsDoneOnThatJobsThread) {
+    rt::DrawPool pool(4);
+    std::atomic<int> inner{0}, elsewhere{0};
+    auto job = [&](int) {
+        const std::thread::id mine = std::this_thread::get_id();
+        auto nested = [&](int) {
+            inner.fetch_add(1);
+            if (std::this_thread::get_id() != mine) elsewhere.fetch_add(1);
+        };
+        pool.run(5, nested);
+    };
+    for (int run = 0; run < 50; ++run) pool.run(8, job);
+    EXPECT_EQ(inner.load(), 50 * 8 * 5);
+    EXPECT_EQ(elsewhere.load(), 0);
+    // The pool still hands out runs after them.
+    std::atomic<int> after{0};
+    auto count = [&](int) { after.fetch_add(1); };
+    pool.run(16, count);
+    EXPECT_EQ(after.load(), 16);
+}
+
 }  // namespace

@@ -28,6 +28,14 @@ constexpr int kProbeEvery = 32;
 // whether handing out pays: waking the threads takes about as long, so
 // they come for the last jobs only. It leaves the choice as it was.
 constexpr double kLeastTellingRun = 0.3e-3;  // seconds
+// Set while this thread runs a job: a run asked for inside a job is done
+// there, on that thread alone (the pool runs one run at a time).
+thread_local bool tInJob = false;
+struct InJob {
+    bool was = tInJob;
+    InJob() { tInJob = true; }
+    ~InJob() { tInJob = was; }
+};
 }  // namespace
 
 int DrawPool::defaultThreads() {
@@ -74,7 +82,7 @@ void DrawPool::stop() {
 
 void DrawPool::runJobs(int n, Fn fn, void* arg) {
     if (n <= 0) return;
-    if (n == 1 || workers_.empty() || (!handing_ && ++sinceProbe_ % kProbeEvery != 0)) {
+    if (n == 1 || workers_.empty() || tInJob || (!handing_ && ++sinceProbe_ % kProbeEvery != 0)) {
         for (int i = 0; i < n; ++i) fn(arg, i);
         return;
     }
@@ -114,6 +122,7 @@ void DrawPool::runJobs(int n, Fn fn, void* arg) {
 }
 
 int DrawPool::take(uint32_t gen, Fn fn, void* arg, int n) {
+    const InJob inJob;
     int done = 0;
     uint64_t v = next_.load(std::memory_order_acquire);
     for (;;) {

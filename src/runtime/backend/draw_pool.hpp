@@ -39,7 +39,8 @@ public:
     // job(i) for every i in [0, n), on the pool's threads and the caller's
     // (on the caller's alone while handing out does not pay: every job
     // must give the same result on any thread); returns when every one has
-    // returned. Allocates nothing.
+    // returned. Allocates nothing. Asked for inside a job, the run is done
+    // on that job's thread alone.
     template <class Job>
     void run(int n, Job& job) {
         runJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/backend/draw_pool.hpp"
 #include "runtime/runtime.hpp"
 
 namespace rt {
@@ -128,6 +129,9 @@ void Fonts::closeAll() {
     open_.clear();
     for (auto& [k, f] : spares_) TTF_CloseFont(f);
     spares_.clear();
+    faceSets_.clear();
+    plans_.clear();
+    planned_.clear();
     sparesWanted_.clear();
     files_.clear();  // after the faces that read them
     chains_.clear();
@@ -237,17 +241,20 @@ TTF_Font* Fonts::font(const FontFace& face, int px) {
 }
 
 TTF_Font* Fonts::openFace(const FontFace& face, int px) {
-    // From the file mapped into memory: FreeType then reads a glyph's
-    // outline without a seek and a read for each glyph it loads.
-    const MappedFile& file = mapped(face.file);
+    TTF_Font* f = openFrom(mapped(face.file), face, px);
+    if (!f) rt::log("text: cannot open font " + face.file + ": " + TTF_GetError());
+    return f;
+}
+
+// From the file mapped into memory: FreeType then reads a glyph's outline
+// without a seek and a read for each glyph it loads.
+TTF_Font* Fonts::openFrom(const MappedFile& file, const FontFace& face, int px) {
     TTF_Font* f = file.data ? TTF_OpenFontIndexRW(SDL_RWFromConstMem(file.data, static_cast<int>(file.size)), 1, px, face.index)
                             : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
     if (f) {
         TTF_SetFontStyle(f, styleOf(face));
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT_SUBPIXEL);
         TTF_SetFontKerning(f, 1);
-    } else {
-        rt::log("text: cannot open font " + face.file + ": " + TTF_GetError());
     }
     return f;
 }
@@ -359,24 +366,29 @@ std::string Fonts::rasterKey(const TextField& field, double pixelsPerUnit, uint3
     return key;
 }
 
-TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb) {
-    TextRaster out;
+bool Fonts::plan(const TextField& field, double pixelsPerUnit, uint32_t rgb, Plan& out) {
     const TextFormat& f = field.format();
     const auto& lines = field.lines();
     Chain& c = chainFor(f);
-    if (c.faces.empty() || f.size <= 0 || !(pixelsPerUnit > 0)) return out;
-    bool any = false;
-    double widest = 0;
-    for (const auto& l : lines) {
-        any = any || !l.text.empty();
-        widest = std::max(widest, l.width);
-    }
-    if (!any) return out;
+    if (c.faces.empty() || f.size <= 0 || !(pixelsPerUnit > 0)) return false;
+    if (std::all_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.text.empty(); })) return false;
+    out.faces = &c.faces;
+    out.files.clear();
+    for (const FontFace& face : c.faces) out.files.push_back(&mapped(face.file));
+    out.px = rasterPixels(field, pixelsPerUnit);
+    out.unitsPerPixel = f.size / out.px;
+    out.rgb = rgb;
+    out.lines.clear();
+    for (const auto& l : lines) out.lines.push_back(runs(c, l.text));
+    return true;
+}
 
-    const int px = rasterPixels(field, pixelsPerUnit);
-    out.unitsPerPixel = f.size / px;
-
-    TTF_Font* primary = font(c.faces[0], px);
+template <class FaceAt>
+TextRaster Fonts::draw(const Plan& plan, FaceAt&& face) {
+    TextRaster out;
+    const int px = plan.px;
+    out.unitsPerPixel = plan.unitsPerPixel;
+    TTF_Font* primary = face(0, px);
     if (!primary) return out;
     const int ascent = TTF_FontAscent(primary);
     const int baseHeight = TTF_FontHeight(primary);
@@ -387,8 +399,9 @@ TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32
     };
     std::vector<Piece> pieces;
     int width = 1, height = 0;
+    const uint32_t rgb = plan.rgb;
     const SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
-    for (const auto& l : lines) {
+    for (const std::vector<Run>& runs : plan.lines) {
         TextRaster::Line line;
         line.y = height;
         // Every face's glyphs stand on the primary face's baseline; a face
@@ -396,8 +409,8 @@ TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32
         // the line's top.
         std::vector<Piece> row;
         int x = 0, top = 0, bottom = baseHeight;
-        for (const Run& r : runs(c, l.text)) {
-            TTF_Font* rf = font(c.faces[r.face], px);
+        for (const Run& r : runs) {
+            TTF_Font* rf = face(static_cast<size_t>(r.face), px);
             if (!rf) continue;
             SDL_Surface* s = TTF_RenderUTF8_Blended(rf, r.text.c_str(), ink);
             if (!s) continue;
@@ -429,6 +442,69 @@ TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32
     for (auto& p : pieces) SDL_FreeSurface(p.s);
     out.surface = dst;
     return out;
+}
+
+TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb) {
+    Plan p;
+    if (!plan(field, pixelsPerUnit, rgb, p)) return {};
+    return draw(p, [&](size_t i, int px) { return font((*p.faces)[i], px); });
+}
+
+Fonts::FaceSet::~FaceSet() {
+    for (auto& [k, f] : faces)
+        if (f.font) TTF_CloseFont(f.font);
+}
+
+// The set's face of the plan's face i at px: opened at the first use (one
+// face at a time across threads), else resized (the same pixels as a face
+// opened at that size).
+TTF_Font* Fonts::threadFace(FaceSet& set, const Plan& plan, size_t i, int px) {
+    const FontFace& face = (*plan.faces)[i];
+    FaceSet::Open& f = set.faces[faceKey(face)];
+    if (f.font && f.px != px) {
+        if (TTF_SetFontSize(f.font, px) == 0) {
+            f.px = px;
+        } else {
+            std::lock_guard<std::mutex> lock(opening_);
+            TTF_CloseFont(f.font);
+            f.font = nullptr;
+        }
+    }
+    if (!f.font) {
+        std::lock_guard<std::mutex> lock(opening_);
+        f.font = openFrom(*plan.files[i], face, px);
+        f.px = px;
+    }
+    return f.font;
+}
+
+void Fonts::planAll(const std::vector<RasterJob>& jobs) {
+    plans_.resize(std::max(plans_.size(), jobs.size()));
+    planned_.assign(jobs.size(), 0);
+    for (size_t j = 0; j < jobs.size(); ++j)
+        planned_[j] = plan(*jobs[j].field, jobs[j].pixelsPerUnit, jobs[j].rgb, plans_[j]) ? 1 : 0;
+    while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
+}
+
+void Fonts::drawPlanned(std::vector<RasterJob>& jobs, size_t j) {
+    if (!planned_[j]) return;
+    // A thread holds one set at a time and there is a set for each of the
+    // pool's threads, so one is always free.
+    for (;;) {
+        for (const auto& set : faceSets_) {
+            std::unique_lock<std::mutex> held(set->busy, std::try_to_lock);
+            if (!held) continue;
+            const Plan& p = plans_[j];
+            jobs[j].out = draw(p, [&](size_t i, int px) { return threadFace(*set, p, i, px); });
+            return;
+        }
+    }
+}
+
+void Fonts::rasterizeAll(std::vector<RasterJob>& jobs) {
+    planAll(jobs);
+    auto job = [&](int j) { drawPlanned(jobs, static_cast<size_t>(j)); };
+    DrawPool::shared().run(static_cast<int>(jobs.size()), job);
 }
 
 // ---------------------------------------------------------------------------

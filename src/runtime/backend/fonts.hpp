@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,6 +68,22 @@ public:
     // The field's lines (TextField::lines()) drawn at `pixelsPerUnit` in
     // the colour `rgb`.
     TextRaster rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb = 0xFFFFFF);
+    // Fields rasterised at once on the drawing pool's threads, each thread
+    // with faces of its own (SDL_ttf's faces serve one thread at a time):
+    // every job's raster is the one rasterize gives.
+    struct RasterJob {
+        const TextField* field = nullptr;
+        double pixelsPerUnit = 1;
+        uint32_t rgb = 0xFFFFFF;
+        TextRaster out;
+    };
+    void rasterizeAll(std::vector<RasterJob>& jobs);
+    // rasterizeAll in two steps, for a caller that runs the jobs itself:
+    // planAll on the game thread (the layout, the chains and the faces'
+    // lookups stay there), then drawPlanned for each job on any thread of
+    // the pool, before the next planAll.
+    void planAll(const std::vector<RasterJob>& jobs);
+    void drawPlanned(std::vector<RasterJob>& jobs, size_t job);
     // The glyph size in pixels rasterize draws the field at.
     static int rasterPixels(const TextField& field, double pixelsPerUnit);
     // What rasterize's result depends on, as a key: two fields with equal
@@ -96,9 +113,38 @@ private:
         int face;
         std::string text;
     };
+    struct MappedFile;
+    // A field's raster as worked out on the game thread (its faces, glyph
+    // size and runs of text by face), drawn on any thread by draw().
+    struct Plan {
+        const std::vector<FontFace>* faces = nullptr;
+        std::vector<const MappedFile*> files;  // each face's file
+        int px = 0;
+        double unitsPerPixel = 1;
+        uint32_t rgb = 0xFFFFFF;
+        std::vector<std::vector<Run>> lines;
+    };
+    // False when the field draws nothing.
+    bool plan(const TextField& field, double pixelsPerUnit, uint32_t rgb, Plan& out);
+    // `face(i, px)`: the plan's face i open at px, or null.
+    template <class FaceAt>
+    static TextRaster draw(const Plan& plan, FaceAt&& face);
+    // The faces one thread draws with at a time in rasterizeAll, by face,
+    // each at the size last drawn at.
+    struct FaceSet {
+        std::mutex busy;
+        struct Open {
+            TTF_Font* font = nullptr;
+            int px = 0;
+        };
+        std::map<std::string, Open> faces;
+        ~FaceSet();
+    };
+    TTF_Font* threadFace(FaceSet& set, const Plan& plan, size_t face, int px);
     Chain& chainFor(const TextFormat& f);
     TTF_Font* font(const FontFace& face, int px);
     TTF_Font* openFace(const FontFace& face, int px);
+    static TTF_Font* openFrom(const MappedFile& file, const FontFace& face, int px);
     int faceFor(Chain& c, char32_t cp);
     std::vector<Run> runs(Chain& c, const std::string& utf8);
 
@@ -127,6 +173,10 @@ private:
     };
     const MappedFile& mapped(const std::string& path);
     std::map<std::string, MappedFile> files_;
+    std::vector<std::unique_ptr<FaceSet>> faceSets_;
+    std::mutex opening_;  // FreeType opens and closes faces one at a time
+    std::vector<Plan> plans_;
+    std::vector<char> planned_;  // whether each plan draws anything
     uint64_t useClock_ = 0;
     std::unordered_map<std::string, double> advanceMemo_;
     bool warned_ = false;

@@ -217,6 +217,7 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
     // A change of its own pixels is filled as spans of only the parts that
     // reach it, however many rectangles it is.
     if (const int n = bandsFor(region); n > 1 || (spans_ && !region.empty() && (partial || region.size() > 1))) {
+        // (the fields' rasters are made once the region's mask is)
         fills_.clear();
         if (!partial && bars) fills_.push_back({out, 0xFF000000u});
         for (const SDL_Rect& d : region) fills_.push_back({d, background});
@@ -232,6 +233,7 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
             SDL_RenderClear(r_);
         else if (!region.empty())
             SDL_RenderFillRects(r_, region.data(), static_cast<int>(region.size()));
+        rasterizeDrawn(region);
         for (const SDL_Rect& d : region) render(d);
     }
     for (const SDL_Rect& d : region) stats_.damagedPixels += static_cast<int64_t>(d.w) * d.h;
@@ -1220,23 +1222,99 @@ std::shared_ptr<Painter::TextTexture> Painter::rasterFor(const TextField& t, dou
             keepRecent(found);
             return found;
         }
-    TextRaster r = Fonts::get().rasterize(t, ppu, ink);
+    return adopt(std::move(key), Fonts::get().rasterize(t, ppu, ink));
+}
+
+// A raster just made, as the texture of every field whose key it has.
+std::shared_ptr<Painter::TextTexture> Painter::adopt(std::string key, TextRaster r) {
     ++stats_.textRasters;
-    if (!r.surface) return nullptr;
-    auto made = std::make_shared<TextTexture>();
-    made->w = r.surface->w;
-    made->h = r.surface->h;
-    // On a target of its own the pixels are kept and copied; SDL's texture
-    // is made only when a scaled or turned copy needs it.
-    if (target_ && r.surface->format->format == SDL_PIXELFORMAT_ARGB8888)
-        std::swap(made->pixels, r.surface);
-    else if (!textureOf(*made, r.surface))
-        return nullptr;
-    made->lines = std::move(r.lines);
-    made->unitsPerPixel = r.unitsPerPixel;
+    std::shared_ptr<TextTexture> made = keptPixels(r);
+    if (!made && r.surface) {
+        made = std::make_shared<TextTexture>();
+        made->w = r.surface->w;
+        made->h = r.surface->h;
+        if (!textureOf(*made, r.surface)) return nullptr;
+        made->lines = std::move(r.lines);
+        made->unitsPerPixel = r.unitsPerPixel;
+    }
+    if (!made) return nullptr;
     sharedTexts_[std::move(key)] = made;
     keepRecent(made);
     return made;
+}
+
+// On a target of its own the raster's pixels are kept and copied (SDL's
+// texture is made only when a scaled or turned copy needs it): the texture
+// holding them, taken from `r`; else null. Any thread.
+std::shared_ptr<Painter::TextTexture> Painter::keptPixels(TextRaster& r) const {
+    if (!target_ || !r.surface || r.surface->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    auto made = std::make_shared<TextTexture>();
+    made->w = r.surface->w;
+    made->h = r.surface->h;
+    std::swap(made->pixels, r.surface);
+    made->lines = std::move(r.lines);
+    made->unitsPerPixel = r.unitsPerPixel;
+    return made;
+}
+
+// The rasters still to be made of the fields the frame draws in `region`,
+// made together on the drawing threads, each with the stretches of its
+// lines the frame copies (each what it would be made alone): a screen's
+// new texts then cost the game thread about their longest rather than
+// their sum. A single one is left to be made where drawn.
+void Painter::rasterizeDrawn(const std::vector<SDL_Rect>& region) {
+    if (DrawPool::shared().threads() < 2) return;
+    rasterJobs_.clear();
+    rasterKeys_.clear();
+    rasterItems_.clear();
+    for (const Item& it : items_) {
+        if (it.kind != Item::Text) continue;
+        const bool reaches = bandRegion_ ? touchesRegion(it.bounds)
+                                         : std::any_of(region.begin(), region.end(),
+                                                       [&](const SDL_Rect& r) { return SDL_HasIntersection(&it.bounds, &r); });
+        if (!reaches) continue;
+        auto found = texts_.find(it.node);
+        if (found == texts_.end() || !found->second || !found->second->pending) continue;
+        const TextEntry& e = *found->second;
+        const auto& t = static_cast<const TextField&>(*it.node);
+        std::string key = Fonts::rasterKey(t, e.rasterScale, e.ink);
+        if (auto shared = sharedTexts_.find(key); shared != sharedTexts_.end() && !shared->second.expired()) continue;
+        if (std::find(rasterKeys_.begin(), rasterKeys_.end(), key) != rasterKeys_.end()) continue;  // made once, found by the rest
+        rasterKeys_.push_back(std::move(key));
+        rasterItems_.push_back(&it);
+        rasterJobs_.push_back({&t, e.rasterScale, e.ink, {}});
+    }
+    if (rasterJobs_.size() < 2) return;
+    Fonts& fonts = Fonts::get();
+    fonts.planAll(rasterJobs_);
+    rasterMade_.assign(rasterJobs_.size(), nullptr);
+    const bool copies = ownCopies();
+    auto job = [&](int j) {
+        fonts.drawPlanned(rasterJobs_, static_cast<size_t>(j));
+        std::shared_ptr<TextTexture> made = keptPixels(rasterJobs_[static_cast<size_t>(j)].out);
+        if (!made) return;
+        const Item& it = *rasterItems_[static_cast<size_t>(j)];
+        std::vector<LineCopy> lines;
+        if (copies && textLineCopies(static_cast<const TextField&>(*it.node), *made, it.m, it.clip, &lines))
+            for (const auto& [l, line] : lines)
+                if (l.stretched()) made->stretch(line, l.from, l.to.w, l.to.h);
+        rasterMade_[static_cast<size_t>(j)] = std::move(made);
+    };
+    DrawPool::shared().run(static_cast<int>(rasterJobs_.size()), job);
+    for (size_t j = 0; j < rasterJobs_.size(); ++j) {
+        TextEntry& e = *texts_[rasterItems_[j]->node];
+        e.pending = false;
+        if (std::shared_ptr<TextTexture>& made = rasterMade_[j]) {
+            ++stats_.textRasters;
+            sharedTexts_[std::move(rasterKeys_[j])] = made;
+            keepRecent(made);
+            e.raster = std::move(made);
+        } else {
+            e.raster = adopt(std::move(rasterKeys_[j]), std::move(rasterJobs_[j].out));
+        }
+    }
+    rasterJobs_.clear();
+    rasterMade_.clear();
 }
 
 SDL_Texture* Painter::textureOf(TextTexture& r, SDL_Surface* from) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/backend/fonts.hpp"
 #include "runtime/backend/span_fill.hpp"
 #include "runtime/backend/stage_view.hpp"
 #include "runtime/display/bitmap.hpp"
@@ -191,6 +192,9 @@ private:
     bool trackText(const TextField& t, double pixelsPerUnit, uint32_t ink);
     TextEntry* textFor(const TextField& t);
     std::shared_ptr<TextTexture> rasterFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
+    std::shared_ptr<TextTexture> adopt(std::string key, TextRaster r);
+    std::shared_ptr<TextTexture> keptPixels(TextRaster& r) const;
+    void rasterizeDrawn(const std::vector<SDL_Rect>& region);
     void keepRecent(const std::shared_ptr<TextTexture>& r);
     SDL_Texture* textureOf(TextTexture& r, SDL_Surface* from = nullptr);
     BitmapEntry& bitmapEntry(const std::shared_ptr<BitmapData>& d);
@@ -314,6 +318,11 @@ private:
     std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;
     std::unordered_map<std::string, std::weak_ptr<TextTexture>> sharedTexts_;
     std::deque<std::shared_ptr<TextTexture>> recentTexts_;
+    // rasterizeDrawn's jobs, their keys, their fields' items and what each made.
+    std::vector<Fonts::RasterJob> rasterJobs_;
+    std::vector<std::string> rasterKeys_;
+    std::vector<const Item*> rasterItems_;
+    std::vector<std::shared_ptr<TextTexture>> rasterMade_;
     size_t recentBytes_ = 0;
     uint64_t draws_ = 0;
 };
