@@ -297,6 +297,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
         Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         rt::store::setBackgroundWrites(true);
         rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+        rt::Fonts::get().prepareFirst();  // as the window's start-up does while the window opens
         std::vector<Frame> frames;
         const char* part = "the title";
         auto frame = [&](const std::function<void()>& tick) {

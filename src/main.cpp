@@ -229,7 +229,7 @@ int runProgram(const Options& o) {
         } catch (const std::exception& e) {
             return fail(e.what(), 1);
         }
-        loading = std::async(std::launch::async, [] { rt::Fonts::get().chain(rt::TextFormat{}); });
+        loading = std::async(std::launch::async, [] { rt::Fonts::get().prepareFirst(); });
     }
     struct Joined {
         std::future<void>& loading;

@@ -334,37 +334,57 @@ TEST_F(Render, FieldsRasterisedTogetherAreTheOnesRasterisedAlone) {
 }
 
 // A screen of new texts drawn full screen (every line stretched to the
-// output's scale) with its rasters and their stretches made on the
-// drawing threads draws what the game thread alone draws.
-TEST_F(Render, NewTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlone) {
+// output's scale), then zoomed (each line of the rasters it has stretched
+// anew for the frame, its new rasters made after it), with its rasters
+// and stretches made on the drawing threads, draws what the game thread
+// alone draws.
+TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlone) {
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    std::vector<Ptr<rt::TextField>> fields;
     for (int i = 0; i < 40; ++i) {
         auto t = rt::make<rt::TextField>();
         t->setTextFormat(rt::TextFormat{i % 3 ? "_sans" : "_serif", 10.0 + i % 7 * 3, 0xFFFFFF - 0x050301 * static_cast<uint32_t>(i),
                                         rt::TextAlign::Left, i % 4 == 0});
         t->setWidth(260);
-        t->setText("Mission " + std::to_string(i + 1) + ": Größe, Цель, 你好");
+        t->setText(i % 9 == 8 ? "Mission 1: Größe, Цель, 你好" : "Mission " + std::to_string(i + 1) + ": Größe, Цель, 你好");
         t->setX(20 + (i % 4) * 280);
         t->setY(10 + (i / 4) * 62);
         if (i % 5 == 0) t->setScaleX(1.3);
         h.stage()->addChild(t);
+        fields.push_back(t);
     }
+    struct Drawn {
+        std::vector<uint32_t> pixels;
+        int rasters = 0;
+    };
     auto drawn = [&](int threads) {
         rt::DrawPool::shared().resize(threads);
         rt::SoftwareCanvas c(1920, 1080);
-        c.drawStage(*h.stage());
-        std::vector<uint32_t> out;
-        for (int y = 0; y < 1080; ++y)
-            for (int x = 0; x < 1920; ++x) out.push_back(c.pixel(x, y));
-        return std::pair{out, c.painter().stats().textRasters};
+        c.painter().setRastersAhead(true);
+        std::vector<Drawn> frames;
+        for (const double zoom : {1.0, 1.07, 1.15}) {
+            for (const auto& t : fields) t->setScaleY(zoom);
+            c.drawStage(*h.stage());
+            c.painter().prepareAhead();
+            Drawn d;
+            for (int y = 0; y < 1080; ++y)
+                for (int x = 0; x < 1920; ++x) d.pixels.push_back(c.pixel(x, y));
+            d.rasters = c.painter().stats().textRasters;
+            frames.push_back(std::move(d));
+        }
+        for (const auto& t : fields) t->setScaleY(1);
+        return frames;
     };
-    const auto [together, made] = drawn(8);
-    const auto [alone, madeAlone] = drawn(1);
+    const std::vector<Drawn> together = drawn(8), alone = drawn(1);
     rt::DrawPool::shared().resize(0);
     rt::setTextMetrics(nullptr);
-    EXPECT_EQ(made, madeAlone);
-    EXPECT_GT(made, 30);
-    EXPECT_TRUE(together == alone) << "the pictures differ";
+    ASSERT_EQ(together.size(), alone.size());
+    EXPECT_GT(together[0].rasters, 30);
+    for (size_t f = 0; f < together.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        EXPECT_EQ(together[f].rasters, alone[f].rasters);
+        EXPECT_TRUE(together[f].pixels == alone[f].pixels) << "the pictures differ";
+    }
 }
 
 // One line per language the game ships; every code point must come from a

@@ -80,9 +80,9 @@ void DrawPool::stop() {
     workers_.clear();
 }
 
-void DrawPool::runJobs(int n, Fn fn, void* arg) {
+void DrawPool::runJobs(int n, Fn fn, void* arg, bool choose) {
     if (n <= 0) return;
-    if (n == 1 || workers_.empty() || tInJob || (!handing_ && ++sinceProbe_ % kProbeEvery != 0)) {
+    if (n == 1 || workers_.empty() || tInJob || (choose && !handing_ && ++sinceProbe_ % kProbeEvery != 0)) {
         for (int i = 0; i < n; ++i) fn(arg, i);
         return;
     }
@@ -109,6 +109,7 @@ void DrawPool::runJobs(int n, Fn fn, void* arg) {
         std::unique_lock<std::mutex> lock(m_);
         done_.wait(lock, [&] { return left_.load(std::memory_order_acquire) == 0; });
     }
+    if (!choose) return;
     // The run alone would have taken about the caller's time per job times
     // the jobs; handing out pays while the whole run took less.
     const double own = std::chrono::duration<double>(t1 - t0).count();

@@ -43,14 +43,21 @@ public:
     // on that job's thread alone.
     template <class Job>
     void run(int n, Job& job) {
-        runJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job);
+        runJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job, true);
+    }
+    // The same, always handed out, and leaving the choice above as it was:
+    // for jobs of uneven cost each far above a hand-out's (rasterising a
+    // text), whose timing tells nothing of the bands'.
+    template <class Job>
+    void share(int n, Job& job) {
+        runJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job, false);
     }
 
     static int defaultThreads();
 
 private:
     using Fn = void (*)(void*, int);
-    void runJobs(int n, Fn fn, void* arg);
+    void runJobs(int n, Fn fn, void* arg, bool choose);
     void work(uint32_t seen);
     // Takes job indices of generation `gen` until none is left; how many.
     int take(uint32_t gen, Fn fn, void* arg, int n);

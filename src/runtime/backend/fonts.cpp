@@ -259,17 +259,42 @@ TTF_Font* Fonts::openFrom(const MappedFile& file, const FontFace& face, int px) 
     return f;
 }
 
+namespace {
 // A face's first draw loads its shaping tables (about half a millisecond,
-// more than opening it); a spare has had that draw.
+// more than opening it): done ahead, where the time is not a frame's.
+void drawOnce(TTF_Font* f) {
+    if (!f) return;
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, "a", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(s);
+}
+}  // namespace
+
+// A spare has had its first draw.
 void Fonts::prepareSpares() {
     for (const auto& [fk, face] : sparesWanted_) {
         if (spares_.count(fk)) continue;
         TTF_Font* f = openFace(face, kSparePx);
         if (!f) continue;
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, "a", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(s);
+        drawOnce(f);
         spares_[fk] = f;
     }
     sparesWanted_.clear();
+}
+
+void Fonts::prepareFirst() {
+    Plan p;
+    for (const bool bold : {false, true}) {
+        TextFormat f;
+        f.bold = bold;
+        Chain& c = chainFor(f);
+        if (c.faces.empty()) return;
+        // The first face drawn with at a drawing size, which asks for its spare.
+        drawOnce(font(c.faces[0], kSparePx));
+        p.faces = &c.faces;
+        p.files.assign(1, &mapped(c.faces[0].file));
+        while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
+        for (const auto& set : faceSets_) drawOnce(threadFace(*set, p, 0, kSparePx));
+    }
+    prepareSpares();
 }
 
 Fonts::MappedFile::~MappedFile() {
@@ -504,7 +529,7 @@ void Fonts::drawPlanned(std::vector<RasterJob>& jobs, size_t j) {
 void Fonts::rasterizeAll(std::vector<RasterJob>& jobs) {
     planAll(jobs);
     auto job = [&](int j) { drawPlanned(jobs, static_cast<size_t>(j)); };
-    DrawPool::shared().run(static_cast<int>(jobs.size()), job);
+    DrawPool::shared().share(static_cast<int>(jobs.size()), job);
 }
 
 // ---------------------------------------------------------------------------

@@ -90,6 +90,13 @@ public:
     // keys rasterise to the same pixels.
     static std::string rasterKey(const TextField& field, double pixelsPerUnit, uint32_t rgb);
 
+    // The default font's chains, regular and bold, looked up and their
+    // first faces opened and drawn with once, on this thread and for each
+    // drawing thread, so that the first screens' texts find them: for the
+    // start-up, on a thread of its own while the window opens (nothing else
+    // may use the fonts meanwhile).
+    void prepareFirst();
+
     // Drops every open face and cache and restarts fontconfig, so the next
     // use looks the fonts up again (the start-up benchmark).
     void reset();

@@ -100,6 +100,12 @@ struct Painter::TextTexture {
         if (pixels) SDL_FreeSurface(pixels);
         for (const Stretched& l : stretched) SDL_FreeSurface(l.to);
     }
+    // Whether the line's stretch of `from` to w x h is made.
+    bool hasStretch(const SDL_Rect& line, const SDL_Rect& from, int w, int h) const {
+        return std::any_of(stretched.begin(), stretched.end(), [&](const Stretched& l) {
+            return SDL_RectEquals(&l.line, &line) && SDL_RectEquals(&l.from, &from) && l.to->w == w && l.to->h == h;
+        });
+    }
     // The rectangle `from` of the line `line` of the pixels stretched
     // (bilinear, as SDL's software renderer stretches a smoothed texture)
     // to w x h.
@@ -233,7 +239,7 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
             SDL_RenderClear(r_);
         else if (!region.empty())
             SDL_RenderFillRects(r_, region.data(), static_cast<int>(region.size()));
-        rasterizeDrawn(region);
+        prepareTexts(region);
         for (const SDL_Rect& d : region) render(d);
     }
     for (const SDL_Rect& d : region) stats_.damagedPixels += static_cast<int64_t>(d.w) * d.h;
@@ -1257,16 +1263,28 @@ std::shared_ptr<Painter::TextTexture> Painter::keptPixels(TextRaster& r) const {
     return made;
 }
 
-// The rasters still to be made of the fields the frame draws in `region`,
-// made together on the drawing threads, each with the stretches of its
-// lines the frame copies (each what it would be made alone): a screen's
-// new texts then cost the game thread about their longest rather than
-// their sum. A single one is left to be made where drawn.
-void Painter::rasterizeDrawn(const std::vector<SDL_Rect>& region) {
+// What the fields the frame draws in `region` still lack, made together on
+// the drawing threads: their rasters not yet made, and the stretches of
+// their lines to the sizes the frame copies them at (a new text, a zoom),
+// each what it would be made alone. The game thread then pays about the
+// longest of them rather than their sum. A single one is left to be made
+// where it is drawn, and so is a stretch the threads share by itself.
+void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
     if (DrawPool::shared().threads() < 2) return;
+    // A stretch large enough to be shared out among the threads by itself
+    // is left to be made where drawn (in a job it would be made on one).
+    auto smallStretch = [](const LineCopy& l) {
+        return l.copy.stretched() && int64_t{l.copy.to.w} * l.copy.to.h < 2 * DrawPool::kLeastPixelsPerJob;
+    };
     rasterJobs_.clear();
     rasterKeys_.clear();
-    rasterItems_.clear();
+    textJobs_.clear();
+    const bool copies = ownCopies();
+    auto jobOf = [&](const TextTexture* tex) -> TextJob& {
+        for (TextJob& j : textJobs_)
+            if (j.tex.get() == tex) return j;
+        return textJobs_.emplace_back();
+    };
     for (const Item& it : items_) {
         if (it.kind != Item::Text) continue;
         const bool reaches = bandRegion_ ? touchesRegion(it.bounds)
@@ -1274,47 +1292,73 @@ void Painter::rasterizeDrawn(const std::vector<SDL_Rect>& region) {
                                                        [&](const SDL_Rect& r) { return SDL_HasIntersection(&it.bounds, &r); });
         if (!reaches) continue;
         auto found = texts_.find(it.node);
-        if (found == texts_.end() || !found->second || !found->second->pending) continue;
-        const TextEntry& e = *found->second;
+        if (found == texts_.end() || !found->second) continue;
+        TextEntry& e = *found->second;
         const auto& t = static_cast<const TextField&>(*it.node);
-        std::string key = Fonts::rasterKey(t, e.rasterScale, e.ink);
-        if (auto shared = sharedTexts_.find(key); shared != sharedTexts_.end() && !shared->second.expired()) continue;
-        if (std::find(rasterKeys_.begin(), rasterKeys_.end(), key) != rasterKeys_.end()) continue;  // made once, found by the rest
-        rasterKeys_.push_back(std::move(key));
-        rasterItems_.push_back(&it);
-        rasterJobs_.push_back({&t, e.rasterScale, e.ink, {}});
+        if (e.pending) {
+            std::string key = Fonts::rasterKey(t, e.rasterScale, e.ink);
+            const auto shared = sharedTexts_.find(key);
+            if (shared == sharedTexts_.end() || shared->second.expired()) {
+                // Made once, found by the other fields with its key.
+                if (std::find(rasterKeys_.begin(), rasterKeys_.end(), key) != rasterKeys_.end()) continue;
+                TextJob& j = textJobs_.emplace_back();
+                j.raster = static_cast<int>(rasterJobs_.size());
+                j.items.push_back(&it);
+                rasterKeys_.push_back(std::move(key));
+                rasterJobs_.push_back({&t, e.rasterScale, e.ink, {}});
+                continue;
+            }
+            textFor(t);  // another field's raster
+        }
+        if (!copies || !e.raster) continue;
+        lineCopies_.clear();
+        if (!textLineCopies(t, *e.raster, it.m, it.clip, &lineCopies_)) continue;
+        const bool missing = std::any_of(lineCopies_.begin(), lineCopies_.end(), [&](const LineCopy& l) {
+            return smallStretch(l) && !e.raster->hasStretch(l.line, l.copy.from, l.copy.to.w, l.copy.to.h);
+        });
+        if (!missing) continue;
+        TextJob& j = jobOf(e.raster.get());
+        j.tex = e.raster;
+        j.items.push_back(&it);
     }
-    if (rasterJobs_.size() < 2) return;
+    if (textJobs_.size() < 2) {
+        textJobs_.clear();
+        return;
+    }
     Fonts& fonts = Fonts::get();
-    fonts.planAll(rasterJobs_);
-    rasterMade_.assign(rasterJobs_.size(), nullptr);
-    const bool copies = ownCopies();
-    auto job = [&](int j) {
-        fonts.drawPlanned(rasterJobs_, static_cast<size_t>(j));
-        std::shared_ptr<TextTexture> made = keptPixels(rasterJobs_[static_cast<size_t>(j)].out);
-        if (!made) return;
-        const Item& it = *rasterItems_[static_cast<size_t>(j)];
+    if (!rasterJobs_.empty()) fonts.planAll(rasterJobs_);
+    auto job = [&](int k) {
+        TextJob& j = textJobs_[static_cast<size_t>(k)];
+        if (j.raster >= 0) {
+            fonts.drawPlanned(rasterJobs_, static_cast<size_t>(j.raster));
+            j.tex = keptPixels(rasterJobs_[static_cast<size_t>(j.raster)].out);
+        }
+        if (!j.tex || !copies) return;
         std::vector<LineCopy> lines;
-        if (copies && textLineCopies(static_cast<const TextField&>(*it.node), *made, it.m, it.clip, &lines))
-            for (const auto& [l, line] : lines)
-                if (l.stretched()) made->stretch(line, l.from, l.to.w, l.to.h);
-        rasterMade_[static_cast<size_t>(j)] = std::move(made);
+        for (const Item* it : j.items) {
+            lines.clear();
+            if (textLineCopies(static_cast<const TextField&>(*it->node), *j.tex, it->m, it->clip, &lines))
+                for (const LineCopy& l : lines)
+                    if (smallStretch(l)) j.tex->stretch(l.line, l.copy.from, l.copy.to.w, l.copy.to.h);
+        }
     };
-    DrawPool::shared().run(static_cast<int>(rasterJobs_.size()), job);
-    for (size_t j = 0; j < rasterJobs_.size(); ++j) {
-        TextEntry& e = *texts_[rasterItems_[j]->node];
+    DrawPool::shared().share(static_cast<int>(textJobs_.size()), job);
+    for (TextJob& j : textJobs_) {
+        if (j.raster < 0) continue;
+        TextEntry& e = *texts_[j.items.front()->node];
+        std::string& key = rasterKeys_[static_cast<size_t>(j.raster)];
         e.pending = false;
-        if (std::shared_ptr<TextTexture>& made = rasterMade_[j]) {
+        if (j.tex) {
             ++stats_.textRasters;
-            sharedTexts_[std::move(rasterKeys_[j])] = made;
-            keepRecent(made);
-            e.raster = std::move(made);
+            sharedTexts_[std::move(key)] = j.tex;
+            keepRecent(j.tex);
+            e.raster = std::move(j.tex);
         } else {
-            e.raster = adopt(std::move(rasterKeys_[j]), std::move(rasterJobs_[j].out));
+            e.raster = adopt(std::move(key), std::move(rasterJobs_[static_cast<size_t>(j.raster)].out));
         }
     }
     rasterJobs_.clear();
-    rasterMade_.clear();
+    textJobs_.clear();
 }
 
 SDL_Texture* Painter::textureOf(TextTexture& r, SDL_Surface* from) {

@@ -194,7 +194,7 @@ private:
     std::shared_ptr<TextTexture> rasterFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
     std::shared_ptr<TextTexture> adopt(std::string key, TextRaster r);
     std::shared_ptr<TextTexture> keptPixels(TextRaster& r) const;
-    void rasterizeDrawn(const std::vector<SDL_Rect>& region);
+    void prepareTexts(const std::vector<SDL_Rect>& region);
     void keepRecent(const std::shared_ptr<TextTexture>& r);
     SDL_Texture* textureOf(TextTexture& r, SDL_Surface* from = nullptr);
     BitmapEntry& bitmapEntry(const std::shared_ptr<BitmapData>& d);
@@ -318,11 +318,16 @@ private:
     std::unordered_map<const BitmapData*, std::unique_ptr<BitmapEntry>> bitmaps_;
     std::unordered_map<std::string, std::weak_ptr<TextTexture>> sharedTexts_;
     std::deque<std::shared_ptr<TextTexture>> recentTexts_;
-    // rasterizeDrawn's jobs, their keys, their fields' items and what each made.
+    // prepareTexts's jobs: a texture (made by the raster job `raster`, or
+    // one made before) and the items whose line stretches it is to make.
+    struct TextJob {
+        int raster = -1;
+        std::shared_ptr<TextTexture> tex;
+        std::vector<const Item*> items;
+    };
+    std::vector<TextJob> textJobs_;
     std::vector<Fonts::RasterJob> rasterJobs_;
     std::vector<std::string> rasterKeys_;
-    std::vector<const Item*> rasterItems_;
-    std::vector<std::shared_ptr<TextTexture>> rasterMade_;
     size_t recentBytes_ = 0;
     uint64_t draws_ = 0;
 };

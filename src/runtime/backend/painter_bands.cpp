@@ -243,7 +243,7 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     bandBounds_ = region.front();
     for (const SDL_Rect& r : region) SDL_UnionRect(&bandBounds_, &r, &bandBounds_);
     if (region.size() > 1) bandMask_.build(region);
-    rasterizeDrawn(region);
+    prepareTexts(region);
     const int phases = phasesOf();
     splitRows(region, bands);
     trimFills();
