@@ -297,7 +297,11 @@ void BM_PathWorstFrames(benchmark::State& state) {
         Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         rt::store::setBackgroundWrites(true);
         rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
-        rt::Fonts::get().prepareFirst();  // as the window's start-up does while the window opens
+        // As the window's start-up does while the window opens, and its
+        // wait after the start-up clip's first frame (the path starts at
+        // the title).
+        rt::Fonts::get().prepareFirst();
+        rt::Fonts::get().prepareSpares();
         std::vector<Frame> frames;
         const char* part = "the title";
         auto frame = [&](const std::function<void()>& tick) {

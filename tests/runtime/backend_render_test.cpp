@@ -309,10 +309,14 @@ TEST_F(Render, FieldsRasterisedTogetherAreTheOnesRasterisedAlone) {
     for (size_t i = 0; i < fields.size(); ++i) alone.push_back(rasterPixels(fonts.rasterize(*fields[i], cases[i].scale, cases[i].rgb)));
     ASSERT_FALSE(alone[0].empty()) << "no fonts found through fontconfig";
     EXPECT_TRUE(alone[5].empty()) << "the empty field draws nothing";
-    // Fresh faces on every thread, then the same faces at other sizes (the
+    // Before the threads' faces are ready (the caller draws every field, and
+    // they are made ready in the wait between frames), then with fresh
+    // faces on every thread, then with those faces at other sizes (the
     // order reversed, each case at two scales).
-    for (const bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "reversed, faces resized" : "fresh faces");
+    for (const int round : {0, 1, 2}) {
+        SCOPED_TRACE(round == 0 ? "faces not ready" : round == 1 ? "fresh faces" : "reversed, faces resized");
+        const bool reversed = round == 2;
+        if (round == 1) fonts.prepareSpares();
         std::vector<rt::Fonts::RasterJob> jobs;
         for (int k = 0; k < 3; ++k)
             for (size_t n = 0; n < fields.size(); ++n) {
@@ -320,6 +324,7 @@ TEST_F(Render, FieldsRasterisedTogetherAreTheOnesRasterisedAlone) {
                 jobs.push_back({fields[i].get(), cases[i].scale * (k == 1 ? 1.3 : 1), cases[i].rgb, {}});
             }
         fonts.rasterizeAll(jobs);
+        EXPECT_EQ(fonts.planned(0), round > 0) << "the threads draw once their faces are ready";
         for (const rt::Fonts::RasterJob& j : jobs) {
             const size_t i = static_cast<size_t>(
                 std::find_if(fields.begin(), fields.end(), [&](const Ptr<rt::TextField>& f) { return f.get() == j.field; }) - fields.begin());
@@ -334,13 +339,14 @@ TEST_F(Render, FieldsRasterisedTogetherAreTheOnesRasterisedAlone) {
 }
 
 // A screen of new texts drawn full screen (every line stretched to the
-// output's scale), then zoomed (each line of the rasters it has stretched
-// anew for the frame, its new rasters made after it), with its rasters
-// and stretches made on the drawing threads, draws what the game thread
-// alone draws.
+// output's scale), zoomed (each line of the rasters it has stretched anew
+// for the frame, its new rasters made after it), then with new texts, its
+// rasters and stretches made on the drawing threads once their faces are
+// ready, draws what the game thread alone draws.
 TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlone) {
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
     std::vector<Ptr<rt::TextField>> fields;
+    std::vector<std::string> texts;
     for (int i = 0; i < 40; ++i) {
         auto t = rt::make<rt::TextField>();
         t->setTextFormat(rt::TextFormat{i % 3 ? "_sans" : "_serif", 10.0 + i % 7 * 3, 0xFFFFFF - 0x050301 * static_cast<uint32_t>(i),
@@ -352,6 +358,7 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
         if (i % 5 == 0) t->setScaleX(1.3);
         h.stage()->addChild(t);
         fields.push_back(t);
+        texts.push_back(t->text());
     }
     struct Drawn {
         std::vector<uint32_t> pixels;
@@ -362,8 +369,10 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
         rt::SoftwareCanvas c(1920, 1080);
         c.painter().setRastersAhead(true);
         std::vector<Drawn> frames;
-        for (const double zoom : {1.0, 1.07, 1.15}) {
+        for (const double zoom : {1.0, 1.07, 1.15, 1.15}) {
             for (const auto& t : fields) t->setScaleY(zoom);
+            if (frames.size() == 3)
+                for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText("Target " + std::to_string(i) + ": Ελληνικά, 准备");
             c.drawStage(*h.stage());
             c.painter().prepareAhead();
             Drawn d;
@@ -372,7 +381,10 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
             d.rasters = c.painter().stats().textRasters;
             frames.push_back(std::move(d));
         }
-        for (const auto& t : fields) t->setScaleY(1);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            fields[i]->setScaleY(1);
+            fields[i]->setText(texts[i]);
+        }
         return frames;
     };
     const std::vector<Drawn> together = drawn(8), alone = drawn(1);
@@ -380,6 +392,7 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
     rt::setTextMetrics(nullptr);
     ASSERT_EQ(together.size(), alone.size());
     EXPECT_GT(together[0].rasters, 30);
+    EXPECT_GT(together[3].rasters, 30);
     for (size_t f = 0; f < together.size(); ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
         EXPECT_EQ(together[f].rasters, alone[f].rasters);

@@ -130,6 +130,9 @@ void Fonts::closeAll() {
     for (auto& [k, f] : spares_) TTF_CloseFont(f);
     spares_.clear();
     faceSets_.clear();
+    setsWanted_.clear();
+    setsHave_.clear();
+    boldAhead_ = false;
     plans_.clear();
     planned_.clear();
     sparesWanted_.clear();
@@ -270,6 +273,12 @@ void drawOnce(TTF_Font* f) {
 
 // A spare has had its first draw.
 void Fonts::prepareSpares() {
+    if (boldAhead_) {  // the bold default chain, once the first frame is out
+        boldAhead_ = false;
+        TextFormat bold;
+        bold.bold = true;
+        chainFor(bold);
+    }
     for (const auto& [fk, face] : sparesWanted_) {
         if (spares_.count(fk)) continue;
         TTF_Font* f = openFace(face, kSparePx);
@@ -278,23 +287,24 @@ void Fonts::prepareSpares() {
         spares_[fk] = f;
     }
     sparesWanted_.clear();
+    if (setsWanted_.empty()) return;
+    // Every drawing thread's set, at once.
+    while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
+    auto job = [&](int k) {
+        for (const auto& [fk, wanted] : setsWanted_)
+            drawOnce(threadFace(*faceSets_[static_cast<size_t>(k)], wanted.first, *wanted.second, kSparePx));
+    };
+    DrawPool::shared().share(static_cast<int>(faceSets_.size()), job);
+    for (const auto& [fk, wanted] : setsWanted_) setsHave_[fk] = true;
+    setsWanted_.clear();
 }
 
 void Fonts::prepareFirst() {
-    Plan p;
-    for (const bool bold : {false, true}) {
-        TextFormat f;
-        f.bold = bold;
-        Chain& c = chainFor(f);
-        if (c.faces.empty()) return;
-        // The first face drawn with at a drawing size, which asks for its spare.
-        drawOnce(font(c.faces[0], kSparePx));
-        p.faces = &c.faces;
-        p.files.assign(1, &mapped(c.faces[0].file));
-        while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
-        for (const auto& set : faceSets_) drawOnce(threadFace(*set, p, 0, kSparePx));
-    }
+    Chain& c = chainFor(TextFormat{});
+    // The first face drawn with at a drawing size, which asks for its spare.
+    if (!c.faces.empty()) drawOnce(font(c.faces[0], kSparePx));
     prepareSpares();
+    boldAhead_ = true;
 }
 
 Fonts::MappedFile::~MappedFile() {
@@ -480,11 +490,10 @@ Fonts::FaceSet::~FaceSet() {
         if (f.font) TTF_CloseFont(f.font);
 }
 
-// The set's face of the plan's face i at px: opened at the first use (one
-// face at a time across threads), else resized (the same pixels as a face
-// opened at that size).
-TTF_Font* Fonts::threadFace(FaceSet& set, const Plan& plan, size_t i, int px) {
-    const FontFace& face = (*plan.faces)[i];
+// The set's face at px: opened at the first use (one face at a time
+// across threads), else resized (the same pixels as a face opened at that
+// size).
+TTF_Font* Fonts::threadFace(FaceSet& set, const FontFace& face, const MappedFile& file, int px) {
     FaceSet::Open& f = set.faces[faceKey(face)];
     if (f.font && f.px != px) {
         if (TTF_SetFontSize(f.font, px) == 0) {
@@ -497,17 +506,42 @@ TTF_Font* Fonts::threadFace(FaceSet& set, const Plan& plan, size_t i, int px) {
     }
     if (!f.font) {
         std::lock_guard<std::mutex> lock(opening_);
-        f.font = openFrom(*plan.files[i], face, px);
+        f.font = openFrom(file, face, px);
         f.px = px;
     }
     return f.font;
 }
 
+bool Fonts::setsReady(const Plan& plan) const {
+    auto ready = [&](size_t i) {
+        auto it = setsHave_.find(faceKey((*plan.faces)[i]));
+        return it != setsHave_.end() && it->second;
+    };
+    if (!ready(0)) return false;
+    for (const auto& line : plan.lines)
+        for (const Run& r : line)
+            if (!ready(static_cast<size_t>(r.face))) return false;
+    return true;
+}
+
 void Fonts::planAll(const std::vector<RasterJob>& jobs) {
     plans_.resize(std::max(plans_.size(), jobs.size()));
     planned_.assign(jobs.size(), 0);
-    for (size_t j = 0; j < jobs.size(); ++j)
-        planned_[j] = plan(*jobs[j].field, jobs[j].pixelsPerUnit, jobs[j].rgb, plans_[j]) ? 1 : 0;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        Plan& p = plans_[j];
+        if (!plan(*jobs[j].field, jobs[j].pixelsPerUnit, jobs[j].rgb, p)) continue;
+        if (setsReady(p)) {
+            planned_[j] = 1;
+            continue;
+        }
+        auto want = [&](size_t i) {
+            const FontFace& face = (*p.faces)[i];
+            if (!setsHave_[faceKey(face)]) setsWanted_.emplace(faceKey(face), std::pair{face, p.files[i]});
+        };
+        want(0);
+        for (const auto& line : p.lines)
+            for (const Run& r : line) want(static_cast<size_t>(r.face));
+    }
     while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
 }
 
@@ -520,7 +554,7 @@ void Fonts::drawPlanned(std::vector<RasterJob>& jobs, size_t j) {
             std::unique_lock<std::mutex> held(set->busy, std::try_to_lock);
             if (!held) continue;
             const Plan& p = plans_[j];
-            jobs[j].out = draw(p, [&](size_t i, int px) { return threadFace(*set, p, i, px); });
+            jobs[j].out = draw(p, [&](size_t i, int px) { return threadFace(*set, (*p.faces)[i], *p.files[i], px); });
             return;
         }
     }
@@ -530,6 +564,8 @@ void Fonts::rasterizeAll(std::vector<RasterJob>& jobs) {
     planAll(jobs);
     auto job = [&](int j) { drawPlanned(jobs, static_cast<size_t>(j)); };
     DrawPool::shared().share(static_cast<int>(jobs.size()), job);
+    for (size_t j = 0; j < jobs.size(); ++j)
+        if (!planned(j)) jobs[j].out = rasterize(*jobs[j].field, jobs[j].pixelsPerUnit, jobs[j].rgb);
 }
 
 // ---------------------------------------------------------------------------

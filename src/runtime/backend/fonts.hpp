@@ -83,6 +83,11 @@ public:
     // lookups stay there), then drawPlanned for each job on any thread of
     // the pool, before the next planAll.
     void planAll(const std::vector<RasterJob>& jobs);
+    // Whether planAll's job is drawn by drawPlanned: false when it draws
+    // nothing, or with a face the drawing threads do not have ready yet
+    // (the caller rasterises it itself; the faces are made ready by the
+    // next prepareSpares).
+    bool planned(size_t job) const { return job < planned_.size() && planned_[job]; }
     void drawPlanned(std::vector<RasterJob>& jobs, size_t job);
     // The glyph size in pixels rasterize draws the field at.
     static int rasterPixels(const TextField& field, double pixelsPerUnit);
@@ -90,11 +95,11 @@ public:
     // keys rasterise to the same pixels.
     static std::string rasterKey(const TextField& field, double pixelsPerUnit, uint32_t rgb);
 
-    // The default font's chains, regular and bold, looked up and their
-    // first faces opened and drawn with once, on this thread and for each
-    // drawing thread, so that the first screens' texts find them: for the
+    // The default font's chain looked up and its first face opened and
+    // drawn with once, so that the first screen's texts find them: for the
     // start-up, on a thread of its own while the window opens (nothing else
-    // may use the fonts meanwhile).
+    // may use the fonts meanwhile). The bold chain follows in the first
+    // prepareSpares, once the first frame is out.
     void prepareFirst();
 
     // Drops every open face and cache and restarts fontconfig, so the next
@@ -105,7 +110,8 @@ public:
     // (its shaping tables are loaded): a face drawn at a new size takes an
     // open one, resized (it draws the same pixels), a spare made here,
     // opened and drawn with once, or else one of its sizes drawn at
-    // longest ago. For the loop's wait between frames.
+    // longest ago. The faces rasterizeAll's threads are to have ready are
+    // made too. For the loop's wait between frames.
     void prepareSpares();
     size_t spares() const { return spares_.size(); }
 
@@ -147,7 +153,13 @@ private:
         std::map<std::string, Open> faces;
         ~FaceSet();
     };
-    TTF_Font* threadFace(FaceSet& set, const Plan& plan, size_t face, int px);
+    TTF_Font* threadFace(FaceSet& set, const FontFace& face, const MappedFile& file, int px);
+    // Faces open and drawn with once in every set (a job using any other
+    // is left to the caller, whose faces are ready), and those asked for.
+    bool setsReady(const Plan& plan) const;
+    std::map<std::string, std::pair<FontFace, const MappedFile*>> setsWanted_;
+    std::map<std::string, bool> setsHave_;
+    bool boldAhead_ = false;
     Chain& chainFor(const TextFormat& f);
     TTF_Font* font(const FontFace& face, int px);
     TTF_Font* openFace(const FontFace& face, int px);

@@ -1326,9 +1326,15 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         return;
     }
     Fonts& fonts = Fonts::get();
-    if (!rasterJobs_.empty()) fonts.planAll(rasterJobs_);
+    if (!rasterJobs_.empty()) {
+        // A raster the threads cannot make yet is made where drawn.
+        fonts.planAll(rasterJobs_);
+        for (TextJob& j : textJobs_)
+            if (j.raster >= 0 && !fonts.planned(static_cast<size_t>(j.raster))) j.items.clear();
+    }
     auto job = [&](int k) {
         TextJob& j = textJobs_[static_cast<size_t>(k)];
+        if (j.items.empty()) return;
         if (j.raster >= 0) {
             fonts.drawPlanned(rasterJobs_, static_cast<size_t>(j.raster));
             j.tex = keptPixels(rasterJobs_[static_cast<size_t>(j.raster)].out);
@@ -1344,7 +1350,7 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
     };
     DrawPool::shared().share(static_cast<int>(textJobs_.size()), job);
     for (TextJob& j : textJobs_) {
-        if (j.raster < 0) continue;
+        if (j.raster < 0 || j.items.empty()) continue;
         TextEntry& e = *texts_[j.items.front()->node];
         std::string& key = rasterKeys_[static_cast<size_t>(j.raster)];
         e.pending = false;
