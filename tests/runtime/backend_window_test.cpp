@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "support/process.hpp"
 #include "support/xvfb.hpp"
 #include "runtime/backend/sdl/window.hpp"
+#include "runtime/backend/sdl/x11_present.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/rt.hpp"
@@ -65,8 +67,8 @@ TEST(Window, RunsUnderXvfb) {
             process::runWithin(180, x.env() + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" + drawing + " /proc/" +
                                         std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
         EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
-        // The canvas's own test skips when drawing through the renderer.
-        const std::string passed = std::string("[  PASSED  ] ") + (std::string(drawing) == "canvas" ? "3" : "2") + " tests";
+        // The canvas's own tests skip when drawing through the renderer.
+        const std::string passed = std::string("[  PASSED  ] ") + (std::string(drawing) == "canvas" ? "4" : "2") + " tests";
         EXPECT_NE(inner.out.find(passed), std::string::npos) << drawing << "\n" << inner.out;
     }
 }
@@ -421,6 +423,60 @@ TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
     pushWindowEvent(w.sdlWindow(), SDL_WINDOWEVENT_EXPOSED);
     w.frames(1);
     expectShowsTheStage("after an expose");
+}
+
+// The present buffers as the window uses them: a small change is put from
+// the buffer it was drawn into, and the next frame is drawn into that same
+// buffer again (nothing to mend in the other) once the server has read it;
+// a large change is handed to the present thread. Back to back, in any
+// order, the window shows the last frame's pixels.
+TEST(WindowInside, SmallChangesStayInOneBufferAndEveryFrameReachesTheWindow) {
+    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
+    if (std::string(std::getenv("ORR_WINDOW_CHILD")) != "canvas") GTEST_SKIP() << "the canvas path's";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int w = 640, h = 400;  // the whole of it is a large change, a row of it a small one
+    SDL_Window* win = SDL_CreateWindow("present", 0, 0, w, h, SDL_WINDOW_SHOWN);
+    ASSERT_TRUE(win) << SDL_GetError();
+    {
+        auto p = rt::X11Presenter::make(win, w, h);
+        ASSERT_TRUE(p) << "no shared memory on the test's Xvfb";
+        const XView x(win);
+        // What each frame draws: the background, and a bar of its own colour
+        // in its own row of the buffer (a frame repaints all of it, as the
+        // canvas would mend a lagging buffer).
+        std::vector<uint32_t> expected(static_cast<size_t>(w) * h, 0x102030);
+        auto drawFrame = [&](void* buffer, int bar, uint32_t colour) {
+            for (int yy = bar * 10; yy < bar * 10 + 10; ++yy)
+                for (int xx = 0; xx < w; ++xx) expected[static_cast<size_t>(yy) * w + xx] = colour;
+            std::memcpy(buffer, expected.data(), expected.size() * 4);
+            return SDL_Rect{0, bar * 10, w, 10};
+        };
+        auto expectShown = [&](const char* what) {
+            SCOPED_TRACE(what);
+            p->finish();
+            EXPECT_EQ(x.image(w, h), expected);
+        };
+        void* first = p->frameBuffer();
+        drawFrame(first, 0, 0x00FF00);
+        p->present({SDL_Rect{0, 0, w, h}});
+        expectShown("a large change");
+        void* kept = p->frameBuffer();
+        for (int i = 1; i <= 20; ++i) {
+            const SDL_Rect r = drawFrame(p->frameBuffer(), i, 0xFF0000 + static_cast<uint32_t>(i) * 8);
+            EXPECT_EQ(p->frameBuffer(), kept) << "frame " << i;
+            p->present({r});
+            EXPECT_EQ(p->frameBuffer(), kept) << "after frame " << i;
+        }
+        expectShown("small changes back to back");
+        for (int i = 21; i <= 30; ++i) {
+            void* b = p->frameBuffer();
+            const SDL_Rect r = drawFrame(b, i, 0x0000FF + static_cast<uint32_t>(i) * 0x800);
+            p->present(i % 3 == 0 ? std::vector<SDL_Rect>{SDL_Rect{0, 0, w, h}} : std::vector<SDL_Rect>{r});
+        }
+        expectShown("large and small changes mixed");
+    }
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
