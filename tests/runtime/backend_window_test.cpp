@@ -7,10 +7,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/backend/headless/canvas.hpp"
@@ -68,7 +70,7 @@ TEST(Window, RunsUnderXvfb) {
                                         std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
         EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
         // The canvas's own tests skip when drawing through the renderer.
-        const std::string passed = std::string("[  PASSED  ] ") + (std::string(drawing) == "canvas" ? "4" : "2") + " tests";
+        const std::string passed = std::string("[  PASSED  ] ") + (std::string(drawing) == "canvas" ? "5" : "3") + " tests";
         EXPECT_NE(inner.out.find(passed), std::string::npos) << drawing << "\n" << inner.out;
     }
 }
@@ -206,6 +208,7 @@ struct XView {
     Display* display = nullptr;
     ::Window window = 0;
 
+    XView(Display* d, ::Window w) : display(d), window(w) {}
     explicit XView(SDL_Window* w) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -262,6 +265,57 @@ struct XView {
         XFlush(display);
     }
 };
+
+// A resting window's loop sleeps until it has something to do: each pass
+// waits for the next tick and runs it (a pass woken before it would find
+// nothing due and wait again); with no frame clock and nothing scheduled it
+// sleeps until input comes, and input from another client, sent while it
+// sleeps, wakes it at once.
+TEST(WindowInside, ARestingLoopWakesForTheNextTickAndForInput) {
+    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
+    rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+    auto button = rt::make<rt::Node>();
+    button->graphics().beginFill(0x00ff00);
+    button->graphics().drawRect(468, 440, 200, 80);
+    h.stage()->addChild(button);
+    int clicks = 0;
+    button->addEventListener(rt::Ev::Click, "t", [&](rt::Event&) { ++clicks; });
+    rt::WindowOptions opts;
+    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
+                                                                           : rt::WindowOptions::Drawing::Renderer;
+    rt::Window w(h.runtime(), opts);
+    w.open();
+    w.frames(3);
+    w.advance(200);  // the server's first events for the window come and go
+
+    const uint64_t t0 = h.runtime().tickCount();
+    int passes = 0;
+    while (h.runtime().tickCount() < t0 + 24 && passes < 100) {
+        w.pass();
+        ++passes;
+    }
+    EXPECT_LE(passes, 24 + 2) << "passes woken before anything was due";
+
+    h.runtime().setFrameRate(0);
+    const XView ours(w.sdlWindow());
+    ASSERT_TRUE(ours.display);
+    const auto [xw, xh] = ours.size();
+    const rt::Point at = rt::StageView::fit(xw, xh).toOutput(568, 480);
+    std::thread sender([&] {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XView(d, ours.window).click(static_cast<int>(at.x), static_cast<int>(at.y));
+        XCloseDisplay(d);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20 && clicks == 0; ++i) w.pass(5000);
+    const auto took = std::chrono::steady_clock::now() - start;
+    sender.join();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << "the wait did not end when the input came";
+    h.runtime().setFrameRate(48);
+}
 
 // Start-up asks for full screen. With no window manager the X window would
 // keep its size while SDL reported the display's (1280 x 720 for 1136 x
