@@ -266,6 +266,24 @@ struct XView {
     }
 };
 
+// The window drawn the way the child was started to draw.
+rt::WindowOptions childOptions() {
+    rt::WindowOptions opts;
+    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
+                                                                           : rt::WindowOptions::Drawing::Renderer;
+    return opts;
+}
+
+// A green button, (468, 440) 200 x 80 on the stage, counting its clicks.
+void addButton(rt::testing::Harness& h, int& clicks) {
+    auto button = rt::make<rt::Node>();
+    button->setName("continue");
+    button->graphics().beginFill(0x00ff00);
+    button->graphics().drawRect(468, 440, 200, 80);
+    h.stage()->addChild(button);
+    button->addEventListener(rt::Ev::Click, "t", [&clicks](rt::Event&) { ++clicks; });
+}
+
 // A resting window's loop sleeps until it has something to do: each pass
 // waits for the next tick and runs it (a pass woken before it would find
 // nothing due and wait again); with no frame clock and nothing scheduled it
@@ -274,16 +292,9 @@ struct XView {
 TEST(WindowInside, ARestingLoopWakesForTheNextTickAndForInput) {
     if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
-    auto button = rt::make<rt::Node>();
-    button->graphics().beginFill(0x00ff00);
-    button->graphics().drawRect(468, 440, 200, 80);
-    h.stage()->addChild(button);
     int clicks = 0;
-    button->addEventListener(rt::Ev::Click, "t", [&](rt::Event&) { ++clicks; });
-    rt::WindowOptions opts;
-    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
-                                                                           : rt::WindowOptions::Drawing::Renderer;
-    rt::Window w(h.runtime(), opts);
+    addButton(h, clicks);
+    rt::Window w(h.runtime(), childOptions());
     w.open();
     w.frames(3);
     w.advance(200);  // the server's first events for the window come and go
@@ -326,18 +337,10 @@ TEST(WindowInside, ABareDisplayKeepsTheWindowAndItsClicksWhereTheStageIsDrawn) {
     if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
     h.stage()->color = 0x400000;
-    auto button = rt::make<rt::Node>();
-    button->setName("continue");
-    button->graphics().beginFill(0x00ff00);
-    button->graphics().drawRect(468, 440, 200, 80);
-    h.stage()->addChild(button);
     int clicks = 0;
-    button->addEventListener(rt::Ev::Click, "t", [&](rt::Event&) { ++clicks; });
+    addButton(h, clicks);
 
-    rt::WindowOptions opts;
-    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
-                                                                           : rt::WindowOptions::Drawing::Renderer;
-    rt::Window w(h.runtime(), opts);
+    rt::Window w(h.runtime(), childOptions());
     w.open();
     w.frames(3);
     ASSERT_TRUE(rt::onBareX11Display(w.sdlWindow()));
