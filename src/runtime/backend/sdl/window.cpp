@@ -249,11 +249,6 @@ bool Window::drawDue(double now) const {
 bool Window::pass(double maxWaitMs) {
     if (closed_) return false;
     double now = clock();
-    // The display's connection is read once a pass: on X the wait reads
-    // nothing and one pump follows it (SDL_WaitEventTimeout reads it some
-    // fourteen times on its way into the wait, SDL_PollEvent again for each
-    // event asked); elsewhere SDL's wait, which pumps what came.
-    bool pumped = false;
     if (!drawDue(now) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         if (aheadDue_) {
             prepareAhead();
@@ -263,15 +258,10 @@ bool Window::pass(double maxWaitMs) {
         if (rt_.tweens().running() > 0) next = std::min(next, now + 1000.0 / 60);
         if (held_) next = std::min(next, heldUntil_);
         const double wait = std::clamp(next - now, 0.0, std::max(0.0, maxWaitMs));
-        if (wait > 0 && !waitOnX11Display(window_, wait)) {
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
-            pumped = true;
-        }
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
     }
-    if (!pumped) SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        if (e.type != SDL_POLLSENTINEL) handle(e);  // SDL's wait marks the end of what it pumped
+    while (SDL_PollEvent(&e)) handle(e);
     if (device::stopSignal()) closed_ = true;  // SIGTERM, SIGINT: as a close
     if (closed_) return false;
     art::rethrowLoadFault();  // a faulty art file the loader met behind the game

@@ -156,9 +156,5 @@ bool displayAvailable();
 // Whether the window is on an X display with no window manager, where
 // nothing grants a full-screen request.
 bool onBareX11Display(SDL_Window* window);
-// Waits up to `ms` until the window's X connection (SDL's) has something
-// to read, reading nothing more than a flush does: one pump then takes in
-// what came. False, at once, where the window is not on X.
-bool waitOnX11Display(SDL_Window* window, double ms);
 
 }  // namespace rt
