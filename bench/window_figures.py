@@ -20,6 +20,11 @@ their references, under a private Xvfb:
   the present thread and without it (SDL's hand-over on the game thread).
 
 Usage: bench/window_figures.py [BUILD_DIR] [--only cold|frames|idle]   (default build/release)
+       bench/window_figures.py [BUILD_DIR] --beside OTHER_BUILD_DIR
+  --beside: the title at rest of both builds at once, each on an Xvfb of its
+  own (the displays swapped each round), eight rounds (ORR_BESIDE_ROUNDS):
+  the machine's load moves both alike, so a difference of a tenth reads
+  surely, which runs one after the other (the noise some 15 %) do not show.
 Figures only: nothing here is a test. Results go to docs/performance.md by hand.
 """
 import json
@@ -30,6 +35,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -37,11 +43,15 @@ ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 ONLY = next((sys.argv[i + 1] for i, a in enumerate(sys.argv[:-1]) if a == "--only"), None)
 if ONLY:
     ARGS.remove(ONLY)
+BESIDE = next((sys.argv[i + 1] for i, a in enumerate(sys.argv[:-1]) if a == "--beside"), None)
+if BESIDE:
+    ARGS.remove(BESIDE)
 BUILD = os.path.abspath(ARGS[0] if ARGS else os.path.join(ROOT, "build", "release"))
 GAME = os.path.join(BUILD, "orrinvale")
 BARE = os.path.join(BUILD, "bench", "bare_window")
 BENCH = os.path.join(BUILD, "bench", "benchmarks")
 RUNS = 10
+BESIDE_ROUNDS = int(os.environ.get("ORR_BESIDE_ROUNDS", "8"))
 IDLE_S = 20
 SAVE = os.path.join(ROOT, "tests", "state", "data", "story_save_reference.sqlite")
 # Each resting screen: the script from the saved game's start to it, and
@@ -111,9 +121,10 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def idle_cpu(display, name, script, settle_frames):
-    """The game's CPU over IDLE_S seconds on a resting screen reached from
-    the saved game, as a share of one core (every thread of it)."""
+def idle_cpu(display, name, script, settle_frames, game=None):
+    """The game's CPU (`game`, else this build's) over IDLE_S seconds on a
+    resting screen reached from the saved game, as a share of one core
+    (every thread of it)."""
     with tempfile.TemporaryDirectory() as d:
         data = os.path.join(d, "data")
         os.makedirs(data)
@@ -121,7 +132,7 @@ def idle_cpu(display, name, script, settle_frames):
         run = os.path.join(d, "run.txt")
         with open(run, "w") as f:
             f.write(script + f"wait {(IDLE_S + 30) * 1000}\n")
-        p = subprocess.Popen([GAME, "--windowed", "--script", run, "--data-dir", data], env=env_for(display, d),
+        p = subprocess.Popen([game or GAME, "--windowed", "--script", run, "--data-dir", data], env=env_for(display, d),
                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
             time.sleep(1.5 + settle_frames / 48)  # the start, the script's taps, the screen's arrival
@@ -161,7 +172,46 @@ def frames(display):
             for w in ("1136", "1920")}
 
 
+def beside_figures(other):
+    games = [GAME, os.path.join(os.path.abspath(other), "orrinvale")]
+    if not os.path.exists(games[1]):
+        sys.exit(f"window_figures: {games[1]} is missing")
+    servers = [start_xvfb(), start_xvfb()]
+    try:
+        print(f"load average: {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
+        runs = [[], []]
+        for r in range(BESIDE_ROUNDS):
+            out = [None, None]
+
+            def one(k):
+                out[k] = idle_cpu(servers[(k + r) % 2][1], "title at rest", TO_TITLE, 270 + 48, games[k])
+
+            threads = [threading.Thread(target=one, args=(k,)) for k in (0, 1)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            if None in out:
+                sys.exit("window_figures: a run to the title failed")
+            for k in (0, 1):
+                runs[k].append(out[k])
+            print(f"title at rest, round {r + 1}: {out[0]:.2f} % against {out[1]:.2f} % "
+                  f"(load {os.getloadavg()[0]:.1f})", flush=True)
+        lower = sum(a < b for a, b in zip(*runs))
+        print(f"title at rest, {BESIDE_ROUNDS} rounds side by side: {statistics.mean(runs[0]):.2f} % "
+              f"against {statistics.mean(runs[1]):.2f} % ({other}), lower in {lower} (target <= 5 %)")
+    finally:
+        for p, _ in servers:
+            p.terminate()
+            p.wait()
+
+
 def main():
+    if BESIDE:
+        if not os.path.exists(GAME):
+            sys.exit(f"window_figures: {GAME} is missing (cmake --build --preset release)")
+        beside_figures(BESIDE)
+        return
     for exe in (GAME, BARE, BENCH):
         if not os.path.exists(exe):
             sys.exit(f"window_figures: {exe} is missing (cmake --build --preset release)")

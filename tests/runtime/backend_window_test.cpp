@@ -7,15 +7,19 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/backend/headless/canvas.hpp"
 #include "support/process.hpp"
 #include "support/xvfb.hpp"
 #include "runtime/backend/sdl/window.hpp"
+#include "runtime/backend/sdl/x11_present.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
 #include "runtime/rt.hpp"
@@ -65,8 +69,8 @@ TEST(Window, RunsUnderXvfb) {
             process::runWithin(180, x.env() + std::string(kChildEnv) + "ORR_WINDOW_CHILD=" + drawing + " /proc/" +
                                         std::to_string(::getpid()) + "/exe --gtest_filter=WindowInside.*");
         EXPECT_EQ(inner.code, 0) << drawing << "\n" << inner.out;
-        // The canvas's own test skips when drawing through the renderer.
-        const std::string passed = std::string("[  PASSED  ] ") + (std::string(drawing) == "canvas" ? "3" : "2") + " tests";
+        // The canvas's own tests skip when drawing through the renderer.
+        const std::string passed = std::string("[  PASSED  ] ") + (std::string(drawing) == "canvas" ? "5" : "3") + " tests";
         EXPECT_NE(inner.out.find(passed), std::string::npos) << drawing << "\n" << inner.out;
     }
 }
@@ -204,6 +208,7 @@ struct XView {
     Display* display = nullptr;
     ::Window window = 0;
 
+    XView(Display* d, ::Window w) : display(d), window(w) {}
     explicit XView(SDL_Window* w) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -261,6 +266,68 @@ struct XView {
     }
 };
 
+// The window drawn the way the child was started to draw.
+rt::WindowOptions childOptions() {
+    rt::WindowOptions opts;
+    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
+                                                                           : rt::WindowOptions::Drawing::Renderer;
+    return opts;
+}
+
+// A green button, (468, 440) 200 x 80 on the stage, counting its clicks.
+void addButton(rt::testing::Harness& h, int& clicks) {
+    auto button = rt::make<rt::Node>();
+    button->setName("continue");
+    button->graphics().beginFill(0x00ff00);
+    button->graphics().drawRect(468, 440, 200, 80);
+    h.stage()->addChild(button);
+    button->addEventListener(rt::Ev::Click, "t", [&clicks](rt::Event&) { ++clicks; });
+}
+
+// A resting window's loop sleeps until it has something to do: each pass
+// waits for the next tick and runs it (a pass woken before it would find
+// nothing due and wait again); with no frame clock and nothing scheduled it
+// sleeps until input comes, and input from another client, sent while it
+// sleeps, wakes it at once.
+TEST(WindowInside, ARestingLoopWakesForTheNextTickAndForInput) {
+    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
+    rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
+    int clicks = 0;
+    addButton(h, clicks);
+    rt::Window w(h.runtime(), childOptions());
+    w.open();
+    w.frames(3);
+    w.advance(200);  // the server's first events for the window come and go
+
+    const uint64_t t0 = h.runtime().tickCount();
+    int passes = 0;
+    while (h.runtime().tickCount() < t0 + 24 && passes < 100) {
+        w.pass();
+        ++passes;
+    }
+    EXPECT_LE(passes, 24 + 2) << "passes woken before anything was due";
+
+    h.runtime().setFrameRate(0);
+    const XView ours(w.sdlWindow());
+    ASSERT_TRUE(ours.display);
+    const auto [xw, xh] = ours.size();
+    const rt::Point at = rt::StageView::fit(xw, xh).toOutput(568, 480);
+    std::thread sender([&] {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XView(d, ours.window).click(static_cast<int>(at.x), static_cast<int>(at.y));
+        XCloseDisplay(d);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20 && clicks == 0; ++i) w.pass(5000);
+    const auto took = std::chrono::steady_clock::now() - start;
+    sender.join();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_LT(took, std::chrono::milliseconds(2500)) << "the wait did not end when the input came";
+    h.runtime().setFrameRate(48);
+}
+
 // Start-up asks for full screen. With no window manager the X window would
 // keep its size while SDL reported the display's (1280 x 720 for 1136 x
 // 640): the stage was drawn 1.125 times too large and off centre, and clicks
@@ -270,18 +337,10 @@ TEST(WindowInside, ABareDisplayKeepsTheWindowAndItsClicksWhereTheStageIsDrawn) {
     if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
     h.stage()->color = 0x400000;
-    auto button = rt::make<rt::Node>();
-    button->setName("continue");
-    button->graphics().beginFill(0x00ff00);
-    button->graphics().drawRect(468, 440, 200, 80);
-    h.stage()->addChild(button);
     int clicks = 0;
-    button->addEventListener(rt::Ev::Click, "t", [&](rt::Event&) { ++clicks; });
+    addButton(h, clicks);
 
-    rt::WindowOptions opts;
-    opts.drawing = std::string(std::getenv("ORR_WINDOW_CHILD")) == "canvas" ? rt::WindowOptions::Drawing::Canvas
-                                                                           : rt::WindowOptions::Drawing::Renderer;
-    rt::Window w(h.runtime(), opts);
+    rt::Window w(h.runtime(), childOptions());
     w.open();
     w.frames(3);
     ASSERT_TRUE(rt::onBareX11Display(w.sdlWindow()));
@@ -421,6 +480,60 @@ TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
     pushWindowEvent(w.sdlWindow(), SDL_WINDOWEVENT_EXPOSED);
     w.frames(1);
     expectShowsTheStage("after an expose");
+}
+
+// The present buffers as the window uses them: a small change is put from
+// the buffer it was drawn into, and the next frame is drawn into that same
+// buffer again (nothing to mend in the other) once the server has read it;
+// a large change is handed to the present thread. Back to back, in any
+// order, the window shows the last frame's pixels.
+TEST(WindowInside, SmallChangesStayInOneBufferAndEveryFrameReachesTheWindow) {
+    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
+    if (std::string(std::getenv("ORR_WINDOW_CHILD")) != "canvas") GTEST_SKIP() << "the canvas path's";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int w = 640, h = 400;  // the whole of it is a large change, a row of it a small one
+    SDL_Window* win = SDL_CreateWindow("present", 0, 0, w, h, SDL_WINDOW_SHOWN);
+    ASSERT_TRUE(win) << SDL_GetError();
+    {
+        auto p = rt::X11Presenter::make(win, w, h);
+        ASSERT_TRUE(p) << "no shared memory on the test's Xvfb";
+        const XView x(win);
+        // What each frame draws: the background, and a bar of its own colour
+        // in its own row of the buffer (a frame repaints all of it, as the
+        // canvas would mend a lagging buffer).
+        std::vector<uint32_t> expected(static_cast<size_t>(w) * h, 0x102030);
+        auto drawFrame = [&](void* buffer, int bar, uint32_t colour) {
+            for (int yy = bar * 10; yy < bar * 10 + 10; ++yy)
+                for (int xx = 0; xx < w; ++xx) expected[static_cast<size_t>(yy) * w + xx] = colour;
+            std::memcpy(buffer, expected.data(), expected.size() * 4);
+            return SDL_Rect{0, bar * 10, w, 10};
+        };
+        auto expectShown = [&](const char* what) {
+            SCOPED_TRACE(what);
+            p->finish();
+            EXPECT_EQ(x.image(w, h), expected);
+        };
+        void* first = p->frameBuffer();
+        drawFrame(first, 0, 0x00FF00);
+        p->present({SDL_Rect{0, 0, w, h}});
+        expectShown("a large change");
+        void* kept = p->frameBuffer();
+        for (int i = 1; i <= 20; ++i) {
+            const SDL_Rect r = drawFrame(p->frameBuffer(), i, 0xFF0000 + static_cast<uint32_t>(i) * 8);
+            EXPECT_EQ(p->frameBuffer(), kept) << "frame " << i;
+            p->present({r});
+            EXPECT_EQ(p->frameBuffer(), kept) << "after frame " << i;
+        }
+        expectShown("small changes back to back");
+        for (int i = 21; i <= 30; ++i) {
+            void* b = p->frameBuffer();
+            const SDL_Rect r = drawFrame(b, i, 0x0000FF + static_cast<uint32_t>(i) * 0x800);
+            p->present(i % 3 == 0 ? std::vector<SDL_Rect>{SDL_Rect{0, 0, w, h}} : std::vector<SDL_Rect>{r});
+        }
+        expectShown("large and small changes mixed");
+    }
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

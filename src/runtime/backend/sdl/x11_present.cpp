@@ -26,8 +26,9 @@ namespace rt {
 
 namespace {
 
-// A change of fewer pixels is put straight from the frame (the request
-// carrying them costs less than waking the present thread).
+// A change of fewer pixels is put straight from the frame on the calling
+// thread (the server copies it from the shared memory while the game goes
+// on; waking the present thread would cost more).
 constexpr long long kMostDirectPixels = 131072;
 
 // Set while a shared-memory segment is attached: a server that cannot
@@ -58,10 +59,16 @@ struct X11Presenter::Impl {
     int width = 0, height = 0;
     Buffer buffers[2];
     int drawn = 0;  // the buffer frames are drawn into
-    // Small changes are put from the buffer's pixels through this image
-    // (its data set for each put), on the game thread.
-    XImage* direct = nullptr;
-    bool unsynced = false;  // a direct put not yet known to be shown
+    // Small changes are put from a buffer on the game thread, the last
+    // rectangle of each asking for the server's completion event (the
+    // server handles one connection's requests in order: that event says
+    // it has read every rectangle of that put, and of every put before).
+    // Counted (the game thread's alone): puts sent, completions seen, and
+    // the last put from each buffer, which must be seen before the buffer
+    // is drawn into again.
+    int completionType = 0;
+    unsigned long long directSent = 0, directSeen = 0;
+    unsigned long long directOf[2] = {0, 0};
     std::vector<SDL_Rect> cut;
 
     std::mutex m;
@@ -73,16 +80,12 @@ struct X11Presenter::Impl {
     ~Impl() {
         {
             std::unique_lock<std::mutex> l(m);
-            cv.wait(l, [&] { return queue.empty() && !buffers[0].busy && !buffers[1].busy; });
+            cv.wait(l, [&] { return idle(); });
             stop = true;
         }
         cv.notify_all();
         if (thread.joinable()) thread.join();
         if (!display) return;
-        if (direct) {
-            direct->data = nullptr;  // the frame's pixels, not Xlib's to free
-            XDestroyImage(direct);
-        }
         for (Buffer& b : buffers) {
             if (b.attached) XShmDetach(display, &b.seg);
             if (b.image) {
@@ -142,9 +145,7 @@ struct X11Presenter::Impl {
                 return false;
             }
         }
-        direct = XCreateImage(display, a.visual, static_cast<unsigned>(a.depth), ZPixmap, 0, nullptr,
-                              static_cast<unsigned>(wd), static_cast<unsigned>(ht), 32, 0);
-        if (!direct || direct->bits_per_pixel != 32) return false;
+        completionType = XShmGetEventBase(display) + ShmCompletion;
         thread = std::thread([this] { run(); });
         return true;
     }
@@ -173,13 +174,39 @@ struct X11Presenter::Impl {
         }
     }
 
+    bool idle() const { return queue.empty() && !buffers[0].busy && !buffers[1].busy; }
+
     void* frameBuffer() {
         std::unique_lock<std::mutex> l(m);
         if (buffers[drawn].busy) {
             drawn ^= 1;
             cv.wait(l, [&] { return !buffers[drawn].busy; });
         }
+        if (directOf[drawn] > directSeen) {
+            // A put from here the server may still be reading. The game
+            // thread reads the connection only while the present thread is
+            // off it (nothing queued or being shown); its XSync, had it run
+            // since, has already brought the completion in.
+            cv.wait(l, [&] { return idle(); });
+            l.unlock();
+            awaitDirect(directOf[drawn]);
+        }
         return buffers[drawn].image->data;
+    }
+
+    // Until the server has read the puts from here up to the `upTo`th: the
+    // completions already come (a read that does not block; at 48 frames a
+    // second the last frame's has come long since), else a round trip, after
+    // which every request so far has been handled. Game thread, the present
+    // thread off the connection.
+    void awaitDirect(unsigned long long upTo) {
+        XEvent e;
+        while (directSeen < upTo && XCheckTypedEvent(display, completionType, &e)) ++directSeen;
+        if (directSeen >= upTo) return;
+        XSync(display, False);
+        while (XCheckTypedEvent(display, completionType, &e)) {
+        }
+        directSeen = directSent;
     }
 
     void present(const std::vector<SDL_Rect>& rects) {
@@ -195,21 +222,23 @@ struct X11Presenter::Impl {
         }
         if (cut.empty()) return;
         // A small change, while nothing handed over is still being shown, is
-        // put from here: the request carries the pixels (no buffer to keep
-        // until the server has read it, no thread to wake), and the one
-        // connection keeps it after what went before and before what follows.
+        // put from here, from the shared memory it was drawn into: the
+        // request is a few bytes (the pixels do not go through the socket),
+        // no thread is woken, and the one connection keeps it after what
+        // went before and before what follows. The buffer is not drawn into
+        // again before the server has read it (frameBuffer).
         if (area < kMostDirectPixels) {
             std::unique_lock<std::mutex> l(m);
-            if (queue.empty() && !buffers[0].busy && !buffers[1].busy) {
+            if (idle()) {
                 l.unlock();  // the present thread touches the display only for what is queued
-                direct->data = buffers[drawn].image->data;
-                direct->bytes_per_line = buffers[drawn].image->bytes_per_line;
-                for (const SDL_Rect& r : cut)
-                    XPutImage(display, window, gc, direct, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
-                              static_cast<unsigned>(r.h));
+                const Buffer& b = buffers[drawn];
+                for (size_t k = 0; k < cut.size(); ++k) {
+                    const SDL_Rect& r = cut[k];
+                    XShmPutImage(display, window, gc, b.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+                                 static_cast<unsigned>(r.h), k + 1 == cut.size() ? True : False);
+                }
                 XFlush(display);
-                direct->data = nullptr;
-                unsynced = true;
+                directOf[drawn] = ++directSent;
                 return;
             }
         }
@@ -225,11 +254,9 @@ struct X11Presenter::Impl {
 
     void finish() {
         std::unique_lock<std::mutex> l(m);
-        cv.wait(l, [&] { return queue.empty() && !buffers[0].busy && !buffers[1].busy; });
-        if (unsynced) {
-            XSync(display, False);  // the server has drawn what was put from here
-            unsynced = false;
-        }
+        cv.wait(l, [&] { return idle(); });
+        l.unlock();
+        awaitDirect(directSent);  // the server has drawn what was put from here
     }
 };
 

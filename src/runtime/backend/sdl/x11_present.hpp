@@ -4,7 +4,8 @@
 // on the window and waits for the server to have copied them (which is when
 // the buffer may be drawn into again). A small change, while nothing handed
 // over is still being shown, is put from the buffer on the calling thread
-// instead.
+// instead, through the same shared memory; that buffer is drawn into again
+// only once the server's completion event for the put has come.
 #pragma once
 
 #include <SDL.h>
@@ -30,7 +31,8 @@ public:
     // The buffer the next frame is drawn into (0xAARRGGBB, this presenter's
     // size, width() * 4 bytes a row): the one drawn into last once the
     // server has copied it, else the other (waited for while it is still
-    // being shown). It stays the same until it is handed over.
+    // being shown); a put of it from here is waited for until the server
+    // has read it. It stays the same until it is handed over.
     void* frameBuffer();
     // Hands over `rects` of the buffer frameBuffer() gave, drawn; or, for a
     // small change, puts them from it at once.
