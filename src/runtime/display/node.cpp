@@ -23,6 +23,7 @@ Node::Node() {
 
 Node::~Node() {
     --gLiveNodes;
+    if (mask_) --mask_->maskOf_;
     if (alive_) *alive_ = false;
     for (auto& c : children_)
         if (c) c->parent_ = nullptr;
@@ -35,6 +36,13 @@ std::shared_ptr<const bool> Node::lifeToken() const {
 
 Ptr<Node> Node::self() { return Ptr<Node>(weak_from_this().lock()); }
 Ptr<const Node> Node::self() const { return Ptr<const Node>(weak_from_this().lock()); }
+
+void Node::setMask(Ptr<Node> m) {
+    if (mask_) --mask_->maskOf_;
+    mask_ = std::move(m);
+    if (mask_) ++mask_->maskOf_;
+    displayChanged();
+}
 
 void Node::setRotation(double deg) {
     double r = std::fmod(deg, 360.0);
@@ -51,6 +59,16 @@ void Node::setTimelineTransform(double x, double y, double sx, double sy, double
     setVisual(sy_, sy);
     setVisual(rot_, rot);
     setVisual(alpha_, alpha);
+}
+
+void Node::setAdvances(bool on) {
+    if (advances_ == on) return;
+    advances_ = on;
+    addAdvancing(on ? 1 : -1);
+}
+
+void Node::addAdvancing(int64_t d) {
+    for (Node* n = this; n; n = n->parent_) n->advancingInTree_ = static_cast<uint32_t>(n->advancingInTree_ + d);
 }
 
 Graphics& Node::graphics() {

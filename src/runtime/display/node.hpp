@@ -97,11 +97,10 @@ public:
     void setButtonMode(bool v) { buttonMode_ = v; }
 
     // --- mask: only the part of this node inside the mask's bounds shows.
-    void setMask(Ptr<Node> m) {
-        mask_ = std::move(m);
-        displayChanged();
-    }
+    void setMask(Ptr<Node> m);
     const Ptr<Node>& mask() const { return mask_; }
+    // Some node (on the stage or not) has this one as its mask.
+    bool isSomeMask() const { return maskOf_ != 0; }
 
     // --- own drawing, below the children
     Graphics& graphics();
@@ -192,9 +191,15 @@ public:
     virtual bool canHaveChildren() const { return true; }
     // One frame on; the tick calls it except in the tick the node was made.
     virtual void advanceTimeline() {}
+    // Nodes of this subtree (this one included) whose advanceTimeline does
+    // something: the tick walks only subtrees where this is not 0.
+    uint32_t advancingInTree() const { return advancingInTree_; }
 
 protected:
     virtual std::string kindName() const { return "Node"; }
+    // A subclass whose advanceTimeline does something says so whenever that
+    // changes (a clip that plays and has more than one frame).
+    void setAdvances(bool on);
     // Inserts without firing anything; used by timelines.
     void attachChild(Ptr<Node> child, int index);
 
@@ -230,6 +235,11 @@ private:
     ListenerList listeners_;
     mutable std::shared_ptr<bool> alive_;
     uint64_t bornTick_ = 0;
+    uint32_t maskOf_ = 0;  // nodes whose mask this is
+    bool advances_ = false;
+    uint32_t advancingInTree_ = 0;
+    // Adds `d` to the count of this node and of every ancestor.
+    void addAdvancing(int64_t d);
 };
 
 template <class T>
