@@ -263,7 +263,7 @@ void Painter::begin(const Node& root, const Matrix& stageToOutput, const SDL_Rec
     spanRun_ = false;
     stageToOut_ = stageToOutput;
     masks_.clear();
-    collectMasks(root, masks_);
+    masksOf_ = &root;
     items_.clear();
     ahead_.clear();  // the last frame's asks show from this frame on, made ahead or not
     Matrix parent = stageToOutput;
@@ -283,7 +283,7 @@ void Painter::finish() {
 
 void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip) {
     if (!n.visible() || n.alpha() <= 0) return;
-    if (!masks_.empty() && std::find(masks_.begin(), masks_.end(), &n) != masks_.end()) return;
+    if (n.isSomeMask() && isMaskInTree(n)) return;
     ColorTransform own = n.colorTransform();
     own.am *= n.alpha();
     const ColorTransform c = parentColor * own;
@@ -329,6 +329,17 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
         it.version = d->version() * 2 + (b->smoothing ? 1 : 0);
         items_.push_back(std::move(it));
     }
+}
+
+// A node some node of the drawn tree has as its mask is not drawn itself.
+// The tree's masks are looked for only once a node that is some node's mask
+// is met: most frames meet none.
+bool Painter::isMaskInTree(const Node& n) {
+    if (masksOf_) {
+        collectMasks(*masksOf_, masks_);
+        masksOf_ = nullptr;
+    }
+    return std::find(masks_.begin(), masks_.end(), &n) != masks_.end();
 }
 
 // What output bounds may touch in whole pixels, inside the clip: `margin`
@@ -946,9 +957,23 @@ bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>&
 // above it hides. A rectangle that cuts a text or a bitmap is widened
 // to take it whole, so that its copy is clipped as a full draw clips it.
 std::vector<SDL_Rect> Painter::damageSince() {
+    // A node draws at most one item of a kind (its mesh just before its
+    // text or bitmap), so an item is found in the previous frame by its
+    // node and kind: at its own index when the order held there (the usual
+    // frame), else through the map of where each node's last item was.
     std::unordered_map<const Node*, size_t> before;  // node -> index of its last item
-    before.reserve(previous_.size());
-    for (size_t i = 0; i < previous_.size(); ++i) before[previous_[i].node] = i;
+    auto findBefore = [&](const Item& is, size_t i) -> size_t {
+        if (i < previous_.size() && previous_[i].node == is.node && previous_[i].kind == is.kind) return i;
+        if (before.empty()) {
+            before.reserve(previous_.size());
+            for (size_t k = 0; k < previous_.size(); ++k) before[previous_[k].node] = k;
+        }
+        auto f = before.find(is.node);
+        if (f == before.end()) return SIZE_MAX;
+        size_t j = f->second;
+        if (previous_[j].kind != is.kind && j > 0 && previous_[j - 1].node == is.node && previous_[j - 1].kind == is.kind) --j;
+        return previous_[j].kind == is.kind ? j : SIZE_MAX;
+    };
     struct Source {
         SDL_Rect r;
         bool old;      // a place in the previous frame
@@ -958,13 +983,8 @@ std::vector<SDL_Rect> Painter::damageSince() {
     std::vector<char> matched(previous_.size(), 0);
     std::vector<size_t> pair(items_.size(), SIZE_MAX);  // index before, for the items found there
     for (size_t i = 0; i < items_.size(); ++i) {
-        const Item& is = items_[i];
-        auto f = before.find(is.node);
-        if (f == before.end()) continue;
-        // A node's mesh comes just before its text or bitmap.
-        size_t j = f->second;
-        if (previous_[j].kind != is.kind && j > 0 && previous_[j - 1].node == is.node && previous_[j - 1].kind == is.kind) --j;
-        if (previous_[j].kind != is.kind || matched[j]) continue;
+        const size_t j = findBefore(items_[i], i);
+        if (j == SIZE_MAX || matched[j]) continue;
         matched[j] = 1;
         pair[i] = j;
     }

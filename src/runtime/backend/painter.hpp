@@ -134,6 +134,7 @@ private:
     void begin(const Node& root, const Matrix& stageToOutput, const SDL_Rect& clip);
     void finish();
     void collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip);
+    bool isMaskInTree(const Node& n);
     Item item(Item::Kind kind, const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
               const Rect& outputBounds);
     void render(const SDL_Rect& region);
@@ -299,6 +300,7 @@ private:
     Stats stats_;
     Matrix stageToOut_;
     std::vector<const Node*> masks_;  // nodes used as masks: not drawn
+    const Node* masksOf_ = nullptr;   // the tree whose masks_ are still to be collected
     std::vector<SDL_Rect> clips_;
     // the open batch
     SDL_Texture* batchTex_ = nullptr;
