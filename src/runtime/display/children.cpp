@@ -46,6 +46,7 @@ void Node::insertAt(Ptr<Node> child, int index) {
     c->parent_ = this;
     if (c->advancingInTree_) addAdvancing(c->advancingInTree_);
     displayChanged();
+    markChanged();
     if (onStage_) {
         std::vector<Node*> changed;
         c->setOnStageTree(true, changed);
@@ -69,6 +70,7 @@ void Node::detachAt(int index) {
     if (c->advancingInTree_) addAdvancing(-static_cast<int64_t>(c->advancingInTree_));
     c->parent_ = nullptr;
     displayChanged();
+    markChanged();
     std::vector<Node*> changed;
     c->setOnStageTree(false, changed);
 }
