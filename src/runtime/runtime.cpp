@@ -98,10 +98,15 @@ ItemHandle Runtime::callLater(double ms, const char* where, std::function<void()
 }
 
 void Runtime::advanceTree(Node& n) {
-    if (n.bornTick_ != tick_) guard("timeline", [&] { n.advanceTimeline(); });
+    // A subtree with no timeline to advance is passed by: walking it would
+    // run nothing, so nothing in it can change while it is passed.
+    if (n.advancingInTree_ == 0) return;
+    if (n.advances_ && n.bornTick_ != tick_) guard("timeline", [&] { n.advanceTimeline(); });
     if (n.children_.empty()) return;
     // Children as they are after the parent moved; new ones skip this tick.
-    // The snapshots of every level share one stack, so a tick allocates
+    // Every child is held, even one with nothing to advance yet: a script
+    // run in an earlier sibling may start it, or remove and drop it. The
+    // snapshots of every level share one stack, so a tick allocates
     // nothing once it has grown.
     const size_t from = advancing_.size();
     advancing_.insert(advancing_.end(), n.children_.begin(), n.children_.end());

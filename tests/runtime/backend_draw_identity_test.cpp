@@ -149,6 +149,7 @@ struct DrawIdentity : ::testing::Test {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(hh));
             rt::SoftwareCanvas reference(w, hh);
             reference.painter().setTextCulling(false);
+            reference.painter().setSubtreesKept(false);
             reference.painter().setDamageOnly(false);
             reference.painter().setBands(1);
             reference.painter().setOwnCopies(!bySdl);
@@ -314,6 +315,94 @@ TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
              for (int i = 0; i < h.stage()->numChildren(); ++i) h.stage()->getChildAt(i)->setX(h.stage()->getChildAt(i)->x() + 3);
          }},
     });
+}
+
+// Containers at rest are collected again from the last frame: every way a
+// node below one can change, each followed by frames at rest, draws what
+// the walk of the whole tree draws; so do a container reached moved, taken
+// off and put back, a node below it made a mask and let go, and contents
+// that carry no stamp (a text's text and format, a bitmap's pixels, its
+// smoothing and data, a drawing's open path).
+TEST_F(DrawIdentity, ContainersAtRestCollectedAgainDrawWhatTheWalkDraws) {
+    auto group = h.stage()->addChild(rt::make<rt::Node>());
+    group->setPosition(150, 60);
+    auto card = group->addChild(rt::make<rt::Node>());
+    card->addChild(rect(0, 0, 300, 200, 0x6688AA));
+    auto title = text(10, 10, 20, rt::TextAlign::Left, "A card at rest");
+    card->addChild(title);
+    auto blank = text(10, 150, 18, rt::TextAlign::Left, "");
+    card->addChild(blank);
+    auto pixels = std::make_shared<rt::BitmapData>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels->setPixel32(x, y, 0xFF000000u | static_cast<uint32_t>(x * 16) << 8 | static_cast<uint32_t>(y * 16));
+    auto icon = rt::make<rt::Bitmap>(pixels);
+    icon->setPosition(200, 60);
+    icon->setScale(3);
+    card->addChild(icon);
+    auto inner = card->addChild(rt::make<rt::Node>());
+    inner->setPosition(20, 60);
+    auto dot = inner->addChild(rect(0, 0, 60, 60, 0xEE4422));
+    auto note = text(0, 70, 16, rt::TextAlign::Left, "inside inside");
+    inner->addChild(note);
+    auto other = group->addChild(rt::make<rt::Node>());
+    other->setPosition(420, 0);
+    auto sketch = rt::make<rt::Shape>();
+    other->addChild(sketch);
+    other->addChild(rect(0, 0, 120, 120, 0x22AA66, 0.7));
+    const std::function<void()> rest = [] {};
+    std::vector<Step> steps{{"first frame", rest}};
+    auto then = [&](const char* what, std::function<void()> change) {
+        steps.push_back({what, std::move(change)});
+        steps.push_back({"at rest", rest});
+        steps.push_back({"still at rest", rest});
+    };
+    then("at rest", rest);
+    then("a shape deep inside moved", [&] { dot->setX(8); });
+    then("a text's text changed", [&] { note->setText("changed inside"); });
+    then("an empty text given one", [&] { blank->setText("no longer empty"); });
+    then("a text's format changed", [&] { title->setTextFormat(rt::TextFormat{"_sans", 24, 0x00FFFF}); });
+    then("a bitmap's pixels changed", [&] { pixels->setPixel32(5, 5, 0xFFFFFFFF); });
+    then("its smoothing turned off", [&] { icon->smoothing = false; });
+    then("its data replaced", [&] { icon->setBitmapData(std::make_shared<rt::BitmapData>(8, 24, 0xFF3366FF)); });
+    then("a path drawn and left open", [&] {
+        sketch->graphics().beginFill(0xFFFF00);
+        sketch->graphics().moveTo(0, 0);
+        sketch->graphics().lineTo(100, 20);
+        sketch->graphics().lineTo(30, 110);
+    });
+    then("a drawing cleared and drawn again", [&] {
+        dot->graphics().clear();
+        dot->graphics().beginFill(0x4422EE);
+        dot->graphics().drawCircle(30, 30, 25);
+        dot->graphics().endFill();
+    });
+    then("the inner node hidden", [&] { inner->setVisible(false); });
+    then("shown", [&] { inner->setVisible(true); });
+    then("faded", [&] { inner->setAlpha(0.5); });
+    then("tinted", [&] { inner->setBrightness(-0.4); });
+    then("two children swapped", [&] { card->swapChildrenAt(0, 4); });
+    then("a child added deep inside", [&] { inner->addChild(rect(40, 40, 50, 20, 0xFFFFFF)); });
+    then("and removed", [&] { inner->removeChildAt(inner->numChildren() - 1); });
+    then("the group moved", [&] { group->setX(170); });
+    then("moved on, something inside changed too", [&] {
+        group->setX(190);
+        note->setText("moving");
+    });
+    then("a node moved to another container", [&] { other->addChild(inner); });
+    then("and back", [&] { card->addChild(inner); });
+    then("the card taken off and put back", [&] {
+        group->removeChild(card);
+        group->addChildAt(card, 0);
+    });
+    then("the inner node made the mask of another", [&] { other->setMask(inner); });
+    then("let go", [&] { other->setMask(nullptr); });
+    then("a node inside replaced by a new one", [&] {
+        inner->removeChild(dot);
+        dot = inner->addChildAt(rect(0, 0, 40, 40, 0x99FF99), 0);
+    });
+    then("a text scaled", [&] { note->setScale(1.7); });
+    then("the card turned", [&] { card->setRotation(8); });
+    expectIdentical(steps);
 }
 
 // A shape at rest for frames keeps what it was drawn with; a neighbour's

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
@@ -153,6 +154,27 @@ TEST_F(Render, MaskClipsToItsStageBoundsAndIsNotDrawn) {
     draw();
     EXPECT_RGB_NEAR(at(50, 25), 255, 0, 0);
     EXPECT_RGB_NEAR(at(150, 225), 0, 0, 0);
+    // A mask that no node of the drawn tree uses is drawn: let go of,
+    // replaced, the mask of a node off the stage. Used again, it is hidden
+    // again.
+    mask->setPosition(500, 500);
+    auto elsewhere = rt::make<rt::Node>();
+    const std::vector<std::pair<const char*, std::function<void()>>> release{
+        {"let go", [&] { big->setMask(nullptr); }},
+        {"replaced", [&] { big->setMask(rt::make<rt::Node>()); }},
+        {"masked node off the stage", [&] { big->setMask(nullptr); elsewhere->setMask(mask); }},
+        {"masked node taken off the stage", [&] { elsewhere->setMask(nullptr); big->removeFromParent(); }},
+    };
+    for (const auto& [what, fn] : release) {
+        SCOPED_TRACE(what);
+        big->setMask(mask);
+        if (!big->parentRaw()) h.stage()->addChildAt(big, 0);
+        draw();
+        EXPECT_RGB_NEAR(at(550, 525), 0, 0, 0);
+        fn();
+        draw();
+        EXPECT_RGB_NEAR(at(550, 525), 0, 255, 0);
+    }
 }
 
 // The software path draws translucent fills as rectangle cores and side

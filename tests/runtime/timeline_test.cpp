@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixtures.hpp"
 
 using namespace rt;
@@ -201,6 +203,94 @@ TEST_F(Timeline, FigureStatesHoldTheirBodies) {
     EXPECT_EQ(fig->currentFrame(), 2);
     EXPECT_FALSE(fig->find("main.head"));
     EXPECT_EQ(fig->at<Clip>("main")->totalFrames(), 150);
+}
+
+// The tick passes by subtrees with no timeline to advance. A scene where
+// scripts start and stop clips, start a clip in a subtree already passed
+// or still to come, remove and drop a later sibling, move a playing clip
+// between containers and add new ones, ticked on the stage, must enter the
+// same frames in the same order as a plain walk of every node of a copy of
+// it off the stage; and every node's count of advancing nodes must be what
+// its subtree holds.
+TEST_F(Timeline, PassingIdleSubtreesEntersTheSameFramesAsWalkingThem) {
+    struct Scene {
+        Ptr<Node> root = make<Node>();
+        std::vector<std::string> entered;
+        std::vector<Ptr<Node>> made;
+        Ptr<Clip> clip(const std::string& sym, const std::string& name, bool playing, const Ptr<Node>& parent) {
+            auto c = Clip::make(sym);
+            c->setName(name);
+            if (!playing) c->stop();
+            for (int f = 1; f <= c->totalFrames(); ++f)
+                c->addFrameScript(f, [this, name, f] { entered.push_back(name + ":" + std::to_string(f)); });
+            parent->addChild(c);
+            return c;
+        }
+        Ptr<Node> box(const std::string& name, const Ptr<Node>& parent) {
+            auto n = make<Node>();
+            n->setName(name);
+            parent->addChild(n);
+            return n;
+        }
+        Scene() {
+            auto early = box("early", root);
+            auto waits = clip("t_ten", "waits", false, early);  // started from a later sibling: next tick
+            auto runner = clip("t_ten", "runner", true, root);
+            auto later = box("later", root);
+            auto sleeper = clip("t_ten", "sleeper", false, later);  // started before the walk reaches it
+            auto doomed = clip("t_ten", "doomed", true, root);
+            auto stopped = clip("t_counter", "stopped", false, root);
+            auto inner = clip("t_ten", "inner", true, stopped);  // playing under a stopped clip
+            clip("t_ten_stop", "ends", true, root);  // stops itself on its last frame
+            clip("t_span", "span", true, root);      // spawns and drops a timeline child
+            clip("t_fig", "fig", true, root)->showFrame("death");
+            Node* rootRaw = root.get();
+            runner->addFrameScript(2, [=] { waits->play(); sleeper->play(); });
+            runner->addFrameScript(4, [=] { rootRaw->removeChild(doomed); });
+            runner->addFrameScript(5, [=] { later->addChild(inner); });  // moved, still playing
+            runner->addFrameScript(6, [this, early, later] {
+                made.push_back(clip("t_ten", "new_early", true, early));
+                made.push_back(clip("t_ten", "new_later", true, later));
+            });
+            runner->addFrameScript(8, [=] { sleeper->stop(); waits->removeFromParent(); });
+            runner->addFrameScript(9, [=] { early->addChild(waits); waits->playFrom(3); });
+        }
+    };
+    // What the walk did before it passed anything by.
+    struct Walk {
+        static void all(Node& n, uint64_t tick) {
+            if (n.bornTick() != tick) n.advanceTimeline();
+            const std::vector<Ptr<Node>> kids = n.children();
+            for (const auto& c : kids)
+                if (c->parentRaw() == &n) all(*c, tick);
+        }
+        static uint32_t count(const Node& n) {
+            uint32_t sum = 0;
+            for (const auto& c : n.children()) sum += count(*c);
+            EXPECT_EQ(n.advancingInTree(), sum + (isAdvancing(n) ? 1 : 0)) << n.name();
+            return n.advancingInTree();
+        }
+        static bool isAdvancing(const Node& n) {
+            auto* c = dynamic_cast<const Clip*>(&n);
+            return c && c->isPlaying() && c->totalFrames() > 1;
+        }
+    };
+    Scene ticked, walked;
+    h.stage()->addChild(ticked.root);
+    for (int t = 1; t <= 40; ++t) {
+        h.frames(1);
+        Walk::all(*walked.root, h.runtime().tickCount());
+        ASSERT_EQ(ticked.entered, walked.entered) << "tick " << t;
+        Walk::count(*h.stage());
+        Walk::count(*walked.root);
+    }
+    // The scene did what it is there for.
+    for (const char* f : {"waits:2", "sleeper:2", "inner:9", "new_early:2", "new_later:2", "waits:4", "ends:10"})
+        EXPECT_NE(std::find(ticked.entered.begin(), ticked.entered.end(), f), ticked.entered.end()) << f;
+    EXPECT_EQ(std::count(ticked.entered.begin(), ticked.entered.end(), "doomed:4"), 0);
+    EXPECT_EQ(h.stage()->advancingInTree(), ticked.root->advancingInTree());
+    ticked.root->removeFromParent();
+    EXPECT_EQ(h.stage()->advancingInTree(), 0u);
 }
 
 }  // namespace

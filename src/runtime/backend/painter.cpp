@@ -247,6 +247,8 @@ void Painter::drawStage(const Stage& stage, const StageView& view, int w, int h)
     changed_ = partial ? std::move(change) : std::vector<SDL_Rect>{out};
     drawn_ = {true, w, h, stage.color, area};
     previous_.swap(items_);
+    previousLeaves_.swap(leaves_);
+    previousFrame_ = frame_;
 }
 
 void Painter::draw(const Node& root, const Matrix& stageToOutput, const SDL_Rect* clip) {
@@ -271,12 +273,15 @@ void Painter::begin(const Node& root, const Matrix& stageToOutput, const SDL_Rec
     spanRun_ = false;
     stageToOut_ = stageToOutput;
     masks_.clear();
-    collectMasks(root, masks_);
+    masksOf_ = &root;
     items_.clear();
     ahead_.clear();  // the last frame's asks show from this frame on, made ahead or not
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
-    if (clip.w > 0 && clip.h > 0) collect(root, parent, ColorTransform{}, clip);
+    ++frame_;
+    epoch_ = beginDrawEpoch();
+    leaves_.clear();
+    if (clip.w > 0 && clip.h > 0) collect(root, parent, ColorTransform{}, clip, keepSubtrees_);
 }
 
 void Painter::finish() {
@@ -289,20 +294,80 @@ void Painter::finish() {
 // ---------------------------------------------------------------------------
 // the tree, as the list of what it draws
 
-void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip) {
-    if (!n.visible() || n.alpha() <= 0) return;
-    if (!masks_.empty() && std::find(masks_.begin(), masks_.end(), &n) != masks_.end()) return;
+// A container's subtree is collected again from the last frame's list when
+// nothing in it changed since (its stamp, Node::changedAt) and it is reached
+// with the same transform, colour and clip: its meshes are the same items;
+// its texts and bitmaps, whose contents carry no stamp, are looked at again
+// as the walk would. A subtree with a mask in it (or a node that is one)
+// depends on nodes elsewhere and is always walked. Below a container
+// reached otherwise than before (moved, say) nothing can be found as it was:
+// its subtree is walked without looking.
+bool Painter::collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, const SDL_Rect& clip, bool look) {
+    if (!look || n.children().empty()) return collectNode(n, parent, parentColor, clip, false);
+    Subtree& s = subtrees_[&n];  // references into the map outlive its growth
+    if (s.frame == previousFrame_ && s.frame != 0 && s.plain && n.changedAt() <= s.epoch) {
+        if (sameMatrix(s.parent, parent) && s.color == parentColor && SDL_RectEquals(&s.clip, &clip)) {
+            const size_t items = items_.size(), leaves = leaves_.size();
+            collectAgain(s);
+            s.frame = frame_;
+            s.epoch = epoch_;
+            s.items = {static_cast<uint32_t>(items), static_cast<uint32_t>(items_.size())};
+            s.leaves = {static_cast<uint32_t>(leaves), static_cast<uint32_t>(leaves_.size())};
+            return true;
+        }
+        look = false;
+    }
+    const size_t items = items_.size(), leaves = leaves_.size();
+    const bool plain = collectNode(n, parent, parentColor, clip, look);
+    s = Subtree{frame_,
+                epoch_,
+                parent,
+                parentColor,
+                clip,
+                {static_cast<uint32_t>(items), static_cast<uint32_t>(items_.size())},
+                {static_cast<uint32_t>(leaves), static_cast<uint32_t>(leaves_.size())},
+                plain};
+    return plain;
+}
+
+// The subtree's items as the last frame collected them: its meshes copied,
+// its texts and bitmaps collected again in their places.
+void Painter::collectAgain(const Subtree& s) {
+    uint32_t k = s.leaves.first;
+    auto leavesUpTo = [&](uint32_t i) {
+        for (; k < s.leaves.second && previousLeaves_[k].itemsBefore <= i; ++k) {
+            const Leaf& l = previousLeaves_[k];
+            collectContent(*l.node, l.m, l.c, l.clip);
+        }
+    };
+    for (uint32_t i = s.items.first; i < s.items.second; ++i) {
+        leavesUpTo(i);
+        const Item& was = previous_[i];
+        if (was.kind != Item::Mesh) continue;  // a text's or bitmap's, made again above
+        Item& it = items_.emplace_back(was);
+        it.cover = {};
+        it.coverKnown = false;
+    }
+    leavesUpTo(UINT32_MAX);
+}
+
+// One node and what is below it; whether nothing of it depends on a mask.
+bool Painter::collectNode(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip, bool look) {
+    if (!n.visible() || n.alpha() <= 0) return true;
+    if (n.isSomeMask() && isMaskInTree(n)) return false;
     ColorTransform own = n.colorTransform();
     own.am *= n.alpha();
     const ColorTransform c = parentColor * own;
-    if (c.am <= 0 && c.ao <= 0) return;
+    if (c.am <= 0 && c.ao <= 0) return true;
     const Matrix m = parent * n.matrix();
+    bool plain = !n.isSomeMask();
 
     if (const Ptr<Node>& mask = n.mask()) {
+        plain = false;
         const Rect b = mask->getBounds(nullptr);
-        if (b.empty()) return;  // an empty mask shows nothing
+        if (b.empty()) return false;  // an empty mask shows nothing
         SDL_Rect r = outerPixels(stageToOut_.apply(b));
-        if (!SDL_IntersectRect(&r, &clip, &clip)) return;
+        if (!SDL_IntersectRect(&r, &clip, &clip)) return false;
     }
     if (const Graphics* g = n.graphicsIfAny(); g && !g->empty()) {
         const Mesh& mesh = g->data().mesh();
@@ -316,8 +381,18 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
         }
     }
     if (n.canHaveChildren()) {  // a container: fields and bitmaps hold no children (final in their classes)
-        for (const auto& child : n.children()) collect(*child, m, c, clip);
-    } else if (auto* t = dynamic_cast<const TextField*>(&n)) {
+        for (const auto& child : n.children())
+            if (!collect(*child, m, c, clip, look)) plain = false;
+    } else {
+        collectContent(n, m, c, clip);
+    }
+    return plain;
+}
+
+// A field's or bitmap's own item, and its place among the frame's leaves.
+void Painter::collectContent(const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip) {
+    if (auto* t = dynamic_cast<const TextField*>(&n)) {
+        leaves_.push_back({&n, m, c, clip, static_cast<uint32_t>(items_.size())});
         const double ppu = pixelScale(m);
         if (t->text().empty() || !(ppu > 0)) return;
         const bool fresh = trackText(*t, ppu, textInk(*t, c));
@@ -328,6 +403,7 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
         it.version = t->version();
         items_.push_back(std::move(it));
     } else if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
+        leaves_.push_back({&n, m, c, clip, static_cast<uint32_t>(items_.size())});
         const auto& d = b->bitmapData();
         if (!d || d->width() <= 0 || d->height() <= 0) return;
         Item it = item(Item::Bitmap, n, m, c, clip,
@@ -337,6 +413,17 @@ void Painter::collect(const Node& n, const Matrix& parent, const ColorTransform&
         it.version = d->version() * 2 + (b->smoothing ? 1 : 0);
         items_.push_back(std::move(it));
     }
+}
+
+// A node some node of the drawn tree has as its mask is not drawn itself.
+// The tree's masks are looked for only once a node that is some node's mask
+// is met: most frames meet none.
+bool Painter::isMaskInTree(const Node& n) {
+    if (masksOf_) {
+        collectMasks(*masksOf_, masks_);
+        masksOf_ = nullptr;
+    }
+    return std::find(masks_.begin(), masks_.end(), &n) != masks_.end();
 }
 
 // What output bounds may touch in whole pixels, inside the clip: `margin`
@@ -954,9 +1041,23 @@ bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>&
 // above it hides. A rectangle that cuts a text or a bitmap is widened
 // to take it whole, so that its copy is clipped as a full draw clips it.
 std::vector<SDL_Rect> Painter::damageSince() {
+    // A node draws at most one item of a kind (its mesh just before its
+    // text or bitmap), so an item is found in the previous frame by its
+    // node and kind: at its own index when the order held there (the usual
+    // frame), else through the map of where each node's last item was.
     std::unordered_map<const Node*, size_t> before;  // node -> index of its last item
-    before.reserve(previous_.size());
-    for (size_t i = 0; i < previous_.size(); ++i) before[previous_[i].node] = i;
+    auto findBefore = [&](const Item& is, size_t i) -> size_t {
+        if (i < previous_.size() && previous_[i].node == is.node && previous_[i].kind == is.kind) return i;
+        if (before.empty()) {
+            before.reserve(previous_.size());
+            for (size_t k = 0; k < previous_.size(); ++k) before[previous_[k].node] = k;
+        }
+        auto f = before.find(is.node);
+        if (f == before.end()) return SIZE_MAX;
+        size_t j = f->second;
+        if (previous_[j].kind != is.kind && j > 0 && previous_[j - 1].node == is.node && previous_[j - 1].kind == is.kind) --j;
+        return previous_[j].kind == is.kind ? j : SIZE_MAX;
+    };
     struct Source {
         SDL_Rect r;
         bool old;      // a place in the previous frame
@@ -966,13 +1067,8 @@ std::vector<SDL_Rect> Painter::damageSince() {
     std::vector<char> matched(previous_.size(), 0);
     std::vector<size_t> pair(items_.size(), SIZE_MAX);  // index before, for the items found there
     for (size_t i = 0; i < items_.size(); ++i) {
-        const Item& is = items_[i];
-        auto f = before.find(is.node);
-        if (f == before.end()) continue;
-        // A node's mesh comes just before its text or bitmap.
-        size_t j = f->second;
-        if (previous_[j].kind != is.kind && j > 0 && previous_[j - 1].node == is.node && previous_[j - 1].kind == is.kind) --j;
-        if (previous_[j].kind != is.kind || matched[j]) continue;
+        const size_t j = findBefore(items_[i], i);
+        if (j == SIZE_MAX || matched[j]) continue;
         matched[j] = 1;
         pair[i] = j;
     }
@@ -1472,6 +1568,7 @@ void Painter::sweep() {
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(sharedTexts_, [](const auto& kv) { return kv.second.expired(); });
     std::erase_if(kept_, [this](const auto& kv) { return kv.second.content.expired() || draws_ - kv.second.asked > 64; });
+    std::erase_if(subtrees_, [this](const auto& kv) { return kv.second.frame != frame_; });
 }
 
 // ---------------------------------------------------------------------------

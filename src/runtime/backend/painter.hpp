@@ -61,6 +61,10 @@ public:
     // Text wholly outside the clip is neither rasterised nor drawn (on by
     // default; the tests draw both ways and compare).
     void setTextCulling(bool on) { cullText_ = on; }
+    // A container at rest since the last frame is collected again from that
+    // frame's list instead of walked (on by default; the tests draw both
+    // ways and compare).
+    void setSubtreesKept(bool on) { keepSubtrees_ = on; }
     // drawStage on a target of its own draws only what changed since its
     // last drawStage there (on by default; off: every frame in full).
     void setDamageOnly(bool on) { damage_ = on; }
@@ -134,7 +138,30 @@ private:
 
     void begin(const Node& root, const Matrix& stageToOutput, const SDL_Rect& clip);
     void finish();
-    void collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip);
+    // A field or bitmap the walk reached, with the items before it.
+    struct Leaf {
+        const Node* node;
+        Matrix m;
+        ColorTransform c;
+        SDL_Rect clip;
+        uint32_t itemsBefore;
+    };
+    // A container as the walk of a frame collected it: what it was reached
+    // with and where its items and leaves are in that frame's lists.
+    struct Subtree {
+        uint64_t frame = 0;  // 0: never
+        uint64_t epoch = 0;  // the draw epoch of that walk
+        Matrix parent;
+        ColorTransform color;
+        SDL_Rect clip{};
+        std::pair<uint32_t, uint32_t> items{}, leaves{};
+        bool plain = false;  // no mask in it, nor a node that is one
+    };
+    bool collect(const Node& n, const Matrix& parent, const ColorTransform& parentColor, const SDL_Rect& clip, bool look);
+    bool collectNode(const Node& n, const Matrix& parent, const ColorTransform& parentColor, SDL_Rect clip, bool look);
+    void collectContent(const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip);
+    void collectAgain(const Subtree& s);
+    bool isMaskInTree(const Node& n);
     Item item(Item::Kind kind, const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
               const Rect& outputBounds);
     void render(const SDL_Rect& region);
@@ -214,6 +241,7 @@ private:
     bool spanFill_ = true;
     bool ownCopies_ = true;
     bool cullText_ = true;
+    bool keepSubtrees_ = true;
     bool damage_ = true;
     bool rastersAhead_ = false;
     int bands_ = 0;
@@ -295,6 +323,11 @@ private:
     SDL_Rect bandBounds_{};   // around the region
     spans::Mask bandMask_;    // the region, when it is more than one rectangle
     std::vector<Item> items_, previous_;  // this frame's, the last drawStage's
+    std::vector<Leaf> leaves_, previousLeaves_;
+    std::unordered_map<const Node*, Subtree> subtrees_;  // as last collected
+    uint64_t frame_ = 0;          // walks of the tree so far
+    uint64_t previousFrame_ = 0;  // the walk whose lists are previous_ and previousLeaves_
+    uint64_t epoch_ = 0;          // the draw epoch of this walk
     Drawn drawn_;
     std::vector<SDL_Rect> changed_;
     std::vector<SDL_Rect> lagging_;  // redrawAlso's, for the next drawStage
@@ -303,6 +336,7 @@ private:
     Stats stats_;
     Matrix stageToOut_;
     std::vector<const Node*> masks_;  // nodes used as masks: not drawn
+    const Node* masksOf_ = nullptr;   // the tree whose masks_ are still to be collected
     std::vector<SDL_Rect> clips_;
     // the open batch
     SDL_Texture* batchTex_ = nullptr;

@@ -44,7 +44,9 @@ void Node::insertAt(Ptr<Node> child, int index) {
     Node* c = child.get();
     children_.insert(children_.begin() + index, child);
     c->parent_ = this;
+    if (c->advancingInTree_) addAdvancing(c->advancingInTree_);
     displayChanged();
+    markChanged();
     if (onStage_) {
         std::vector<Node*> changed;
         c->setOnStageTree(true, changed);
@@ -65,8 +67,10 @@ void Node::insertAt(Ptr<Node> child, int index) {
 void Node::detachAt(int index) {
     Ptr<Node> c = children_[static_cast<size_t>(index)];
     children_.erase(children_.begin() + index);
+    if (c->advancingInTree_) addAdvancing(-static_cast<int64_t>(c->advancingInTree_));
     c->parent_ = nullptr;
     displayChanged();
+    markChanged();
     std::vector<Node*> changed;
     c->setOnStageTree(false, changed);
 }

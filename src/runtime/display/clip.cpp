@@ -193,7 +193,7 @@ void Clip::build(const Symbol& s) {
     setMouseChildren(s.mouseChildren);
     live_.assign(s.instances.size(), Live{});
     cur_ = 0;
-    playing_ = true;
+    setPlaying(true);
     enterFrame(1);
 }
 
@@ -237,7 +237,7 @@ void Clip::prevFrame() { gotoFrame(cur_ - 1, false); }
 
 void Clip::gotoFrame(int frame, bool play) {
     frame = std::clamp(frame, 1, total_);
-    playing_ = play;
+    setPlaying(play);
     if (frame != cur_) enterFrame(frame);
 }
 
@@ -248,10 +248,10 @@ void Clip::clearFrameScripts(int frame) { scripts_.erase(frame); }
 void Clip::runAction(const FrameAction& a) {
     switch (a.kind) {
         case FrameAction::Stop:
-            playing_ = false;
+            setPlaying(false);
             break;
         case FrameAction::Play:
-            playing_ = true;
+            setPlaying(true);
             break;
         case FrameAction::Goto: {
             int target = a.label.empty() ? a.frame : frameOf(a.label);
@@ -392,6 +392,11 @@ void Clip::syncChildren(int frame) {
         layersKnown = !onStage();
         if (layersKnown) layers.insert(layers.begin() + idx, d.layer);
     }
+}
+
+void Clip::setPlaying(bool on) {
+    playing_ = on;
+    setAdvances(playing_ && total_ > 1);
 }
 
 void Clip::advanceTimeline() {

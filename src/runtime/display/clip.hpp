@@ -34,8 +34,8 @@ public:
     int frameOf(const std::string& label) const;  // throws UnknownLabel
     const Symbol* symbol() const { return sym_; }
 
-    void play() { playing_ = true; }
-    void stop() { playing_ = false; }
+    void play() { setPlaying(true); }
+    void stop() { setPlaying(false); }
     // Go to a frame (clamped to 1..total) or label and stop there.
     void showFrame(int frame);
     void showFrame(const std::string& label);
@@ -61,6 +61,7 @@ private:
         bool spawned = false;
     };
     void build(const Symbol& s);
+    void setPlaying(bool on);
     void gotoFrame(int frame, bool play);
     void enterFrame(int frame);
     void syncChildren(int frame);

@@ -14,6 +14,7 @@ void Node::setChildIndex(const Ptr<Node>& child, int index) {
     children_.erase(children_.begin() + cur);
     children_.insert(children_.begin() + index, hold);
     displayChanged();
+    markChanged();
 }
 
 void Node::swapChildren(const Ptr<Node>& a, const Ptr<Node>& b) {
@@ -24,7 +25,10 @@ void Node::swapChildrenAt(int i, int j) {
     getChildAt(i);
     getChildAt(j);
     std::swap(children_[static_cast<size_t>(i)], children_[static_cast<size_t>(j)]);
-    if (i != j) displayChanged();
+    if (i != j) {
+        displayChanged();
+        markChanged();
+    }
 }
 
 Ptr<Node> Node::insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, const char* op) {
@@ -35,6 +39,7 @@ Ptr<Node> Node::insertNextTo(Ptr<Node> child, const Ptr<Node>& ref, int above, c
         children_.erase(children_.begin() + getChildIndex(child.get()));
         children_.insert(children_.begin() + getChildIndex(ref) + above, child);
         displayChanged();
+        markChanged();
         return child;
     }
     if (child->parent_) child->parent_->removeChild(child);

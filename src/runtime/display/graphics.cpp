@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/display/node.hpp"
 #include "runtime/display/version.hpp"
 
 namespace rt {
@@ -279,10 +280,20 @@ GraphicsData& Graphics::mut() {
         data_ = std::move(copy);
     }
     shared_ = false;
-    ++version_;
-    displayChanged();
+    changed();
     data_->invalidate();
     return *data_;
+}
+
+void Graphics::changed() {
+    ++version_;
+    displayChanged();
+    touchOwner();
+}
+
+// A path drawn on is flushed into the drawing only when it is next read.
+void Graphics::touchOwner() {
+    if (owner_) owner_->markChanged();
 }
 
 void Graphics::clear() {
@@ -293,8 +304,7 @@ void Graphics::clear() {
     lining_ = false;
     path_.clear();
     pen_ = {};
-    ++version_;
-    displayChanged();
+    changed();
 }
 
 void Graphics::finishFill() {
@@ -335,12 +345,14 @@ void Graphics::moveTo(double x, double y) {
     flushPath();
     pen_ = {x, y};
     path_.push_back(pen_);
+    touchOwner();
 }
 
 void Graphics::lineTo(double x, double y) {
     if (path_.empty()) path_.push_back(pen_);
     pen_ = {x, y};
     path_.push_back(pen_);
+    touchOwner();
 }
 
 void Graphics::curveTo(double cx, double cy, double ax, double ay) {
@@ -352,6 +364,7 @@ void Graphics::curveTo(double cx, double cy, double ax, double ay) {
         path_.push_back({u * u * p0.x + 2 * u * t * cx + t * t * ax, u * u * p0.y + 2 * u * t * cy + t * t * ay});
     }
     pen_ = {ax, ay};
+    touchOwner();
 }
 
 // An open path (moveTo/lineTo): stroked as drawn, and part of the fill closed.
@@ -442,8 +455,7 @@ void Graphics::share(std::shared_ptr<const GraphicsData> d) {
     clear();
     data_ = std::const_pointer_cast<GraphicsData>(std::move(d));
     shared_ = true;
-    ++version_;
-    displayChanged();
+    changed();
 }
 
 bool Graphics::empty() const { return data().empty(); }

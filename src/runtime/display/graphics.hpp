@@ -11,6 +11,8 @@
 
 namespace rt {
 
+class Node;
+
 struct Contour {
     std::vector<Point> pts;
     bool closed = true;
@@ -92,7 +94,11 @@ public:
     uint64_t version() const { return version_; }
 
 private:
+    friend class Node;
     GraphicsData& mut();
+    // A change of the drawing: its version, the display's, the owner's stamp.
+    void changed();
+    void touchOwner();
     void flushPath();
     void addClosed(std::vector<Point> pts);
     void addStroke(GraphicsData& d, Contour c);
@@ -112,6 +118,7 @@ private:
     std::vector<Point> path_;
     Point pen_;
     uint64_t version_ = 0;
+    Node* owner_ = nullptr;  // the node whose own drawing this is
 };
 
 // Geometry helpers shared by drawing and hit testing.

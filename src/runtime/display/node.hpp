@@ -50,15 +50,15 @@ public:
     double rotation() const { return rot_; }
     double alpha() const { return alpha_; }
     bool visible() const { return visible_; }
-    void setX(double v) { setVisual(x_, v); touched_ = true; }
-    void setY(double v) { setVisual(y_, v); touched_ = true; }
+    void setX(double v) { setOwn(x_, v); touched_ = true; }
+    void setY(double v) { setOwn(y_, v); touched_ = true; }
     void setPosition(double x, double y) { setX(x); setY(y); }
-    void setScaleX(double v) { setVisual(sx_, v); touched_ = true; }
-    void setScaleY(double v) { setVisual(sy_, v); touched_ = true; }
+    void setScaleX(double v) { setOwn(sx_, v); touched_ = true; }
+    void setScaleY(double v) { setOwn(sy_, v); touched_ = true; }
     void setScale(double v) { setScaleX(v); setScaleY(v); }
     void setRotation(double deg);  // normalised to (-180, 180]
-    void setAlpha(double v) { setVisual(alpha_, v); touched_ = true; }
-    void setVisible(bool v) { setVisual(visible_, v); touched_ = true; }
+    void setAlpha(double v) { setOwn(alpha_, v); touched_ = true; }
+    void setVisible(bool v) { setOwn(visible_, v); touched_ = true; }
     // Size of the bounds in the parent's space; setting it scales.
     virtual double width() const;
     virtual double height() const;
@@ -77,7 +77,7 @@ public:
 
     // --- colour
     const ColorTransform& colorTransform() const { return color_; }
-    void setColorTransform(const ColorTransform& c) { setVisual(color_, c); }
+    void setColorTransform(const ColorTransform& c) { setOwn(color_, c); }
     void setBrightness(double b) { setColorTransform(ColorTransform::brightness(b)); }
 
     // --- hit tests (ignore visibility and alpha)
@@ -97,11 +97,10 @@ public:
     void setButtonMode(bool v) { buttonMode_ = v; }
 
     // --- mask: only the part of this node inside the mask's bounds shows.
-    void setMask(Ptr<Node> m) {
-        mask_ = std::move(m);
-        displayChanged();
-    }
+    void setMask(Ptr<Node> m);
     const Ptr<Node>& mask() const { return mask_; }
+    // Some node (on the stage or not) has this one as its mask.
+    bool isSomeMask() const { return maskOf_ != 0; }
 
     // --- own drawing, below the children
     Graphics& graphics();
@@ -183,7 +182,7 @@ public:
     Node* pick(double stageX, double stageY, const Matrix& parentToStage);
     // Set by timelines without marking the node as moved by code.
     void setTimelineTransform(double x, double y, double sx, double sy, double rot, double alpha);
-    void setTimelineVisible(bool v) { setVisual(visible_, v); }
+    void setTimelineVisible(bool v) { setOwn(visible_, v); }
     // Own content (drawing, text, pixels) hit by a point in own coordinates.
     virtual bool hitOwn(double lx, double ly, bool shapeFlag) const;
     // Bounds of own content in own coordinates (empty when none).
@@ -192,9 +191,23 @@ public:
     virtual bool canHaveChildren() const { return true; }
     // One frame on; the tick calls it except in the tick the node was made.
     virtual void advanceTimeline() {}
+    // The draw epoch (version.hpp) in which this node or one below it last
+    // changed what a draw of it shows: its transform, visibility, alpha,
+    // colour, mask, whether it is a mask, its children and their order, its
+    // drawing. A node is stamped when it is made. Texts and bitmaps are not
+    // stamped for their contents: a painter looks at those every frame.
+    uint64_t changedAt() const { return changedAt_; }
+    // Stamps this node and every ancestor with the current draw epoch.
+    void markChanged();
+    // Nodes of this subtree (this one included) whose advanceTimeline does
+    // something: the tick walks only subtrees where this is not 0.
+    uint32_t advancingInTree() const { return advancingInTree_; }
 
 protected:
     virtual std::string kindName() const { return "Node"; }
+    // A subclass whose advanceTimeline does something says so whenever that
+    // changes (a clip that plays and has more than one frame).
+    void setAdvances(bool on);
     // Inserts without firing anything; used by timelines.
     void attachChild(Ptr<Node> child, int index);
 
@@ -230,6 +243,19 @@ private:
     ListenerList listeners_;
     mutable std::shared_ptr<bool> alive_;
     uint64_t bornTick_ = 0;
+    uint32_t maskOf_ = 0;  // nodes whose mask this is
+    bool advances_ = false;
+    uint32_t advancingInTree_ = 0;
+    uint64_t changedAt_ = 0;
+    template <class T>
+    void setOwn(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        displayChanged();
+        markChanged();
+    }
+    // Adds `d` to the count of this node and of every ancestor.
+    void addAdvancing(int64_t d);
 };
 
 template <class T>
