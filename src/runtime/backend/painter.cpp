@@ -65,11 +65,29 @@ bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toP
 }
 
 namespace {
+// An ARGB8888 surface whose pixels are not cleared, for a stretch that
+// writes every one of them: SDL's clearing of a large one was most of the
+// game thread's part of its stretch (the rows themselves are shared out),
+// and the first touch of its pages now falls to the threads that fill
+// them. Its pixels are SDL_malloc's, freed by SDL_FreeSurface as its own.
+SDL_Surface* unclearedSurface(int w, int h) {
+    const size_t pitch = static_cast<size_t>(w) * 4;
+    void* pixels = SDL_malloc(pitch * static_cast<size_t>(h));
+    if (!pixels) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    s->flags &= ~SDL_PREALLOC;
+    return s;
+}
+
 // `from` of `src` (ARGB8888) stretched to w x h by stretchLinear; null
 // when it cannot be made.
 SDL_Surface* stretchedCopy(SDL_Surface* src, const SDL_Rect& from, int w, int h) {
     if (w <= 0 || h <= 0) return nullptr;
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = unclearedSurface(w, h);
     if (!to) return nullptr;
     if (stretchLinear(src, from, static_cast<uint32_t*>(to->pixels), to->pitch, w, h)) return to;
     SDL_FreeSurface(to);
