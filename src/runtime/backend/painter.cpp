@@ -1445,6 +1445,10 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         fonts.planAll(rasterJobs_);
         for (TextJob& j : textJobs_)
             if (j.raster >= 0 && !fonts.planned(static_cast<size_t>(j.raster))) j.items.clear();
+        if (std::all_of(textJobs_.begin(), textJobs_.end(), [](const TextJob& j) { return j.items.empty(); })) {
+            textJobs_.clear();
+            return;
+        }
     }
     auto job = [&](int k) {
         TextJob& j = textJobs_[static_cast<size_t>(k)];
