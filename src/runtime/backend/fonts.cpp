@@ -289,13 +289,13 @@ void Fonts::prepareSpares() {
     sparesWanted_.clear();
     if (setsWanted_.empty()) return;
     // Every drawing thread's set, at once.
-    while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
+    addFaceSets();
     auto job = [&](int k) {
         for (const auto& [fk, wanted] : setsWanted_)
             drawOnce(threadFace(*faceSets_[static_cast<size_t>(k)], wanted.first, *wanted.second, kSparePx));
     };
     DrawPool::shared().share(static_cast<int>(faceSets_.size()), job);
-    for (const auto& [fk, wanted] : setsWanted_) setsHave_[fk] = true;
+    for (const auto& [fk, wanted] : setsWanted_) setsHave_.insert(fk);
     setsWanted_.clear();
 }
 
@@ -512,16 +512,23 @@ TTF_Font* Fonts::threadFace(FaceSet& set, const FontFace& face, const MappedFile
     return f.font;
 }
 
-bool Fonts::setsReady(const Plan& plan) const {
-    auto ready = [&](size_t i) {
-        auto it = setsHave_.find(faceKey((*plan.faces)[i]));
-        return it != setsHave_.end() && it->second;
-    };
-    if (!ready(0)) return false;
+// Each face the plan draws with (the first, whose metrics place every run,
+// and the runs'), as its index in the chain, until `fn` says to stop.
+template <class Fn>
+bool Fonts::everyFace(const Plan& plan, Fn&& fn) {
+    if (!fn(size_t{0})) return false;
     for (const auto& line : plan.lines)
         for (const Run& r : line)
-            if (!ready(static_cast<size_t>(r.face))) return false;
+            if (!fn(static_cast<size_t>(r.face))) return false;
     return true;
+}
+
+bool Fonts::setsReady(const Plan& plan) const {
+    return everyFace(plan, [&](size_t i) { return setsHave_.count(faceKey((*plan.faces)[i])) != 0; });
+}
+
+void Fonts::addFaceSets() {
+    while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
 }
 
 void Fonts::planAll(const std::vector<RasterJob>& jobs) {
@@ -534,15 +541,14 @@ void Fonts::planAll(const std::vector<RasterJob>& jobs) {
             planned_[j] = 1;
             continue;
         }
-        auto want = [&](size_t i) {
+        everyFace(p, [&](size_t i) {
             const FontFace& face = (*p.faces)[i];
-            if (!setsHave_[faceKey(face)]) setsWanted_.emplace(faceKey(face), std::pair{face, p.files[i]});
-        };
-        want(0);
-        for (const auto& line : p.lines)
-            for (const Run& r : line) want(static_cast<size_t>(r.face));
+            std::string fk = faceKey(face);
+            if (!setsHave_.count(fk)) setsWanted_.emplace(std::move(fk), std::pair{face, p.files[i]});
+            return true;
+        });
     }
-    while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
+    addFaceSets();
 }
 
 void Fonts::drawPlanned(std::vector<RasterJob>& jobs, size_t j) {

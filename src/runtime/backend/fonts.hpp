@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -154,11 +155,15 @@ private:
         ~FaceSet();
     };
     TTF_Font* threadFace(FaceSet& set, const FontFace& face, const MappedFile& file, int px);
-    // Faces open and drawn with once in every set (a job using any other
-    // is left to the caller, whose faces are ready), and those asked for.
+    // Faces open and drawn with once in every set, by faceKey (a job using
+    // any other is left to the caller, whose faces are ready), and those
+    // asked for.
     bool setsReady(const Plan& plan) const;
+    template <class Fn>
+    static bool everyFace(const Plan& plan, Fn&& fn);
+    void addFaceSets();  // one for each of the pool's threads
     std::map<std::string, std::pair<FontFace, const MappedFile*>> setsWanted_;
-    std::map<std::string, bool> setsHave_;
+    std::set<std::string> setsHave_;
     bool boldAhead_ = false;
     Chain& chainFor(const TextFormat& f);
     TTF_Font* font(const FontFace& face, int px);
@@ -195,7 +200,7 @@ private:
     std::vector<std::unique_ptr<FaceSet>> faceSets_;
     std::mutex opening_;  // FreeType opens and closes faces one at a time
     std::vector<Plan> plans_;
-    std::vector<char> planned_;  // whether each plan draws anything
+    std::vector<char> planned_;  // whether drawPlanned draws each plan (planned())
     uint64_t useClock_ = 0;
     std::unordered_map<std::string, double> advanceMemo_;
     bool warned_ = false;

@@ -57,11 +57,14 @@ bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toP
     const spans::Stretch s{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
                                                             static_cast<ptrdiff_t>(from.y) * src->pitch) + from.x,
                            src->pitch, from.w, from.h, to, toPitch, w, h};
-    DrawPool& pool = DrawPool::shared();
-    const int jobs = static_cast<int>(std::clamp<int64_t>(int64_t{w} * h / DrawPool::kLeastPixelsPerJob, 1, 2 * pool.threads()));
+    const int jobs = stretchJobs(w, h);
     auto job = [&](int k) { spans::stretchRows(s, h * k / jobs, h * (k + 1) / jobs); };
-    pool.run(jobs, job);
+    DrawPool::shared().run(jobs, job);
     return true;
+}
+
+int stretchJobs(int w, int h) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{w} * h / DrawPool::kLeastPixelsPerJob, 1, 2 * DrawPool::shared().threads()));
 }
 
 namespace {
@@ -1345,18 +1348,33 @@ std::shared_ptr<Painter::TextTexture> Painter::rasterFor(const TextField& t, dou
     return adopt(std::move(key), Fonts::get().rasterize(t, ppu, ink));
 }
 
+namespace {
+// A raster's sizes and lines, as a texture without pixels yet.
+template <class Texture>
+std::shared_ptr<Texture> textureFrom(TextRaster& r) {
+    auto made = std::make_shared<Texture>();
+    made->w = r.surface->w;
+    made->h = r.surface->h;
+    made->lines = std::move(r.lines);
+    made->unitsPerPixel = r.unitsPerPixel;
+    return made;
+}
+}  // namespace
+
 // A raster just made, as the texture of every field whose key it has.
 std::shared_ptr<Painter::TextTexture> Painter::adopt(std::string key, TextRaster r) {
-    ++stats_.textRasters;
     std::shared_ptr<TextTexture> made = keptPixels(r);
     if (!made && r.surface) {
-        made = std::make_shared<TextTexture>();
-        made->w = r.surface->w;
-        made->h = r.surface->h;
-        if (!textureOf(*made, r.surface)) return nullptr;
-        made->lines = std::move(r.lines);
-        made->unitsPerPixel = r.unitsPerPixel;
+        made = textureFrom<TextTexture>(r);
+        if (!textureOf(*made, r.surface)) made.reset();
     }
+    return keep(std::move(key), std::move(made));
+}
+
+// A texture just made (or none, the field drawing nothing), counted and
+// shared under its key.
+std::shared_ptr<Painter::TextTexture> Painter::keep(std::string key, std::shared_ptr<TextTexture> made) {
+    ++stats_.textRasters;
     if (!made) return nullptr;
     sharedTexts_[std::move(key)] = made;
     keepRecent(made);
@@ -1368,12 +1386,8 @@ std::shared_ptr<Painter::TextTexture> Painter::adopt(std::string key, TextRaster
 // holding them, taken from `r`; else null. Any thread.
 std::shared_ptr<Painter::TextTexture> Painter::keptPixels(TextRaster& r) const {
     if (!target_ || !r.surface || r.surface->format->format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
-    auto made = std::make_shared<TextTexture>();
-    made->w = r.surface->w;
-    made->h = r.surface->h;
+    auto made = textureFrom<TextTexture>(r);
     std::swap(made->pixels, r.surface);
-    made->lines = std::move(r.lines);
-    made->unitsPerPixel = r.unitsPerPixel;
     return made;
 }
 
@@ -1387,9 +1401,7 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
     if (DrawPool::shared().threads() < 2) return;
     // A stretch large enough to be shared out among the threads by itself
     // is left to be made where drawn (in a job it would be made on one).
-    auto smallStretch = [](const LineCopy& l) {
-        return l.copy.stretched() && int64_t{l.copy.to.w} * l.copy.to.h < 2 * DrawPool::kLeastPixelsPerJob;
-    };
+    auto smallStretch = [](const LineCopy& l) { return l.copy.stretched() && stretchJobs(l.copy.to.w, l.copy.to.h) == 1; };
     rasterJobs_.clear();
     rasterKeys_.clear();
     textJobs_.clear();
@@ -1472,14 +1484,8 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         TextEntry& e = *texts_[j.items.front()->node];
         std::string& key = rasterKeys_[static_cast<size_t>(j.raster)];
         e.pending = false;
-        if (j.tex) {
-            ++stats_.textRasters;
-            sharedTexts_[std::move(key)] = j.tex;
-            keepRecent(j.tex);
-            e.raster = std::move(j.tex);
-        } else {
-            e.raster = adopt(std::move(key), std::move(rasterJobs_[static_cast<size_t>(j.raster)].out));
-        }
+        e.raster = j.tex ? keep(std::move(key), std::move(j.tex))
+                         : adopt(std::move(key), std::move(rasterJobs_[static_cast<size_t>(j.raster)].out));
     }
     rasterJobs_.clear();
     textJobs_.clear();

@@ -220,6 +220,7 @@ private:
     TextEntry* textFor(const TextField& t);
     std::shared_ptr<TextTexture> rasterFor(const TextField& t, double pixelsPerUnit, uint32_t ink);
     std::shared_ptr<TextTexture> adopt(std::string key, TextRaster r);
+    std::shared_ptr<TextTexture> keep(std::string key, std::shared_ptr<TextTexture> made);
     std::shared_ptr<TextTexture> keptPixels(TextRaster& r) const;
     void prepareTexts(const std::vector<SDL_Rect>& region);
     void keepRecent(const std::shared_ptr<TextTexture>& r);
@@ -371,5 +372,8 @@ private:
 // (SDL_SoftStretchLinear), a large one on every drawing thread. False when
 // `from` is not inside `src` or the size is empty.
 bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toPitch, int w, int h);
+// The runs of rows stretchLinear shares a w x h stretch out in (1: on the
+// calling thread alone).
+int stretchJobs(int w, int h);
 
 }  // namespace rt
