@@ -357,6 +357,18 @@ TEST_F(Render, FieldsRasterisedTogetherAreTheOnesRasterisedAlone) {
                 EXPECT_EQ(rasterPixels(j.out), rasterPixels(fonts.rasterize(*fields[i], j.pixelsPerUnit, cases[i].rgb)));
         }
     }
+    // The start-up's fonts and the first wait after the first frame: the
+    // first screen's plain and bold Latin texts are drawn on the threads.
+    fonts.reset();
+    fonts.prepareFirst();
+    fonts.prepareSpares();
+    std::vector<rt::Fonts::RasterJob> first;
+    for (const size_t i : {1, 6}) first.push_back({fields[i].get(), cases[i].scale, cases[i].rgb, {}});
+    fonts.rasterizeAll(first);
+    for (size_t k = 0; k < first.size(); ++k) {
+        EXPECT_TRUE(fonts.planned(k)) << first[k].field->text();
+        EXPECT_EQ(rasterPixels(first[k].out), alone[k == 0 ? 1 : 6]);
+    }
     fonts.reset();
 }
 

@@ -277,7 +277,10 @@ void Fonts::prepareSpares() {
         boldAhead_ = false;
         TextFormat bold;
         bold.bold = true;
-        chainFor(bold);
+        // The drawing threads' faces of both chains too, so that the first
+        // screen's texts are drawn there.
+        for (const TextFormat& f : {TextFormat{}, bold})
+            if (const Chain& c = chainFor(f); !c.faces.empty()) wantInSets(c.faces[0], mapped(c.faces[0].file));
     }
     for (const auto& [fk, face] : sparesWanted_) {
         if (spares_.count(fk)) continue;
@@ -527,6 +530,11 @@ bool Fonts::setsReady(const Plan& plan) const {
     return everyFace(plan, [&](size_t i) { return setsHave_.count(faceKey((*plan.faces)[i])) != 0; });
 }
 
+void Fonts::wantInSets(const FontFace& face, const MappedFile& file) {
+    std::string fk = faceKey(face);
+    if (!setsHave_.count(fk)) setsWanted_.emplace(std::move(fk), std::pair{face, &file});
+}
+
 void Fonts::addFaceSets() {
     while (faceSets_.size() < static_cast<size_t>(DrawPool::shared().threads())) faceSets_.push_back(std::make_unique<FaceSet>());
 }
@@ -542,9 +550,7 @@ void Fonts::planAll(const std::vector<RasterJob>& jobs) {
             continue;
         }
         everyFace(p, [&](size_t i) {
-            const FontFace& face = (*p.faces)[i];
-            std::string fk = faceKey(face);
-            if (!setsHave_.count(fk)) setsWanted_.emplace(std::move(fk), std::pair{face, p.files[i]});
+            wantInSets((*p.faces)[i], *p.files[i]);
             return true;
         });
     }

@@ -99,8 +99,9 @@ public:
     // The default font's chain looked up and its first face opened and
     // drawn with once, so that the first screen's texts find them: for the
     // start-up, on a thread of its own while the window opens (nothing else
-    // may use the fonts meanwhile). The bold chain follows in the first
-    // prepareSpares, once the first frame is out.
+    // may use the fonts meanwhile). The bold chain, and both chains' first
+    // faces on the drawing threads, follow in the first prepareSpares, once
+    // the first frame is out.
     void prepareFirst();
 
     // Drops every open face and cache and restarts fontconfig, so the next
@@ -162,6 +163,7 @@ private:
     template <class Fn>
     static bool everyFace(const Plan& plan, Fn&& fn);
     void addFaceSets();  // one for each of the pool's threads
+    void wantInSets(const FontFace& face, const MappedFile& file);  // for the next prepareSpares
     std::map<std::string, std::pair<FontFace, const MappedFile*>> setsWanted_;
     std::set<std::string> setsHave_;
     bool boldAhead_ = false;
