@@ -5,6 +5,7 @@
 // whole stage every frame, and every pixel must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -200,6 +201,19 @@ struct DrawIdentity : ::testing::Test {
 };
 
 TEST_F(DrawIdentity, TextCulledOrSharedDrawsWhatTheFullDrawDraws) {
+    // Below the rows: three paragraphs ("\r\n" two breaks) in a box
+    // shorter than them, and a field flipped upside down.
+    auto paragraphs = text(8, 1600, 14, rt::TextAlign::Left, "first\r\nsecond\nthird");
+    paragraphs->setMultiline(true);
+    paragraphs->setHeight(10);
+    list->addChild(paragraphs);
+    auto flipped = text(8, 1660, 18, rt::TextAlign::Left, "Flipped row");
+    flipped->setScaleY(-1);
+    list->addChild(flipped);
+    std::vector<Step> edges;
+    // Their edges crossing the mask's by fractions of a pixel, both ways.
+    for (const double at : {-1574.4, -1168.0, -1556.0, -1162.4})
+        for (const double by : {-2.1, -0.7, 0.0, 0.7, 2.1}) edges.push_back({"at a mask's edge", [this, y = at + by] { list->setY(y); }});
     double scroll = 120;
     expectIdentical({
         {"first frame", [] {}},
@@ -218,6 +232,48 @@ TEST_F(DrawIdentity, TextCulledOrSharedDrawsWhatTheFullDrawDraws) {
         {"the hanging text moved on stage", [&] { texts[80]->setX(20); }},
         {"the list scrolled back", [&] { list->setY(120); }},
     });
+    expectIdentical(edges);
+}
+
+// A field whose rows surely miss the clip is not measured: a list's rows
+// below its mask, or above it when they neither wrap nor size themselves;
+// a wrapped field above it is, its rows being known once laid out.
+TEST_F(DrawIdentity, FieldsOutsideTheClipAreNotMeasured) {
+    struct Counting : rt::TextMetrics {
+        std::vector<std::string> measured;
+        double advance(const std::string& utf8, const rt::TextFormat& f) override {
+            measured.push_back(utf8);
+            return rt::FixedTextMetrics().advance(utf8, f);
+        }
+        double lineHeight(const rt::TextFormat& f) override { return rt::FixedTextMetrics().lineHeight(f); }
+    };
+    auto counting = std::make_shared<Counting>();
+    rt::setTextMetrics(counting);
+    auto wrapped = text(8, 1700, 14, rt::TextAlign::Left, "A wrapped row of the list", 200);
+    wrapped->setMultiline(true);
+    wrapped->setWordWrap(true);
+    list->addChild(wrapped);
+    auto measured = [&](const std::string& s) {
+        return std::any_of(counting->measured.begin(), counting->measured.end(),
+                           [&](const std::string& m) { return m.find(s) != std::string::npos; });
+    };
+    rt::SoftwareCanvas canvas(1136, 640);
+    list->setY(120);  // rows 0 to 7 in the mask
+    canvas.drawStage(*h.stage());
+    EXPECT_TRUE(measured("Row 0 of the list"));
+    EXPECT_TRUE(measured("Row 7 of the list"));
+    EXPECT_FALSE(measured("Row 9 of the list"));
+    EXPECT_FALSE(measured("Row 39 of the list"));
+    EXPECT_FALSE(measured("A wrapped row"));
+    counting->measured.clear();
+    list->setY(120 - 40 * 30);  // rows 30 to 37 in the mask
+    canvas.drawStage(*h.stage());
+    EXPECT_TRUE(measured("Row 30 of the list"));
+    EXPECT_FALSE(measured("Row 26 of the list"));  // its rows end above the mask
+    list->setY(120 - 1800);  // every row above the mask
+    canvas.drawStage(*h.stage());
+    EXPECT_TRUE(measured("A wrapped row"));
+    rt::setTextMetrics(nullptr);
 }
 
 // With rasters ahead on, a field whose scale changes (its text the same)

@@ -417,6 +417,7 @@ void Painter::collectContent(const Node& n, const Matrix& m, const ColorTransfor
         const double ppu = pixelScale(m);
         if (t->text().empty() || !(ppu > 0)) return;
         const bool fresh = trackText(*t, ppu, textInk(*t, c));
+        if (cullText_ && textSurelyOutside(*t, m, clip)) return;  // not laid out
         Item it = item(Item::Text, n, m, c, clip, cullText_ ? textBounds(*t, m) : Rect{-1e7, -1e7, 2e7, 2e7});
         if (it.bounds.w <= 0) return;  // neither laid out into glyphs nor rasterised
         it.fresh = fresh;
@@ -1220,9 +1221,31 @@ Rect Painter::textBounds(const TextField& t, const Matrix& m) {
     const double shift = t.format().align == TextAlign::Center ? 0.5 : t.format().align == TextAlign::Right ? 1 : 0;
     const double x0 = std::min(box.x, box.x + g + (inner - widest) * shift);
     const double x1 = std::max(box.right(), box.x + g + inner * shift + widest * (1 - shift));
-    const double y0 = std::min(box.y, box.y + g - size);
-    const double y1 = std::max(box.bottom(), box.y + g + static_cast<double>(lines.size()) * t.lineHeight() + 3 * size);
+    const auto [y0, y1] = textRows(t, box.bottom(), lines.size(), t.lineHeight());
     return m.apply(Rect{x0, y0, x1 - x0, y1 - y0});
+}
+
+// The rows textBounds gives a field, from the top of its box (0).
+std::pair<double, double> Painter::textRows(const TextField& t, double boxBottom, size_t lines, double lineHeight) {
+    const double size = t.format().size, g = TextField::kGutter, top = 0;
+    return {std::min(top, top + g - size), std::max(boxBottom, top + g + static_cast<double>(lines) * lineHeight + 3 * size)};
+}
+
+// Whether an unturned field's textBounds surely miss the clip, told from its
+// rows alone without laying its text out (a list's rows below its mask):
+// the top of a field below the clip needs no line, and a field's lines are
+// its paragraphs when it neither wraps nor sizes itself. textBounds' rows
+// are these to the bit, and the columns taken are the clip's whole width.
+bool Painter::textSurelyOutside(const TextField& t, const Matrix& m, const SDL_Rect& clip) {
+    if (m.b != 0 || m.c != 0) return false;
+    constexpr double kUnknown = 1e12;  // a bottom further than any output, for the top's test alone
+    const auto rows = t.rowsUnlaidOut();
+    const auto [y0, y1] = rows ? textRows(t, rows->boxHeight, rows->lines, textMetrics().lineHeight(t.format()) + t.format().leading)
+                               : std::pair{std::min(0.0, TextField::kGutter - t.format().size), kUnknown};
+    Rect r = m.apply(Rect{0, y0, 0, y1 - y0});
+    r.x = clip.x - 8;
+    r.width = clip.w + 16;
+    return touchedPixels(r, clip).w <= 0;
 }
 
 Rect Painter::meshBounds(const Mesh& mesh, const Matrix& m) { return m.apply(mesh.bounds); }

@@ -186,6 +186,8 @@ private:
     // more around for the rounding of the transform).
     static constexpr int kFilledMargin = 1;
     static Rect textBounds(const TextField& t, const Matrix& m);
+    static std::pair<double, double> textRows(const TextField& t, double boxBottom, size_t lines, double lineHeight);
+    static bool textSurelyOutside(const TextField& t, const Matrix& m, const SDL_Rect& clip);
     template <class Fn>
     static void forEachLine(const TextField& t, const TextTexture& r, Fn&& fn);
     SDL_Rect blitBounds(const Item& it);

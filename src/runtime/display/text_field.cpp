@@ -325,6 +325,13 @@ double TextField::lineHeight() const {
     return lineH_;
 }
 
+std::optional<TextField::Rows> TextField::rowsUnlaidOut() const {
+    if (wordWrap_ || autoSize_ != AutoSize::None) return std::nullopt;
+    size_t n = 1;
+    if (multiline_) n += static_cast<size_t>(std::count_if(text_.begin(), text_.end(), [](char ch) { return ch == '\n' || ch == '\r'; }));
+    return Rows{boxH_, n};
+}
+
 Rect TextField::ownBounds() const {
     layout();
     return {autoX_, 0, boxWidth(), boxHeight()};

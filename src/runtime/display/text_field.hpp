@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,15 @@ public:
     int numLines() const;
     const std::vector<TextLine>& lines() const;
     double lineHeight() const;
+    // The box's height and the number of lines where they are known without
+    // laying the text out (no wrapping, no auto size: the lines are the
+    // paragraphs); nullopt otherwise. The same values as boxHeight() and
+    // lines().size().
+    struct Rows {
+        double boxHeight;
+        size_t lines;
+    };
+    std::optional<Rows> rowsUnlaidOut() const;
 
     // Changes whenever text, format or box change (render caches key on it).
     uint64_t version() const { return version_; }
