@@ -205,6 +205,7 @@ bool Painter::spanFill() const {
 }
 
 Painter::~Painter() {
+    letGo_.clear();
     recentTexts_.clear();
     texts_.clear();
     bitmaps_.clear();
@@ -296,6 +297,7 @@ void Painter::begin(const Node& root, const Matrix& stageToOutput, const SDL_Rec
     masks_.clear();
     masksOf_ = &root;
     items_.clear();
+    letGo_.clear();  // no wait since the last frame
     ahead_.clear();  // the last frame's asks show from this frame on, made ahead or not
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
@@ -1329,6 +1331,7 @@ bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     if (e.nextScale > 0) {  // asked last frame
         e.rasterScale = e.nextScale;
         e.nextScale = 0;
+        letGo(e.raster);
         e.raster = std::move(e.next);
         e.pending = !e.raster;
         fresh = true;
@@ -1338,14 +1341,14 @@ bool Painter::trackText(const TextField& t, double ppu, uint32_t ink) {
     if (want <= 0) return fresh;
     if (rastersAhead_ && sameText(e, t, ink)) {
         e.nextScale = want;
-        e.next.reset();
+        letGo(e.next);
         if (e.raster) ahead_.push_back(t.weak_from_this());  // a field not drawn gets it when drawn
         return fresh;
     }
     e.version = t.version();
     e.ink = ink;
     e.rasterScale = want;
-    e.raster.reset();
+    letGo(e.raster);
     e.pending = true;
     return true;
 }
@@ -1536,8 +1539,18 @@ void Painter::keepRecent(const std::shared_ptr<TextTexture>& r) {
     recentTexts_.push_back(r);
     while (recentBytes_ > kRecentTextBytes) {
         recentBytes_ -= recentTexts_.front()->bytes();
+        letGo(recentTexts_.front());
         recentTexts_.pop_front();
     }
+}
+
+// A raster let go in a frame whose last holder this was is freed in the
+// wait after the frame (prepareAhead), or at the next frame's start: a
+// large one's pages are given back to the system, which took a third of a
+// zoom's frame at 2560 x 1440.
+void Painter::letGo(std::shared_ptr<TextTexture>& r) {
+    if (r && r.use_count() == 1) letGo_.push_back(std::move(r));
+    r.reset();
 }
 
 // A bitmap's entry (made afresh for new pixels at a recycled address).
@@ -1580,6 +1593,7 @@ SDL_Texture* Painter::textureFor(const std::shared_ptr<BitmapData>& d) {
 // the fonts' spare faces. Any raster not made here is made when drawn, the
 // same.
 void Painter::prepareAhead() {
+    letGo_.clear();
     for (const std::weak_ptr<const Node>& w : ahead_) {
         const std::shared_ptr<const Node> n = w.lock();
         if (!n) continue;
@@ -1607,6 +1621,7 @@ void Painter::redrawAlso(const std::vector<SDL_Rect>& rects) {
 
 void Painter::dropTexts() {
     ahead_.clear();
+    letGo_.clear();
     recentTexts_.clear();
     recentBytes_ = 0;
     texts_.clear();

@@ -226,6 +226,8 @@ private:
     std::shared_ptr<TextTexture> keptPixels(TextRaster& r) const;
     void prepareTexts(const std::vector<SDL_Rect>& region);
     void keepRecent(const std::shared_ptr<TextTexture>& r);
+    void letGo(std::shared_ptr<TextTexture>& r);
+    std::vector<std::shared_ptr<TextTexture>> letGo_;
     SDL_Texture* textureOf(TextTexture& r, SDL_Surface* from = nullptr);
     BitmapEntry& bitmapEntry(const std::shared_ptr<BitmapData>& d);
     SDL_Texture* textureFor(const std::shared_ptr<BitmapData>& d);
