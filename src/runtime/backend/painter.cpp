@@ -302,6 +302,7 @@ void Painter::begin(const Node& root, const Matrix& stageToOutput, const SDL_Rec
     Matrix parent = stageToOutput;
     if (const Node* p = root.parentRaw()) parent = stageToOutput * p->concatenatedMatrix();
     ++frame_;
+    prepareMeshes(root, epoch_);
     epoch_ = beginDrawEpoch();
     leaves_.clear();
     if (clip.w > 0 && clip.h > 0) collect(root, parent, ColorTransform{}, clip, keepSubtrees_);
@@ -316,6 +317,30 @@ void Painter::finish() {
 
 // ---------------------------------------------------------------------------
 // the tree, as the list of what it draws
+
+// The meshes the walk will want that are not made yet (a screen just built,
+// a scene arriving) are tessellated together on the drawing threads first.
+// Only a subtree changed since the last walk can hold one (one that is
+// missed is made where the walk meets it, as before). A mesh is made on
+// one thread and is the same on any.
+void Painter::prepareMeshes(const Node& root, uint64_t since) {
+    if (DrawPool::shared().threads() < 2) return;
+    meshesWanted_.clear();
+    gatherMeshes(root, since);
+    std::sort(meshesWanted_.begin(), meshesWanted_.end());
+    meshesWanted_.erase(std::unique(meshesWanted_.begin(), meshesWanted_.end()), meshesWanted_.end());
+    if (meshesWanted_.size() < kLeastMeshesShared) return;
+    auto job = [&](int k) { meshesWanted_[static_cast<size_t>(k)]->mesh(); };
+    DrawPool::shared().share(static_cast<int>(meshesWanted_.size()), job);
+    meshesWanted_.clear();
+}
+
+void Painter::gatherMeshes(const Node& n, uint64_t since) {
+    if (!n.visible() || n.alpha() <= 0 || n.changedAt() <= since) return;
+    if (const Graphics* g = n.graphicsIfAny(); g && !g->empty() && !g->data().meshMade()) meshesWanted_.push_back(&g->data());
+    if (n.canHaveChildren())
+        for (const auto& child : n.children()) gatherMeshes(*child, since);
+}
 
 // A container's subtree is collected again from the last frame's list when
 // nothing in it changed since (its stamp, Node::changedAt) and it is reached

@@ -227,6 +227,10 @@ private:
     void prepareTexts(const std::vector<SDL_Rect>& region);
     void keepRecent(const std::shared_ptr<TextTexture>& r);
     void letGo(std::shared_ptr<TextTexture>& r);
+    void prepareMeshes(const Node& root, uint64_t since);
+    void gatherMeshes(const Node& n, uint64_t since);
+    static constexpr size_t kLeastMeshesShared = 4;  // fewer are made where drawn
+    std::vector<const GraphicsData*> meshesWanted_;
     std::vector<std::shared_ptr<TextTexture>> letGo_;
     SDL_Texture* textureOf(TextTexture& r, SDL_Surface* from = nullptr);
     BitmapEntry& bitmapEntry(const std::shared_ptr<BitmapData>& d);

@@ -55,6 +55,7 @@ class GraphicsData {
 public:
     std::vector<PaintItem> items;
     const Mesh& mesh() const;
+    bool meshMade() const { return mesh_ != nullptr; }
     Rect bounds() const;
     bool hit(double x, double y) const;  // a point in own coordinates
     bool empty() const { return items.empty(); }
