@@ -425,7 +425,8 @@ struct Canvas : ::testing::Test {
         c.painter().setSpanFill(spans);
         EXPECT_EQ(c.painter().spanFill(), spans);
         c.drawStage(*h.stage());
-        return c.toBitmap()->pixels();
+        const auto picture = c.toBitmap();
+        return {picture->pixels().begin(), picture->pixels().end()};
     }
     // Pixels inked (neither the stage's colour nor a bar's black) in one
     // picture and not in the other, pixels inked in both, and the largest

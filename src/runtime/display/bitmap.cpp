@@ -7,6 +7,10 @@ namespace rt {
 BitmapData::BitmapData(int w, int h, uint32_t fill)
     : w_(std::max(0, w)), h_(std::max(0, h)), px_(static_cast<size_t>(w_) * static_cast<size_t>(h_), fill) {}
 
+BitmapData::BitmapData(int w, int h, Unset) : w_(std::max(0, w)), h_(std::max(0, h)) {
+    px_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
+}
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
     return px_[static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)];

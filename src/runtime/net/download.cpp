@@ -253,8 +253,10 @@ void Transfers::deliver() {
             r.ok = job->response.ok && job->decoded;
             r.error = job->response.error;
             if (r.ok) {
-                r.bitmap = std::make_shared<BitmapData>(job->decoded->width, job->decoded->height);
-                r.bitmap->pixels() = std::move(job->decoded->argb);
+                const std::vector<uint32_t>& argb = job->decoded->argb;
+                r.bitmap = std::make_shared<BitmapData>(job->decoded->width, job->decoded->height, BitmapData::Unset{});
+                auto& px = r.bitmap->pixels();
+                std::copy_n(argb.begin(), std::min(argb.size(), px.size()), px.begin());
             }
             if (job->onPicture) job->onPicture(r);
         });

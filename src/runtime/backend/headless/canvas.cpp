@@ -103,7 +103,7 @@ std::shared_ptr<BitmapData> SoftwareCanvas::stagePicture(double scale) const {
                         std::min(h_, static_cast<int>(std::lround(kStageHeight * v.scale)))};
     const int w = std::max(1, static_cast<int>(std::lround(kStageWidth * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(kStageHeight * scale)));
-    auto b = std::make_shared<BitmapData>(w, h);
+    auto b = std::make_shared<BitmapData>(w, h, BitmapData::Unset{});  // every pixel written below
     uint32_t* to = b->pixels().data();
     if (from.w == w && from.h == h) {
         for (int y = 0; y < h; ++y)
