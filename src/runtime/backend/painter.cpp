@@ -336,7 +336,8 @@ void Painter::prepareMeshes(const Node& root, uint64_t since) {
 }
 
 void Painter::gatherMeshes(const Node& n, uint64_t since) {
-    if (!n.visible() || n.alpha() <= 0 || n.changedAt() <= since) return;
+    // What the walk passes by: hidden nodes, and masks (not drawn).
+    if (!n.visible() || n.alpha() <= 0 || n.changedAt() <= since || n.isSomeMask()) return;
     if (const Graphics* g = n.graphicsIfAny(); g && !g->empty() && !g->data().meshMade()) meshesWanted_.push_back(&g->data());
     if (n.canHaveChildren())
         for (const auto& child : n.children()) gatherMeshes(*child, since);
