@@ -92,3 +92,32 @@ TEST(DrawPool, ARunAskedForInsideAJobIsDoneOnThatJobsThread) {
 }
 
 }  // namespace
+
+// Handing out stops once three of the last eight runs that could tell
+// lost (a thread given its turn late held a job), not at the first; a
+// probe that pays starts it again with the losses forgotten.
+TEST(DrawPool, HandingOutStopsAfterRepeatedLossesAndAProbeThatPaysStartsItAgain) {
+    struct Case {
+        const char* runs;  // w: paid, l: lost
+        bool handing;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"l", true},
+        {"ll", true},
+        {"lll", false},
+        {"lwlwl", false},
+        {"lwwwwwwlwl", true},    // the first loss no longer among the last eight
+        {"lwwwwlwl", false},     // three in the last eight
+        {"llll" "w", true},      // a probe that paid
+        {"llll" "wl", true},     // ... forgot the losses before it
+        {"llll" "wll", true},
+        {"llll" "wlll", false},
+        {"llll" "l", false},     // a probe that lost
+    };
+    for (const Case& c : cases) {
+        rt::DrawPool::Choice choice;
+        for (const char* r = c.runs; *r; ++r) choice.record(*r == 'w');
+        EXPECT_EQ(choice.handing(), c.handing) << c.runs;
+    }
+}

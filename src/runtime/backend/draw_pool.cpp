@@ -21,8 +21,9 @@ namespace {
 constexpr int kSpins = 500;
 constexpr int kCallerSpins = 300;
 // While handing out costs more than it saves (a machine whose cores are
-// all busy gives the threads their turn late), runs are done on the caller
-// alone, and handed out again every this many runs to see.
+// all busy gives the threads their turn late: DrawPool::Choice), runs are
+// done on the caller alone, and handed out again every this many runs to
+// see.
 constexpr int kProbeEvery = 32;
 // A run the caller alone would do in less than this tells nothing of
 // whether handing out pays: waking the threads takes about as long, so
@@ -82,7 +83,7 @@ void DrawPool::stop() {
 
 void DrawPool::runJobs(int n, Fn fn, void* arg, bool choose) {
     if (n <= 0) return;
-    if (n == 1 || workers_.empty() || tInJob || (choose && !handing_ && ++sinceProbe_ % kProbeEvery != 0)) {
+    if (n == 1 || workers_.empty() || tInJob || (choose && !choice_.handing() && ++sinceProbe_ % kProbeEvery != 0)) {
         for (int i = 0; i < n; ++i) fn(arg, i);
         return;
     }
@@ -116,9 +117,9 @@ void DrawPool::runJobs(int n, Fn fn, void* arg, bool choose) {
     const double whole = std::chrono::duration<double>(Clock::now() - t0).count();
     const double alone = mine > 0 ? own / mine * n : 0;
     if (mine == 0)
-        handing_ = true;
+        choice_.record(true);
     else if (alone >= kLeastTellingRun)
-        handing_ = whole < alone;
+        choice_.record(whole < alone);
     sinceProbe_ = 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -55,6 +56,28 @@ public:
 
     static int defaultThreads();
 
+    // Whether runs are handed out, from how the last runs that could tell
+    // went. A run lost when it took longer than the caller alone would
+    // have: a thread the machine gave its turn late while it held a job.
+    // One such run says little (on a busy machine it comes now and then,
+    // while most runs still take a fraction of the time alone); the caller
+    // draws alone once kLossesToStop of the last eight lost, and hands out
+    // again after a probe that paid.
+    class Choice {
+    public:
+        static constexpr int kLossesToStop = 3;
+        bool handing() const { return handing_; }
+        void record(bool paid) {
+            recent_ = static_cast<uint8_t>(recent_ << 1 | (paid ? 0 : 1));
+            if (paid && !handing_) recent_ = 0;
+            handing_ = std::popcount(recent_) < kLossesToStop;
+        }
+
+    private:
+        bool handing_ = true;
+        uint8_t recent_ = 0;  // a bit a run, the latest lowest: 1 lost
+    };
+
 private:
     using Fn = void (*)(void*, int);
     void runJobs(int n, Fn fn, void* arg, bool choose);
@@ -71,7 +94,7 @@ private:
     void* arg_ = nullptr;
     int n_ = 0;
     int sleepers_ = 0;  // workers asleep on wake_
-    bool handing_ = true;  // the last run handed out paid (the caller's own)
+    Choice choice_;  // the caller's own
     int sinceProbe_ = 0;
     bool quit_ = false;
     std::atomic<uint32_t> gen_{0};   // moves with every run; the workers watch it
