@@ -18,9 +18,9 @@ their references, under a private Xvfb:
   (BM_SniperSceneWindowFrame and BM_SniperSceneMovedFrame), at the
   stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080), with
   the present thread and without it (SDL's hand-over on the game thread),
-  at the player's 48 frames a second (the figure) and back to back (the
-  measure before), all runs of both in one process, shuffled, five of each
-  (ORR_FRAME_REPS).
+  at the player's 48 frames a second (the figure: the headless draw paired
+  frame by frame) and back to back (the measure before), all runs in one
+  process, shuffled, five of each (ORR_FRAME_REPS).
 
 Usage: bench/window_figures.py [BUILD_DIR] [--only cold|frames|idle]   (default build/release)
        bench/window_figures.py [BUILD_DIR] --beside OTHER_BUILD_DIR
@@ -160,17 +160,18 @@ def end_screen_idle(display):
 
 
 def frames(display):
-    """The window's frame (with the present thread and without) and the
+    """The window's frame (with the present thread and without) against the
     headless draw of the same frame, at the stage's width and at 1920 (a
-    1920 x 1080 window), both ways the benchmarks time them: back to back
-    (paced 0, the mean of the loop, as measured until 2026-12-28) and at
-    the player's 48 frames a second (paced 1, each frame's median). Every
-    benchmark runs FRAME_REPS times in one process, the runs of all of them
-    shuffled (so that the machine's load meets each alike); each figure is
-    the median of its runs, in ms, with the least and most of them."""
+    1920 x 1080 window), both ways the benchmarks time them: at the
+    player's 48 frames a second (paced 1: each frame's median, the headless
+    draw paired frame by frame in the same run) and back to back (paced 0:
+    the means of the window's loop and of BM_SniperSceneMovedFrame, as
+    measured until 2026-12-28). Every benchmark runs FRAME_REPS times in one
+    process, the runs of all of them shuffled, so that the machine's load
+    meets each alike. Per figure: the median of its runs, in ms, the least
+    and most of them, and the median of the game thread's CPU."""
     out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene(Window|Moved)Frame", "--benchmark_format=json",
-                          f"--benchmark_repetitions={FRAME_REPS}", "--benchmark_enable_random_interleaving=true",
-                          "--benchmark_report_aggregates_only=false"],
+                          f"--benchmark_repetitions={FRAME_REPS}", "--benchmark_enable_random_interleaving=true"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, check=True).stdout
     runs = {}
     for b in json.loads(out)["benchmarks"]:
@@ -178,18 +179,25 @@ def frames(display):
             continue
         parts = b["name"].split("/")
         args = dict(p.split(":") for p in parts[1:] if ":" in p)
-        key = (parts[0], args["width"], args.get("present_thread", ""), args["paced"])
-        # Back to back: the loop's mean; paced: the median frame.
-        figure = b["real_time"] / 1000 if args["paced"] == "0" else b["median_ms"]
-        runs.setdefault(key, []).append((figure, b["cpu_median_ms"]))
+        if parts[0] == "BM_SniperSceneMovedFrame":
+            runs.setdefault(("headless", args["width"], "0"), []).append((b["real_time"] / 1000, b["cpu_median_ms"]))
+            continue
+        t, paced = args["present_thread"], args["paced"]
+        if paced == "1":
+            runs.setdefault(("window", args["width"], t, "1"), []).append((b["median_ms"], b["cpu_median_ms"]))
+            runs.setdefault(("headless", args["width"], "1", t), []).append(
+                (b["headless_median_ms"], b["headless_cpu_median_ms"]))
+        else:
+            runs.setdefault(("window", args["width"], t, "0"), []).append((b["real_time"] / 1000, b["cpu_median_ms"]))
 
     def of(key):
         walls = [w for w, _ in runs[key]]
         return statistics.median(walls), statistics.median(c for _, c in runs[key]), min(walls), max(walls)
 
-    return {(w, paced): {t: (of(("BM_SniperSceneWindowFrame", w, t, paced)), of(("BM_SniperSceneMovedFrame", w, "", paced)))
+    return {(w, paced): {t: (of(("window", w, t, paced)),
+                             of(("headless", w, "1", t) if paced == "1" else ("headless", w, "0")))
                          for t in ("0", "1")}
-            for w in ("1136", "1920") for paced in ("0", "1")}
+            for w in ("1136", "1920") for paced in ("1", "0")}
 
 
 def beside_figures(other):
@@ -267,7 +275,7 @@ def cold_figures(display):
 
 def frame_figures(display):
     for (width, paced), by_thread in frames(display).items():
-        how_paced = "at 48 frames a second, median frame" if paced == "1" else "back to back, mean"
+        how_paced = "at 48 frames a second, median frame" if paced == "1" else "back to back, mean (the measure before)"
         for thread, ((w, c, w0, w1), (h, hc, h0, h1)) in sorted(by_thread.items()):
             how = "present thread" if thread == "1" else "SDL's hand-over on the game thread"
             print(f"sniper scene frame at width {width}, {how_paced}, {how}: window {w:.2f} ms ({w0:.2f}-{w1:.2f}; "
