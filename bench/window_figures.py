@@ -185,6 +185,7 @@ def frames(display):
         t, paced = args["present_thread"], args["paced"]
         if paced == "1":
             runs.setdefault(("window", args["width"], t, "1"), []).append((b["median_ms"], b["cpu_median_ms"]))
+            runs.setdefault(("paired", args["width"], t), []).append((b["ratio"], 0))
             runs.setdefault(("headless", args["width"], "1", t), []).append(
                 (b["headless_median_ms"], b["headless_cpu_median_ms"]))
         else:
@@ -195,7 +196,8 @@ def frames(display):
         return statistics.median(walls), statistics.median(c for _, c in runs[key]), min(walls), max(walls)
 
     return {(w, paced): {t: (of(("window", w, t, paced)),
-                             of(("headless", w, "1", t) if paced == "1" else ("headless", w, "0")))
+                             of(("headless", w, "1", t) if paced == "1" else ("headless", w, "0")),
+                             of(("paired", w, t)) if paced == "1" else None)
                          for t in ("0", "1")}
             for w in ("1136", "1920") for paced in ("1", "0")}
 
@@ -276,11 +278,14 @@ def cold_figures(display):
 def frame_figures(display):
     for (width, paced), by_thread in frames(display).items():
         how_paced = "at 48 frames a second, median frame" if paced == "1" else "back to back, mean (the measure before)"
-        for thread, ((w, c, w0, w1), (h, hc, h0, h1)) in sorted(by_thread.items()):
+        for thread, ((w, c, w0, w1), (h, hc, h0, h1), paired) in sorted(by_thread.items()):
             how = "present thread" if thread == "1" else "SDL's hand-over on the game thread"
+            # Paced, the ratio of each run (its window and headless frames
+            # taken in turn), the median of the runs; else of the medians.
+            ratio = f"ratio {paired[0]:.2f} ({paired[2]:.2f}-{paired[3]:.2f})" if paired else f"ratio {w / h:.2f}"
             print(f"sniper scene frame at width {width}, {how_paced}, {how}: window {w:.2f} ms ({w0:.2f}-{w1:.2f}; "
-                  f"the game thread's CPU in its median frame {c:.2f}), headless draw {h:.2f} ms ({h0:.2f}-{h1:.2f}; CPU {hc:.2f}), "
-                  f"ratio {w / h:.2f} (CPU {c / hc:.2f}; target <= 1.2)")
+                  f"the game thread's CPU in its median frame {c:.2f}), headless draw {h:.2f} ms ({h0:.2f}-{h1:.2f}; "
+                  f"CPU {hc:.2f}), {ratio} (CPU {c / hc:.2f}; target <= 1.2)")
 
 
 def idle_figures(display):
