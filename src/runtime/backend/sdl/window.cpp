@@ -194,6 +194,7 @@ void Window::setFullScreen(bool on) {
     device::reportFullScreen(fullScreen());
     updateSize();
     needDraw_ = true;
+    forgetWindowSurface();
 }
 
 bool Window::fullScreen() const {
@@ -217,6 +218,7 @@ void Window::handle(const SDL_Event& e) {
                 needDraw_ = true;
                 showAll_ = true;  // what the display showed may be gone
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) forgetWindowSurface();
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -423,6 +425,15 @@ void* Window::windowSurfaceFor(int w, int h) {
         showAll_ = true;
     }
     return ws->pixels;
+}
+
+// After a change of the window's size SDL's window surface is made anew,
+// and the new one may take the old one's addresses: the canvas drawing
+// there starts afresh.
+void Window::forgetWindowSurface() {
+    if (canvas_ && shownPixels_ && canvas_->surface()->pixels == shownPixels_) canvas_.reset();
+    shownSurface_ = nullptr;
+    shownPixels_ = nullptr;
 }
 
 // The canvas's changed rectangles handed to the display through the

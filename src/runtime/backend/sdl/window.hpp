@@ -114,6 +114,7 @@ private:
     void noteUnshown(const SoftwareCanvas& canvas);
     static bool canvasLayout(const SDL_Surface* ws);
     void* windowSurfaceFor(int w, int h);
+    void forgetWindowSurface();
     bool showOnWindowSurface(const SoftwareCanvas& canvas);
     bool showOnPresenter(const SoftwareCanvas& canvas);
     void finishPresents();
