@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "missions/chapter1/cafe_briefing.hpp"
@@ -409,6 +410,71 @@ void BM_SniperSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SniperSceneFrame)->ArgNames({"width", "workers"})->ArgsProduct({kWidths, {1, kPoolThreads}})->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
+// The window's frame against the same frame headless, two ways:
+// - paced 0, back to back: each frame drawn as soon as the last is handed
+//   over, the loop's time over the iterations. The window's frames then
+//   meet the X server still copying the frame before (both present
+//   buffers in turn, each redrawn where it lags, the server's copy of
+//   every frame on the same cores and memory as the drawing threads),
+//   which a player's frames, 20.8 ms apart, never meet; and a run of a few
+//   seconds takes whatever the machine's load is then, the headless one
+//   another.
+// - paced 1, the way a player meets it: one frame every 1000 / 48 ms, as
+//   the window's loop paces them (the drawing threads, the present thread
+//   and the server idle in between), only the frame timed; the figures are
+//   the per-frame medians (median_ms; cpu_median_ms, the game thread's
+//   CPU), and the window's benchmark draws the same frame headless half a
+//   period after each of its own (headless_median_ms, ratio): both under
+//   the same load, frame by frame, in one process.
+constexpr double kPlayerFrameMs = 1000.0 / 48;
+int64_t pacedFrameCount() { return std::getenv("ORR_BENCH_SMOKE") ? 3 : 240; }
+
+double medianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Times `frame` once per iteration, paced or back to back (state.range(
+// `pacedArg`); -1: back to back), with the per-frame medians as counters;
+// paced, `beside` (when given) half a period after each frame, as
+// headless_*.
+void frameTimes(benchmark::State& state, int pacedArg, const std::function<void()>& frame,
+                const std::function<void()>& beside = {}) {
+    const bool paced = pacedArg >= 0 && state.range(pacedArg) != 0;
+    std::vector<double> wall, cpu, besideWall, besideCpu;
+    auto timed = [](const std::function<void()>& f, std::vector<double>& w, std::vector<double>& c) {
+        const auto t0 = Clock::now();
+        const double c0 = cpuMs();
+        f();
+        c.push_back(cpuMs() - c0);
+        w.push_back(msSince(t0));
+    };
+    const auto half = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(kPlayerFrameMs / 2));
+    auto next = Clock::now();
+    for (auto _ : state) {
+        if (paced) {
+            next += 2 * half;
+            std::this_thread::sleep_until(next);
+        }
+        timed(frame, wall, cpu);
+        if (paced) state.SetIterationTime(wall.back() / 1000);
+        if (paced && beside) {
+            state.PauseTiming();
+            std::this_thread::sleep_until(next + half);
+            timed(beside, besideWall, besideCpu);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["median_ms"] = medianOf(wall);
+    state.counters["cpu_median_ms"] = medianOf(cpu);
+    if (!besideWall.empty()) {
+        state.counters["headless_median_ms"] = medianOf(besideWall);
+        state.counters["headless_cpu_median_ms"] = medianOf(besideCpu);
+        state.counters["ratio"] = medianOf(wall) / medianOf(besideWall);
+    }
+}
+
 // The frame BM_SniperSceneWindowFrame draws (the scene moved by a pixel
 // each way in turn, the frame clock stopped), drawn headless: what the
 // window's frame is compared with.
@@ -418,16 +484,17 @@ void BM_SniperSceneMovedFrame(benchmark::State& state) {
     g.h->runtime().setFrameRate(0);
     auto scene = g.screen()->bg;
     int n = 0;
-    for (auto _ : state) {
+    frameTimes(state, -1, [&] {
         scene->setX(scene->x() + (n++ % 2 ? 1 : -1));
         g.draw();
-    }
+    });
 }
 BENCHMARK(BM_SniperSceneMovedFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
 
 // The same scene's frame in a real window on its software path (the canvas
 // and its upload to the window, then the present), as the window draws a
-// changed stage; the frame clock stopped so that only the frame is timed.
+// changed stage; the frame clock stopped so that only the frame is timed
+// (a pass of the window's loop: its events, the draw, the hand-over).
 // present_thread 1: the frames go to the X server from the present thread
 // (the window's way); 0: from the game thread through SDL.
 // Needs a display (bench/window_figures.py runs it under Xvfb).
@@ -436,7 +503,8 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    Game g;
+    const int width = static_cast<int>(state.range(0));
+    Game g(width);
     g.cafe();
     rt::setCapturesAtDraw(false);
     rt::WindowOptions o;
@@ -445,22 +513,31 @@ void BM_SniperSceneWindowFrame(benchmark::State& state) {
     o.presentThread = state.range(1) != 0;
     rt::Window w(g.h->runtime(), o);
     w.open();
-    const int width = static_cast<int>(state.range(0));
     SDL_SetWindowSize(w.sdlWindow(), width, width * 9 / 16 < 640 ? 640 : width * 9 / 16);
     w.pass(0);
     g.h->runtime().setFrameRate(0);
     auto scene = g.screen()->bg;
     const uint64_t before = w.drawCount();
-    for (auto _ : state) {
-        scene->setX(scene->x() + (w.drawCount() % 2 ? 1 : -1));
-        w.pass(0);
-    }
+    g.draw();
+    frameTimes(
+        state, 2,
+        [&] {
+            scene->setX(scene->x() + (w.drawCount() % 2 ? 1 : -1));
+            w.pass(0);
+        },
+        [&] { g.draw(); });
     state.counters["drawn"] = static_cast<double>(w.drawCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SniperSceneWindowFrame)
-    ->ArgNames({"width", "present_thread"})
-    ->ArgsProduct({{1136, 1920}, {0, 1}})
+    ->ArgNames({"width", "present_thread", "paced"})
+    ->ArgsProduct({{1136, 1920}, {0, 1}, {0}})
     ->Iterations(frameCount())
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SniperSceneWindowFrame)
+    ->ArgNames({"width", "present_thread", "paced"})
+    ->ArgsProduct({{1136, 1920}, {0, 1}, {1}})
+    ->Iterations(pacedFrameCount())
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // From the head shot on the mark to the end screen settled (90 frames after

@@ -17,7 +17,10 @@ their references, under a private Xvfb:
 - the sniper scene's frame in the window against the same frame headless
   (BM_SniperSceneWindowFrame and BM_SniperSceneMovedFrame), at the
   stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080), with
-  the present thread and without it (SDL's hand-over on the game thread).
+  the present thread and without it (SDL's hand-over on the game thread),
+  at the player's 48 frames a second (the figure: the headless draw paired
+  frame by frame) and back to back (the measure before), all runs in one
+  process, shuffled, five of each (ORR_FRAME_REPS).
 
 Usage: bench/window_figures.py [BUILD_DIR] [--only cold|frames|idle]   (default build/release)
        bench/window_figures.py [BUILD_DIR] --beside OTHER_BUILD_DIR
@@ -51,6 +54,7 @@ GAME = os.path.join(BUILD, "orrinvale")
 BARE = os.path.join(BUILD, "bench", "bare_window")
 BENCH = os.path.join(BUILD, "bench", "benchmarks")
 RUNS = 10
+FRAME_REPS = int(os.environ.get("ORR_FRAME_REPS", "5"))
 BESIDE_ROUNDS = int(os.environ.get("ORR_BESIDE_ROUNDS", "8"))
 IDLE_S = 20
 SAVE = os.path.join(ROOT, "tests", "state", "data", "story_save_reference.sqlite")
@@ -156,20 +160,46 @@ def end_screen_idle(display):
 
 
 def frames(display):
-    """The window's frame (with the present thread and without) and the
-    headless draw of the same frame, in ms, at the stage's width and at
-    1920 (a 1920 x 1080 window)."""
-    out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene(Window|Moved)Frame", "--benchmark_format=json"],
+    """The window's frame (with the present thread and without) against the
+    headless draw of the same frame, at the stage's width and at 1920 (a
+    1920 x 1080 window), both ways the benchmarks time them: at the
+    player's 48 frames a second (paced 1: each frame's median, the headless
+    draw paired frame by frame in the same run) and back to back (paced 0:
+    the means of the window's loop and of BM_SniperSceneMovedFrame, as
+    measured until 2026-12-28). Every benchmark runs FRAME_REPS times in one
+    process, the runs of all of them shuffled, so that the machine's load
+    meets each alike. Per figure: the median of its runs, in ms, the least
+    and most of them, and the median of the game thread's CPU."""
+    out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene(Window|Moved)Frame", "--benchmark_format=json",
+                          f"--benchmark_repetitions={FRAME_REPS}", "--benchmark_enable_random_interleaving=true"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, check=True).stdout
-    rows = {}
+    runs = {}
     for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
         parts = b["name"].split("/")
         args = dict(p.split(":") for p in parts[1:] if ":" in p)
-        rows[(parts[0], args["width"], args.get("present_thread", ""))] = b
-    return {w: {t: (rows[("BM_SniperSceneWindowFrame", w, t)]["real_time"] / 1000,
-                    rows[("BM_SniperSceneWindowFrame", w, t)]["cpu_time"] / 1000,
-                    rows[("BM_SniperSceneMovedFrame", w, "")]["real_time"] / 1000) for t in ("0", "1")}
-            for w in ("1136", "1920")}
+        if parts[0] == "BM_SniperSceneMovedFrame":
+            runs.setdefault(("headless", args["width"], "0"), []).append((b["real_time"] / 1000, b["cpu_median_ms"]))
+            continue
+        t, paced = args["present_thread"], args["paced"]
+        if paced == "1":
+            runs.setdefault(("window", args["width"], t, "1"), []).append((b["median_ms"], b["cpu_median_ms"]))
+            runs.setdefault(("paired", args["width"], t), []).append((b["ratio"], 0))
+            runs.setdefault(("headless", args["width"], "1", t), []).append(
+                (b["headless_median_ms"], b["headless_cpu_median_ms"]))
+        else:
+            runs.setdefault(("window", args["width"], t, "0"), []).append((b["real_time"] / 1000, b["cpu_median_ms"]))
+
+    def of(key):
+        walls = [w for w, _ in runs[key]]
+        return statistics.median(walls), statistics.median(c for _, c in runs[key]), min(walls), max(walls)
+
+    return {(w, paced): {t: (of(("window", w, t, paced)),
+                             of(("headless", w, "1", t) if paced == "1" else ("headless", w, "0")),
+                             of(("paired", w, t)) if paced == "1" else None)
+                         for t in ("0", "1")}
+            for w in ("1136", "1920") for paced in ("1", "0")}
 
 
 def beside_figures(other):
@@ -246,11 +276,16 @@ def cold_figures(display):
 
 
 def frame_figures(display):
-    for width, by_thread in frames(display).items():
-        for thread, (w, c, h) in sorted(by_thread.items()):
+    for (width, paced), by_thread in frames(display).items():
+        how_paced = "at 48 frames a second, median frame" if paced == "1" else "back to back, mean (the measure before)"
+        for thread, ((w, c, w0, w1), (h, hc, h0, h1), paired) in sorted(by_thread.items()):
             how = "present thread" if thread == "1" else "SDL's hand-over on the game thread"
-            print(f"sniper scene frame at width {width}, {how}: window {w:.2f} ms ({c:.2f} ms CPU), "
-                  f"headless draw {h:.2f} ms, ratio {w / h:.2f} (CPU {c / h:.2f}; target <= 1.2)")
+            # Paced, the ratio of each run (its window and headless frames
+            # taken in turn), the median of the runs; else of the medians.
+            ratio = f"ratio {paired[0]:.2f} ({paired[2]:.2f}-{paired[3]:.2f})" if paired else f"ratio {w / h:.2f}"
+            print(f"sniper scene frame at width {width}, {how_paced}, {how}: window {w:.2f} ms ({w0:.2f}-{w1:.2f}; "
+                  f"the game thread's CPU in its median frame {c:.2f}), headless draw {h:.2f} ms ({h0:.2f}-{h1:.2f}; "
+                  f"CPU {hc:.2f}), {ratio} (CPU {c / hc:.2f}; target <= 1.2)")
 
 
 def idle_figures(display):

@@ -389,9 +389,10 @@ TEST(WindowInside, ABareDisplayKeepsTheWindowAndItsClicksWhereTheStageIsDrawn) {
 // (and what captures drew on the canvas in between): after every kind of
 // change what the X server shows is still, pixel for pixel, the stage drawn
 // whole on a headless canvas.
-TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
-    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
-    if (std::string(std::getenv("ORR_WINDOW_CHILD")) != "canvas") GTEST_SKIP() << "the canvas path's";
+// The canvas path's frames through the present thread's buffers and, with
+// no present thread, drawn straight into SDL's window surface.
+void showsOnlyChangesYetEveryPixelIsTheWholeStage(bool presentThread) {
+    SCOPED_TRACE(presentThread ? "the present thread" : "SDL's window surface");
     rt::testing::Harness h{rt::testing::HarnessOptions{1, false, false, 48}};
     h.stage()->color = 0x203040;
     auto shape = [&](double x, double y, double w, double hh, uint32_t color, double alpha) {
@@ -413,6 +414,7 @@ TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
 
     rt::WindowOptions opts;
     opts.drawing = rt::WindowOptions::Drawing::Canvas;
+    opts.presentThread = presentThread;
     rt::Window w(h.runtime(), opts);
     w.open();
     const XView x(w.sdlWindow());
@@ -480,6 +482,23 @@ TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
     pushWindowEvent(w.sdlWindow(), SDL_WINDOWEVENT_EXPOSED);
     w.frames(1);
     expectShowsTheStage("after an expose");
+    // Resized: new buffers or a new window surface, drawn whole.
+    const int before = pw;
+    SDL_SetWindowSize(w.sdlWindow(), pw * 3 / 4, ph * 3 / 4);
+    for (int i = 0; i < 200 && pw == before; ++i) {
+        w.frames(1);
+        SDL_GetWindowSizeInPixels(w.sdlWindow(), &pw, &ph);
+    }
+    ASSERT_NE(pw, before);
+    square->setX(150);
+    w.frames(2);
+    expectShowsTheStage("after a resize");
+}
+
+TEST(WindowInside, ShowsOnlyChangesYetEveryPixelIsTheWholeStage) {
+    if (!std::getenv("ORR_WINDOW_CHILD")) GTEST_SKIP() << "runs inside Xvfb, started by Window.RunsUnderXvfb";
+    if (std::string(std::getenv("ORR_WINDOW_CHILD")) != "canvas") GTEST_SKIP() << "the canvas path's";
+    for (bool presentThread : {true, false}) showsOnlyChangesYetEveryPixelIsTheWholeStage(presentThread);
 }
 
 // The present buffers as the window uses them: a small change is put from

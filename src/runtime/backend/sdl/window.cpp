@@ -194,6 +194,7 @@ void Window::setFullScreen(bool on) {
     device::reportFullScreen(fullScreen());
     updateSize();
     needDraw_ = true;
+    forgetWindowSurface();
 }
 
 bool Window::fullScreen() const {
@@ -217,6 +218,7 @@ void Window::handle(const SDL_Event& e) {
                 needDraw_ = true;
                 showAll_ = true;  // what the display showed may be gone
             }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) forgetWindowSurface();
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -349,10 +351,11 @@ void Window::prepareAhead() {
 
 // The stage drawn on the canvas at the output's size: on X, where the
 // present thread's shared memory reaches the server, straight into the
-// buffer it is to show next.
+// buffer it is to show next; else, where the window's surface has the
+// canvas's layout, straight into that surface.
 SoftwareCanvas& Window::drawOnCanvas(int w, int h) {
     X11Presenter* p = presenterFor(w, h);
-    void* buffer = p ? p->frameBuffer() : nullptr;
+    void* buffer = p ? p->frameBuffer() : windowSurfaceFor(w, h);
     SoftwareCanvas& canvas = canvasOf(w, h, buffer);
     canvas.drawInto(buffer);
     canvas.drawStage(*rt_.stage());
@@ -399,25 +402,60 @@ void Window::noteUnshown(const SoftwareCanvas& canvas) {
     unshown_.insert(unshown_.end(), changed.begin(), changed.end());
 }
 
-// The canvas's changed pixels copied into the window's own surface (the
-// one SDL's software renderer draws into) and only those rectangles handed
-// to the display: no texture upload, no blit of the whole frame, and the X
-// server copies the changed pixels only. False when the surface does not
-// match the canvas (then the whole frame goes through the texture).
+// Whether `ws` holds pixels as the canvas draws them (0xAARRGGBB, 4
+// bytes each).
+bool Window::canvasLayout(const SDL_Surface* ws) {
+    const SDL_PixelFormat& f = *ws->format;
+    return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000u && f.Gmask == 0xFF00u && f.Bmask == 0xFFu;
+}
+
+// The window surface's pixels for the canvas to draw into, where the
+// canvas path shows its frames through that surface and it has the
+// canvas's size and layout (null: the canvas draws into its own pixels,
+// copied at each show). A new surface (SDL makes one when the window's
+// size changes) starts a new canvas, drawing it whole.
+void* Window::windowSurfaceFor(int w, int h) {
+    if (!surfacePath_) return nullptr;
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws || ws->w != w || ws->h != h || ws->pitch != w * 4 || SDL_MUSTLOCK(ws) || !canvasLayout(ws)) return nullptr;
+    if (ws != shownSurface_ || ws->pixels != shownPixels_) {
+        canvas_.reset();
+        shownSurface_ = ws;
+        shownPixels_ = ws->pixels;
+        showAll_ = true;
+    }
+    return ws->pixels;
+}
+
+// After a change of the window's size SDL's window surface is made anew,
+// and the new one may take the old one's addresses: the canvas drawing
+// there starts afresh.
+void Window::forgetWindowSurface() {
+    if (canvas_ && shownPixels_ && canvas_->surface()->pixels == shownPixels_) canvas_.reset();
+    shownSurface_ = nullptr;
+    shownPixels_ = nullptr;
+}
+
+// The canvas's changed rectangles handed to the display through the
+// window's own surface (the one SDL's software renderer draws into): drawn
+// there by the canvas, else its changed pixels copied in; no texture
+// upload, no blit of the whole frame, and the X server copies the changed
+// pixels only. False when the surface does not match the canvas (then the
+// whole frame goes through the texture).
 bool Window::showOnWindowSurface(const SoftwareCanvas& canvas) {
     SDL_Surface* ws = SDL_GetWindowSurface(window_);
     if (!ws || ws->w != canvas.width() || ws->h != canvas.height()) return false;
-    if (ws != shownSurface_ || showAll_) {
+    if (ws != shownSurface_ || ws->pixels != shownPixels_ || showAll_) {
         unshown_.assign(1, SDL_Rect{0, 0, ws->w, ws->h});
         shownSurface_ = ws;
+        shownPixels_ = ws->pixels;
         showAll_ = false;
     }
     if (unshown_.empty()) return true;
     SDL_Surface* src = canvas.surface();
-    const SDL_PixelFormat& f = *ws->format;
-    const bool sameLayout = f.BytesPerPixel == 4 && f.Rmask == src->format->Rmask && f.Gmask == src->format->Gmask &&
-                            f.Bmask == src->format->Bmask;
-    if (sameLayout && (!SDL_MUSTLOCK(ws) || SDL_LockSurface(ws) == 0)) {
+    if (src->pixels == ws->pixels) {
+        // Drawn there.
+    } else if (canvasLayout(ws) && (!SDL_MUSTLOCK(ws) || SDL_LockSurface(ws) == 0)) {
         for (const SDL_Rect& r : unshown_)
             for (int y = r.y; y < r.y + r.h; ++y)
                 std::memcpy(static_cast<uint8_t*>(ws->pixels) + static_cast<size_t>(y) * ws->pitch + static_cast<size_t>(r.x) * 4,

@@ -112,6 +112,9 @@ private:
     SoftwareCanvas& drawOnCanvas(int w, int h);
     X11Presenter* presenterFor(int w, int h);
     void noteUnshown(const SoftwareCanvas& canvas);
+    static bool canvasLayout(const SDL_Surface* ws);
+    void* windowSurfaceFor(int w, int h);
+    void forgetWindowSurface();
     bool showOnWindowSurface(const SoftwareCanvas& canvas);
     bool showOnPresenter(const SoftwareCanvas& canvas);
     void finishPresents();
@@ -130,6 +133,7 @@ private:
     // straight into the window's surface.
     bool surfacePath_ = false;
     SDL_Surface* shownSurface_ = nullptr;  // the window surface last shown into
+    void* shownPixels_ = nullptr;          // and its pixels (a new surface may take the old one's address)
     bool showAll_ = true;                  // the next show copies everything
     std::vector<SDL_Rect> unshown_;        // canvas pixels changed since the last show
     std::unique_ptr<X11Presenter> presenter_;  // the canvas path on X: the present thread
