@@ -37,6 +37,7 @@ public:
     // Ends the screen: every handler off, `listPos` kept, the view nudged
     // left, the children removed and the screen taken off the hub.
     void remover() override;
+    bool closed() const override { return removed_; }
 
     std::vector<bool> lockArray;     // the lock array as it stood at the build
     int lockNum = 0;                 // the row tapped last
