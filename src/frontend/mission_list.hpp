@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/rt.hpp"
@@ -55,8 +57,17 @@ public:
     bool onListPage() const { return currentFrame() == kListPage; }
 
 private:
-    void fill();
-    void coversAndCascades();
+    // The list's children by name (the first of each name).
+    class Rows {
+    public:
+        explicit Rows(const rt::Node& list);
+        rt::Node* find(std::string_view name) const;
+
+    private:
+        std::vector<std::pair<std::string_view, rt::Node*>> byName_;  // sorted by name
+    };
+    void fill(const Rows& rows);
+    void coversAndCascades(const Rows& rows);
     void clicked(rt::Event& e);
     void rowTapped(rt::Event& e);
     void pressed(rt::Event& e);
