@@ -100,7 +100,9 @@ size_t SymbolLibrary::size() const {
 std::vector<std::string> SymbolLibrary::names() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> out;
+    out.reserve(symbols_.size());
     for (auto& [k, v] : symbols_) out.push_back(k);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -129,8 +131,9 @@ Ptr<TextField> makeTextField(const TextDef& d) {
 }
 
 namespace {
-std::map<std::string, NodeFactory>& classRegistry() {
-    static std::map<std::string, NodeFactory> r;
+// Hashed, as the library: every clip instance asks it first.
+std::unordered_map<std::string, NodeFactory>& classRegistry() {
+    static std::unordered_map<std::string, NodeFactory> r;
     return r;
 }
 }  // namespace
@@ -140,6 +143,7 @@ void bindClass(const std::string& symbol, NodeFactory f) { classRegistry()[symbo
 std::vector<std::string> boundClasses() {
     std::vector<std::string> out;
     for (auto& [name, f] : classRegistry()) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -344,6 +348,12 @@ void Clip::syncChildren(int frame) {
     // frame, each spawn finding its place among all the children before).
     std::vector<int> layers;
     bool layersKnown = false;
+    // The children's room made once: a large symbol's list grown step by
+    // step costs an allocation of a growing size at each step.
+    size_t spawning = 0;
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (frame >= defs[i].from && frame <= defs[i].to && !live_[i].spawned) ++spawning;
+    if (spawning > 1) reserveChildren(children().size() + spawning);
     for (size_t i = 0; i < defs.size(); ++i) {
         const InstanceDef& d = defs[i];
         if (frame < d.from || frame > d.to) continue;

@@ -210,6 +210,9 @@ protected:
     void setAdvances(bool on);
     // Inserts without firing anything; used by timelines.
     void attachChild(Ptr<Node> child, int index);
+    // Room for `n` children in all, made at once (a timeline about to spawn
+    // a frame's children).
+    void reserveChildren(size_t n) { children_.reserve(n); }
 
 private:
     friend class Runtime;
