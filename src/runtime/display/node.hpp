@@ -220,6 +220,8 @@ private:
     void insertAt(Ptr<Node> child, int index);
     void detachAt(int index);
     void setOnStageTree(bool on, std::vector<Node*>& changed);
+    // Some node of `nodes` has a live listener of that type.
+    static bool anyListens(const std::vector<Node*>& nodes, Ev type);
     bool hitTree(double sx, double sy, bool shapeFlag, const Matrix& toStage) const;
     void boundsTree(const Matrix& m, BoundsBuilder& bb) const;
     uint64_t addListener(Ev type, const Node* owner, const std::string& key, Handler fn);
