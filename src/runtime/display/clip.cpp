@@ -162,7 +162,11 @@ Clip::Clip(const std::string& symbol) { build(SymbolLibrary::instance().get(symb
 
 Clip::Clip(const Symbol& symbol) { build(symbol); }
 
-Clip::~Clip() = default;
+Clip::~Clip() {
+    // A child it spawned may live on elsewhere: it is no timeline's child there.
+    for (Live& lv : live_)
+        if (lv.node && lv.node->timelineOwner_ == this) lv.node->timelineOwner_ = nullptr;
+}
 
 Ptr<Clip> Clip::make(const std::string& symbol) {
     if (const NodeFactory* f = boundClass(symbol)) {
@@ -308,8 +312,7 @@ std::vector<int> Clip::childLayers() const {
     std::vector<int> layers;
     layers.reserve(children().size());
     for (const auto& k : children()) {
-        auto it = layerOf_.find(k.get());
-        layers.push_back(it == layerOf_.end() ? kNotOnTimeline : it->second);
+        layers.push_back(k->timelineOwner_ == this ? k->timelineLayer_ : kNotOnTimeline);
     }
     return layers;
 }
@@ -338,7 +341,7 @@ void Clip::syncChildren(int frame) {
         Ptr<Node> n = lv.node;
         lv = Live{};
         if (n) {
-            layerOf_.erase(n.get());
+            if (n->timelineOwner_ == this) n->timelineOwner_ = nullptr;
             if (n->parentRaw() == this) removeChild(n);
         }
     }
@@ -397,7 +400,8 @@ void Clip::syncChildren(int frame) {
         lv.spawned = true;
         if (!layersKnown) layers = childLayers();
         const int idx = insertionIndex(layers, d.layer);
-        layerOf_[n.get()] = d.layer;
+        n->timelineOwner_ = this;
+        n->timelineLayer_ = d.layer;
         attachChild(n, idx);
         layersKnown = !onStage();
         if (layersKnown) layers.insert(layers.begin() + idx, d.layer);

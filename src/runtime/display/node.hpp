@@ -216,6 +216,7 @@ protected:
 
 private:
     friend class Runtime;
+    friend class Clip;  // a timeline marks the children it spawned (timelineOwner_)
     void checkChild(const Ptr<Node>& child, const char* op) const;
     void insertAt(Ptr<Node> child, int index);
     void detachAt(int index);
@@ -251,6 +252,10 @@ private:
     uint32_t maskOf_ = 0;  // nodes whose mask this is
     bool advances_ = false;
     uint32_t advancingInTree_ = 0;
+    // The clip whose timeline spawned this node, while the node is in its
+    // span, and the timeline layer it was spawned on.
+    int32_t timelineLayer_ = 0;
+    const Node* timelineOwner_ = nullptr;
     uint64_t changedAt_ = 0;
     template <class T>
     void setOwn(T& field, const T& value) {
