@@ -234,8 +234,11 @@ BENCHMARK(BM_EndScreenAtRestFrame)
 // a player opens it again and again: the worst frame (tick and draw, the
 // game thread's CPU) of the 30 from the tap on. The first opening of the
 // process (every glyph and text new) is the counter first_open_cpu_ms; the
-// iterations are the openings after it. Drawn as the window draws (only
-// what changed), at the stage's size or full screen at 1920 x 1080.
+// iterations are the openings after it. The opening's own tick (the list
+// built and added, the tap's work) is first_open_tick_cpu_ms, then
+// open_tick_cpu_ms (mean) and open_tick_max_cpu_ms. Drawn as the window
+// draws (only what changed), at the stage's size or full screen at 1920 x
+// 1080.
 void BM_MissionListOpening(benchmark::State& state) {
     Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
@@ -244,15 +247,19 @@ void BM_MissionListOpening(benchmark::State& state) {
         g.h->frames(1);
         g.draw();
     }
+    double tick = 0;  // the opening's own tick: the list built and added
     auto open = [&] {
         double worst = 0;
+        const double t0 = cpuMs();
         g.main()->level_select_screen->addMission();
+        tick = cpuMs() - t0;
         for (int i = 0; i < 30; ++i) {
             const double c0 = cpuMs();
             g.h->frames(1);
             g.draw();
             worst = std::max(worst, cpuMs() - c0);
             g.canvas.painter().prepareAhead();
+            g.h->runtime().releasePending();  // as the window does once a frame is shown
         }
         g.h->back();
         for (int i = 0; i < 30; ++i) {
@@ -262,8 +269,17 @@ void BM_MissionListOpening(benchmark::State& state) {
         return worst;
     };
     const double first = open();
-    for (auto _ : state) state.SetIterationTime(open() / 1000);
+    const double firstTick = tick;
+    double ticks = 0, worstTick = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(open() / 1000);
+        ticks += tick;
+        worstTick = std::max(worstTick, tick);
+    }
     state.counters["first_open_cpu_ms"] = first;
+    state.counters["first_open_tick_cpu_ms"] = firstTick;
+    state.counters["open_tick_cpu_ms"] = ticks / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["open_tick_max_cpu_ms"] = worstTick;
     rt::setTextMetrics(nullptr);
 }
 BENCHMARK(BM_MissionListOpening)
@@ -313,6 +329,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
             const double c1 = cpuMs();
             frames.push_back({c1 - c0, ticked - c0, static_cast<int>(frames.size()) + 1, part, g.canvas.painter().stats()});
             g.canvas.painter().prepareAhead();  // as the window does once the frame is shown
+            g.h->runtime().releasePending();
             worstAhead = std::max(worstAhead, cpuMs() - c1);
         };
         auto run = [&](int n) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/mission_list.hpp"
 #include "frontend/mission_registry.hpp"
 #include "runtime/events/stage_entry.hpp"
 #include "runtime/sound/sound.hpp"
@@ -196,6 +197,11 @@ void level_selection::addMission() {
         rt::log("HUB - > mission list: not in this build");
         return;
     }
+    // The list opened before, closed (off the tree, its handlers and timers
+    // stopped): its few hundred nodes go once this frame is shown, not in
+    // the tick that builds the new one.
+    if (auto old = child.as<MissionList>(); old && old->closed() && !old->parentRaw() && !old->panel)
+        rt::Runtime::get().releaseLater(old.shared());
     child = list;
     list->setName("mission");
     list->setPosition(0, 0);

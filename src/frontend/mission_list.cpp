@@ -58,12 +58,13 @@ MissionList::MissionList(the_game* main) : MenuScreen(main, "mission") {
     l->addEventListener(rt::Ev::MouseDown, kPress, [this](rt::Event& e) { pressed(e); });
     addEventListener(rt::Ev::EnterFrame, kFrame, [this](rt::Event&) { update(); });
     l->setY(std::clamp(globalVar::listPos, kBottom, kTop));
-    fill();
+    const Rows rows(*l);
+    fill(rows);
     scrollTimer = rt::Timer::create(kSampleMs);
     scrollTimer->onTimer([this] { prevY = currY; });
     tapTimer = rt::Timer::create(kTapWindowMs, 1);
     tapTimer->onTimer([this] { tapOn = false; });
-    coversAndCascades();
+    coversAndCascades(rows);
     rt::stage()->addEventListener(rt::Ev::KeyDown, this, kBack, [this](rt::Event& e) { checkKeypress(e); });
 }
 
@@ -73,49 +74,70 @@ void MissionList::setText(const std::string& name, const std::string& text) cons
     if (auto t = findDeep(name).as<rt::TextField>()) t->setText(text);
 }
 
+// The list's children by name, the first of each name as a lookup finds it:
+// one walk and one sort for the few hundred names the build sets.
+MissionList::Rows::Rows(const rt::Node& list) {
+    byName_.reserve(list.children().size());
+    for (const auto& c : list.children()) byName_.emplace_back(c->name(), c.get());
+    std::stable_sort(byName_.begin(), byName_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+rt::Node* MissionList::Rows::find(std::string_view name) const {
+    const auto it = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                     [](const auto& entry, std::string_view n) { return entry.first < n; });
+    return it != byName_.end() && it->first == name ? it->second : nullptr;
+}
+
 // The medal icons and badges, the row names and the chapter headings.
-void MissionList::fill() {
-    auto l = list();
-    auto frameOf = [](const char* list, int row) { return MissionRegistry::holds(list, row) ? 2 : 1; };
+void MissionList::fill(const Rows& rows) {
+    // Each medal list looked up once, not once a row.
+    const std::vector<int>& bonusAcc = globalVar::list("bonusAcc");
+    const std::vector<int>& bonusHead = globalVar::list("bonusHead");
+    const std::vector<int>* heads[5] = {};
+    const std::vector<int>* accs[5] = {};
+    for (int type = 1; type <= 4; ++type) {
+        heads[type] = &globalVar::list(MissionRegistry::headList(type));
+        accs[type] = &globalVar::list(MissionRegistry::accList(type));
+    }
+    auto frameOf = [](const std::vector<int>& list, int row) { return MissionRegistry::holds(list, row) ? 2 : 1; };
     auto show = [&](const std::string& name, int frame) {
-        if (auto c = l->find<rt::Clip>(name)) c->showFrame(frame);
+        if (auto* c = dynamic_cast<rt::Clip*>(rows.find(name))) c->showFrame(frame);
+    };
+    auto write = [&](const std::string& name, const std::string& text) {
+        if (auto* t = dynamic_cast<rt::TextField*>(rows.find(name))) t->setText(text);
     };
     const auto& texts = main_class->myXML;
-    const int rows = static_cast<int>(globalVar::bonusAcc.size());
-    for (int i = 0; i < rows; ++i) {
+    const int count = static_cast<int>(globalVar::bonusAcc.size());
+    for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        show("acc" + n, frameOf("bonusAcc", i));
-        show("head" + n, frameOf("bonusHead", i));
+        show("acc" + n, frameOf(bonusAcc, i));
+        show("head" + n, frameOf(bonusHead, i));
         int complete = 0;
         for (int type = 1; type <= 4; ++type) {
-            const bool both = MissionRegistry::holds(MissionRegistry::headList(type), i) &&
-                              MissionRegistry::holds(MissionRegistry::accList(type), i);
+            const bool both = MissionRegistry::holds(*heads[type], i) && MissionRegistry::holds(*accs[type], i);
             show(kBadges[type - 1] + n, both ? 2 : 1);
             complete += both;
         }
         show("mission100_" + n, complete == 4 ? 2 : 1);
     }
-    for (int k = 0; k < MissionRegistry::kRows; ++k)
-        if (auto t = l->find<rt::TextField>("txt_m" + std::to_string(k))) t->setText(texts.text("missionName", k + 1));
+    for (int k = 0; k < MissionRegistry::kRows; ++k) write("txt_m" + std::to_string(k), texts.text("missionName", k + 1));
     for (const ExtraPair& p : kExtraPairs) {
         const std::string suffix = std::to_string(p.type) + "_" + std::to_string(p.row);
-        show("head" + suffix, frameOf(MissionRegistry::headList(p.type), p.row));
-        show("acc" + suffix, frameOf(MissionRegistry::accList(p.type), p.row));
+        show("head" + suffix, frameOf(*heads[p.type], p.row));
+        show("acc" + suffix, frameOf(*accs[p.type], p.row));
     }
-    for (const Heading& h : kHeadings)
-        if (auto t = l->find<rt::TextField>(h.field)) t->setText(texts.text(h.path, h.index));
+    for (const Heading& h : kHeadings) write(h.field, texts.text(h.path, h.index));
 }
 
 // The cascades run after the lock array was taken: on the build that clears
 // a flag the row's cover already shows it open, while its done state keeps
 // the old value until the next build.
-void MissionList::coversAndCascades() {
+void MissionList::coversAndCascades(const Rows& rows) {
     MissionRegistry::applyCascades();
-    auto l = list();
     for (const MissionRow& r : MissionRegistry::rows()) {
         const std::string lock = r.lockFlag();
         if (lock.empty() || globalVar::flag(lock)) continue;
-        if (auto cover = l->find(lock)) cover->setVisible(false);
+        if (auto* cover = rows.find(lock)) cover->setVisible(false);
     }
 }
 

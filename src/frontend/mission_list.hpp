@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/rt.hpp"
@@ -37,6 +39,7 @@ public:
     // Ends the screen: every handler off, `listPos` kept, the view nudged
     // left, the children removed and the screen taken off the hub.
     void remover() override;
+    bool closed() const override { return removed_; }
 
     std::vector<bool> lockArray;     // the lock array as it stood at the build
     int lockNum = 0;                 // the row tapped last
@@ -54,8 +57,17 @@ public:
     bool onListPage() const { return currentFrame() == kListPage; }
 
 private:
-    void fill();
-    void coversAndCascades();
+    // The list's children by name (the first of each name).
+    class Rows {
+    public:
+        explicit Rows(const rt::Node& list);
+        rt::Node* find(std::string_view name) const;
+
+    private:
+        std::vector<std::pair<std::string_view, rt::Node*>> byName_;  // sorted by name
+    };
+    void fill(const Rows& rows);
+    void coversAndCascades(const Rows& rows);
     void clicked(rt::Event& e);
     void rowTapped(rt::Event& e);
     void pressed(rt::Event& e);

@@ -157,8 +157,9 @@ const char* MissionRegistry::accList(int gameType) {
     }
 }
 
-bool MissionRegistry::holds(const std::string& list, int row) {
-    const std::vector<int>& l = globalVar::list(list);
+bool MissionRegistry::holds(const std::string& list, int row) { return holds(globalVar::list(list), row); }
+
+bool MissionRegistry::holds(const std::vector<int>& l, int row) {
     return row >= 0 && static_cast<size_t>(row) < l.size() && l[static_cast<size_t>(row)] == 1;
 }
 

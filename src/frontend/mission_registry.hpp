@@ -81,6 +81,7 @@ public:
     static const char* accList(int gameType);
     // Element `row` of a medal list is 1.
     static bool holds(const std::string& list, int row);
+    static bool holds(const std::vector<int>& list, int row);
 
     // Medals held of those a trophy requires.
     struct MedalCount {

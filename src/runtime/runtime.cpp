@@ -39,6 +39,7 @@ Runtime::Runtime(RuntimeOptions opts) : opts_(opts) {
 Runtime::~Runtime() {
     // Tear the tree down while this runtime is still current, so removal
     // handlers and destructors can reach it.
+    releasePending();
     transfers_->cancelAll();
     input_->reset();
     tweens_->clear();
@@ -193,6 +194,19 @@ void Runtime::removeFrameListenerId(uint64_t id) {
 }
 
 size_t Runtime::frameListenerCount() const { return frameListeners_.liveCount(); }
+
+void Runtime::releaseLater(std::shared_ptr<const void> p) {
+    if (p) releases_.push_back(std::move(p));
+}
+
+void Runtime::releasePending() {
+    // Oldest first; a destructor may hand more over, which go after these.
+    for (size_t i = 0; i < releases_.size(); ++i) {
+        std::shared_ptr<const void> p = std::move(releases_[i]);
+        p.reset();
+    }
+    releases_.clear();
+}
 
 // ---------------------------------------------------------------------------
 // shorthands

@@ -114,6 +114,16 @@ public:
     size_t frameListenerCount() const;
     uint64_t nextListenerId() { return ++listenerSeq_; }
 
+    // Objects let go of later, where no frame waits for their destruction:
+    // the window's loop once a frame is shown (before it waits for the next
+    // tick), the harness before each frame and time step, and this runtime's
+    // end. Meant for what nothing can see any more (a closed screen off the
+    // tree, its handlers and timers stopped): only its memory waits. Released
+    // in the order given; what a destructor hands here goes in the same pass.
+    void releaseLater(std::shared_ptr<const void> p);
+    void releasePending();
+    size_t pendingReleases() const { return releases_.size(); }
+
 private:
     void advanceTree(Node& n);
     // Throws OutOfMemory once an entry point ran out of memory.
@@ -136,6 +146,7 @@ private:
     uint64_t listenerSeq_ = 0;
     ListenerList frameListeners_;
     std::vector<Ptr<Node>> advancing_;  // advanceTree's snapshots of children
+    std::vector<std::shared_ptr<const void>> releases_;  // releaseLater's, oldest first
     ErrorHandler errorHandler_;
     bool inErrorHandler_ = false;
     const char* outOfMemoryIn_ = "";  // the entry point that ran out of memory first

@@ -21,16 +21,16 @@ std::string printable(std::string_view s) {
 }
 
 // The art's words as the English file lists them, each with its index, read
-// once for each place the file is found at.
+// once for each place the file is found at (asked for every text field the
+// art makes: the folder is compared without making the file's path).
 const std::unordered_map<std::string, int>& englishArtWords() {
-    static std::string readFrom;
+    static std::string readFrom;  // the assets folder
     static std::unordered_map<std::string, int> words;
-    const std::string path = localisationPath("en");
-    if (path == readFrom) return words;
-    readFrom = path;
+    if (rt::art::assetsDirIs(readFrom)) return words;
+    readFrom = rt::art::assetsDir();
     words.clear();
     try {
-        const auto doc = rt::xml::Document::load(path);
+        const auto doc = rt::xml::Document::load(localisationPath("en"));
         int i = 0;
         for (const auto& line : doc->root().child("art").children("line")) words.emplace(line.text(), i++);
     } catch (const rt::Error& e) {

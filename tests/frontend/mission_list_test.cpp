@@ -223,6 +223,34 @@ TEST_F(List, TheBackKeyLeavesThePageThenTheList) {
     EXPECT_TRUE(title());
 }
 
+// Opened again, the list is built afresh; the one closed before goes once
+// that frame is shown: off the tree and deaf from its closing on (the back
+// key is the new list's alone), its nodes freed before the next frame.
+TEST_F(List, AReopeningLetsTheClosedListGoOnceItsFrameIsShown) {
+    hubWithSave();
+    std::weak_ptr<MissionList> first = openList().shared();
+    h->tap("back_out");
+    ASSERT_EQ(list().get(), first.lock().get()) << "the hub keeps the closed list";
+    h->tap("selectMission");
+    ASSERT_TRUE(list());
+    auto old = first.lock();
+    ASSERT_TRUE(old) << "kept until the frame is shown";
+    EXPECT_NE(list().get(), old.get());
+    EXPECT_EQ(old->parentRaw(), nullptr);
+    EXPECT_EQ(old->numChildren(), 0);
+    EXPECT_TRUE(old->closed());
+    old.reset();
+    const int backs = h->audio().plays("ui_back");
+    const size_t nodes = rt::Node::liveCount();
+    h->frames(1);
+    EXPECT_TRUE(first.expired());
+    EXPECT_LT(rt::Node::liveCount() + 100, nodes) << "its nodes went with it";
+    EXPECT_TRUE(h->back());
+    EXPECT_EQ(h->audio().plays("ui_back"), backs + 1) << "one list heard the key";
+    EXPECT_TRUE(list()->closed());
+    EXPECT_TRUE(hub()->keypressOn);
+}
+
 // A save from before store 2: its flashback flags load set while its other
 // locks are clear; the cascades open what it has passed.
 TEST_F(List, ASaveWithoutStore2OpensTheFlashbacksItPassed) {

@@ -335,6 +335,62 @@ TEST_F(Time, ItemsAddedCancelledOrReplacedFromAnothersCallback) {
     }
 }
 
+// What the runtime lets go of later stays until the harness's next frame or
+// step of time (the window's wait once a frame is shown), then goes oldest
+// first, with what a destructor hands over in the same pass; the runtime's
+// end lets go of the rest.
+TEST_F(Time, ReleasedLaterGoesBeforeTheNextFrameOldestFirst) {
+    struct Noted {
+        std::vector<std::string>* gone = nullptr;
+        std::string name;
+        std::shared_ptr<Noted> handsOver;
+        ~Noted() {
+            gone->push_back(name);
+            if (handsOver) Runtime::get().releaseLater(std::move(handsOver));
+        }
+    };
+    std::vector<std::string> gone;
+    auto noted = [&](const std::string& name) {
+        auto n = std::make_shared<Noted>();
+        n->gone = &gone;
+        n->name = name;
+        return n;
+    };
+    Runtime& r = h.runtime();
+    for (const char* step : {"frame", "time"}) {
+        SCOPED_TRACE(step);
+        gone.clear();
+        auto a = noted("a"), b = noted("b");
+        b->handsOver = noted("c");
+        std::weak_ptr<Noted> kept = a;
+        r.releaseLater(std::move(a));
+        r.releaseLater(std::move(b));
+        r.releaseLater(nullptr);  // nothing to keep
+        EXPECT_EQ(r.pendingReleases(), 2u);
+        int ticks = 0;
+        const uint64_t id = h.stage()->addEventListener(Ev::EnterFrame, [&](Event&) {
+            ++ticks;
+            EXPECT_TRUE(kept.expired()) << "released before the frame runs";
+        });
+        EXPECT_FALSE(kept.expired());
+        EXPECT_TRUE(gone.empty());
+        if (std::string(step) == "frame")
+            h.frames(1);
+        else
+            h.ms(1);  // no frame due: released all the same
+        EXPECT_EQ(gone, (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(r.pendingReleases(), 0u);
+        EXPECT_EQ(ticks, std::string(step) == "frame" ? 1 : 0);
+        h.stage()->removeEventListenerId(id);
+    }
+    gone.clear();
+    {
+        Runtime other(RuntimeOptions{7, false, false});
+        other.releaseLater(noted("at the end"));
+    }
+    EXPECT_EQ(gone, (std::vector<std::string>{"at the end"}));
+}
+
 TEST_F(Time, LateTicksAreCappedWithoutJumping) {
     auto c = h.stage()->addChild(Clip::make("t_labels"));
     const int ran = h.runtime().runUntil(h.now() + 1000, 4);

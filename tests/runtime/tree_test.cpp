@@ -116,6 +116,32 @@ TEST_F(Tree, AddedToStageIsSynchronousParentFirst) {
     EXPECT_FALSE(b->onStage());
 }
 
+// A handler may make a node further down the subtree hear the notice it is
+// still to get; a subtree where no node hears a notice gets none.
+TEST_F(Tree, AStageNoticeHandlerMayMakeALaterNodeHearIt) {
+    auto a = named("a");
+    auto b = a->addChild(named("b"));
+    auto c = b->addChild(named("c"));
+    std::vector<std::string> seen;
+    a->addEventListener(Ev::AddedToStage, [&](Event&) {
+        seen.push_back("a in");
+        c->addEventListener(Ev::AddedToStage, [&](Event&) { seen.push_back("c in"); });
+    });
+    a->addEventListener(Ev::RemovedFromStage, [&](Event&) {
+        seen.push_back("a out");
+        b->addEventListener(Ev::RemovedFromStage, [&](Event&) { seen.push_back("b out"); });
+    });
+    h.stage()->addChild(a);
+    h.stage()->removeChild(a);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a in", "c in", "a out", "b out"}));
+    auto quiet = named("quiet");
+    quiet->addChild(named("kid"));
+    h.stage()->addChild(quiet);
+    EXPECT_TRUE(quiet->getChildAt(0)->onStage());
+    h.stage()->removeChild(quiet);
+    EXPECT_FALSE(quiet->getChildAt(0)->onStage());
+}
+
 // The one-shot entry: once, at the next addition (with an ancestor too),
 // never while it is already there, not again after a move or a throw, and
 // never once cancelled.

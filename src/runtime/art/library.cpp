@@ -418,10 +418,16 @@ struct Loader {
 
 }  // namespace
 
-std::string assetsDir() {
+namespace {
+const char* assetsFolder() {
     if (const char* e = std::getenv("ORR_ASSETS"); e && *e) return e;
     return ORR_ASSETS_DIR;
 }
+}  // namespace
+
+std::string assetsDir() { return assetsFolder(); }
+
+bool assetsDirIs(const std::string& dir) { return dir == assetsFolder(); }
 
 static std::map<std::string, json>& sharedTemplates() {
     static std::map<std::string, json> shared;

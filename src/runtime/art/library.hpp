@@ -27,6 +27,8 @@ constexpr uint64_t kMaxNodes = 100000;
 
 // The folder of the game's assets (ORR_ASSETS, else the build's assets/).
 std::string assetsDir();
+// assetsDir() == dir, without making a string (for callers that ask often).
+bool assetsDirIs(const std::string& dir);
 
 // Loads every *.json of a folder (in name order). Throws ArtError naming the
 // file, the symbol and the fault.

@@ -33,6 +33,10 @@ void Node::checkChild(const Ptr<Node>& child, const char* op) const {
         throw Error(std::string(op) + ": a node cannot be added inside itself");
 }
 
+bool Node::anyListens(const std::vector<Node*>& nodes, Ev type) {
+    return std::any_of(nodes.begin(), nodes.end(), [type](const Node* n) { return n->listeners_.has(type); });
+}
+
 void Node::setOnStageTree(bool on, std::vector<Node*>& changed) {
     if (onStage_ == on) return;
     onStage_ = on;
@@ -50,6 +54,10 @@ void Node::insertAt(Ptr<Node> child, int index) {
     if (onStage_) {
         std::vector<Node*> changed;
         c->setOnStageTree(true, changed);
+        // Only a handler can add a handler: where no node of the subtree
+        // hears the notice, none is sent (a screen of a few hundred nodes
+        // goes on the stage without a handle taken on each).
+        if (!anyListens(changed, Ev::AddedToStage)) return;
         // Parent before children; keep each alive while its handlers run.
         std::vector<Ptr<Node>> hold;
         hold.reserve(changed.size());
@@ -118,17 +126,20 @@ Ptr<Node> Node::removeChild(const Ptr<Node>& child) {
             sub.push_back(n);
             for (size_t k = n->children_.size(); k-- > 0;) stack.push_back(n->children_[k].get());
         }
-        std::vector<Ptr<Node>> keep;
-        for (Node* n : sub) keep.push_back(n->self());
-        for (auto& n : keep) {
-            if (!n) continue;
-            Event e;
-            e.type = Ev::RemovedFromStage;
-            e.target = n;
-            n->dispatchHere(e);
+        if (anyListens(sub, Ev::RemovedFromStage)) {
+            std::vector<Ptr<Node>> keep;
+            keep.reserve(sub.size());
+            for (Node* n : sub) keep.push_back(n->self());
+            for (auto& n : keep) {
+                if (!n) continue;
+                Event e;
+                e.type = Ev::RemovedFromStage;
+                e.target = n;
+                n->dispatchHere(e);
+            }
+            i = getChildIndex(child.get());
+            if (i < 0) return hold;  // a handler already took it away
         }
-        i = getChildIndex(child.get());
-        if (i < 0) return hold;  // a handler already took it away
     }
     detachAt(i);
     return hold;

@@ -100,7 +100,9 @@ size_t SymbolLibrary::size() const {
 std::vector<std::string> SymbolLibrary::names() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> out;
+    out.reserve(symbols_.size());
     for (auto& [k, v] : symbols_) out.push_back(k);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -129,8 +131,9 @@ Ptr<TextField> makeTextField(const TextDef& d) {
 }
 
 namespace {
-std::map<std::string, NodeFactory>& classRegistry() {
-    static std::map<std::string, NodeFactory> r;
+// Hashed, as the library: every clip instance asks it first.
+std::unordered_map<std::string, NodeFactory>& classRegistry() {
+    static std::unordered_map<std::string, NodeFactory> r;
     return r;
 }
 }  // namespace
@@ -140,6 +143,7 @@ void bindClass(const std::string& symbol, NodeFactory f) { classRegistry()[symbo
 std::vector<std::string> boundClasses() {
     std::vector<std::string> out;
     for (auto& [name, f] : classRegistry()) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -158,7 +162,11 @@ Clip::Clip(const std::string& symbol) { build(SymbolLibrary::instance().get(symb
 
 Clip::Clip(const Symbol& symbol) { build(symbol); }
 
-Clip::~Clip() = default;
+Clip::~Clip() {
+    // A child it spawned may live on elsewhere: it is no timeline's child there.
+    for (Live& lv : live_)
+        if (lv.node && lv.node->timelineOwner_ == this) lv.node->timelineOwner_ = nullptr;
+}
 
 Ptr<Clip> Clip::make(const std::string& symbol) {
     if (const NodeFactory* f = boundClass(symbol)) {
@@ -304,8 +312,7 @@ std::vector<int> Clip::childLayers() const {
     std::vector<int> layers;
     layers.reserve(children().size());
     for (const auto& k : children()) {
-        auto it = layerOf_.find(k.get());
-        layers.push_back(it == layerOf_.end() ? kNotOnTimeline : it->second);
+        layers.push_back(k->timelineOwner_ == this ? k->timelineLayer_ : kNotOnTimeline);
     }
     return layers;
 }
@@ -334,7 +341,7 @@ void Clip::syncChildren(int frame) {
         Ptr<Node> n = lv.node;
         lv = Live{};
         if (n) {
-            layerOf_.erase(n.get());
+            if (n->timelineOwner_ == this) n->timelineOwner_ = nullptr;
             if (n->parentRaw() == this) removeChild(n);
         }
     }
@@ -344,6 +351,12 @@ void Clip::syncChildren(int frame) {
     // frame, each spawn finding its place among all the children before).
     std::vector<int> layers;
     bool layersKnown = false;
+    // The children's room made once: a large symbol's list grown step by
+    // step costs an allocation of a growing size at each step.
+    size_t spawning = 0;
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (frame >= defs[i].from && frame <= defs[i].to && !live_[i].spawned) ++spawning;
+    if (spawning > 1) reserveChildren(children().size() + spawning);
     for (size_t i = 0; i < defs.size(); ++i) {
         const InstanceDef& d = defs[i];
         if (frame < d.from || frame > d.to) continue;
@@ -387,7 +400,8 @@ void Clip::syncChildren(int frame) {
         lv.spawned = true;
         if (!layersKnown) layers = childLayers();
         const int idx = insertionIndex(layers, d.layer);
-        layerOf_[n.get()] = d.layer;
+        n->timelineOwner_ = this;
+        n->timelineLayer_ = d.layer;
         attachChild(n, idx);
         layersKnown = !onStage();
         if (layersKnown) layers.insert(layers.begin() + idx, d.layer);

@@ -77,8 +77,7 @@ private:
     bool playing_ = true;
     int depth_ = 0;
     uint64_t enterGen_ = 0;
-    std::vector<Live> live_;                   // by instance index
-    std::map<const Node*, int> layerOf_;       // timeline children -> layer
+    std::vector<Live> live_;                   // by instance index (each marked with its layer: timelineOwner_)
     std::map<int, std::vector<std::function<void()>>> scripts_;
 };
 

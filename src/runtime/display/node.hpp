@@ -210,13 +210,19 @@ protected:
     void setAdvances(bool on);
     // Inserts without firing anything; used by timelines.
     void attachChild(Ptr<Node> child, int index);
+    // Room for `n` children in all, made at once (a timeline about to spawn
+    // a frame's children).
+    void reserveChildren(size_t n) { children_.reserve(n); }
 
 private:
     friend class Runtime;
+    friend class Clip;  // a timeline marks the children it spawned (timelineOwner_)
     void checkChild(const Ptr<Node>& child, const char* op) const;
     void insertAt(Ptr<Node> child, int index);
     void detachAt(int index);
     void setOnStageTree(bool on, std::vector<Node*>& changed);
+    // Some node of `nodes` has a live listener of that type.
+    static bool anyListens(const std::vector<Node*>& nodes, Ev type);
     bool hitTree(double sx, double sy, bool shapeFlag, const Matrix& toStage) const;
     void boundsTree(const Matrix& m, BoundsBuilder& bb) const;
     uint64_t addListener(Ev type, const Node* owner, const std::string& key, Handler fn);
@@ -246,6 +252,10 @@ private:
     uint32_t maskOf_ = 0;  // nodes whose mask this is
     bool advances_ = false;
     uint32_t advancingInTree_ = 0;
+    // The clip whose timeline spawned this node, while the node is in its
+    // span, and the timeline layer it was spawned on.
+    int32_t timelineLayer_ = 0;
+    const Node* timelineOwner_ = nullptr;
     uint64_t changedAt_ = 0;
     template <class T>
     void setOwn(T& field, const T& value) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/display/graphics.hpp"
@@ -109,7 +110,10 @@ public:
 
 private:
     const Symbol* lookup(const std::string& name) const;
-    std::map<std::string, std::shared_ptr<Symbol>> symbols_;
+    // Hashed: every instance a clip builds looks its symbol up here, and a
+    // tree's lookups go through the few thousand names one cache line or
+    // two each rather than a path of string compares.
+    std::unordered_map<std::string, std::shared_ptr<Symbol>> symbols_;
     mutable std::mutex mutex_;
     std::atomic<bool> loading_{false};
     Waiter waiter_;

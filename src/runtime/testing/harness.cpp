@@ -34,16 +34,22 @@ RecordingAudio& Harness::audio() const {
     return *r;
 }
 
+// What the last frame let go of goes before the next, as in the window's
+// wait between frames.
 void Harness::frames(int n) {
     for (int i = 0; i < n; ++i) {
         const double at = rt_->nextTickAt();
         if (!std::isfinite(at)) throw Error("harness: the frame clock is 0; no frame can run (move time with ms())");
+        rt_->releasePending();
         rt_->runUntil(at, 1);
         if (afterFrame_) afterFrame_();
     }
 }
 
-void Harness::ms(double d) { rt_->runUntil(rt_->now() + d); }
+void Harness::ms(double d) {
+    rt_->releasePending();
+    rt_->runUntil(rt_->now() + d);
+}
 
 void Harness::touchBegin(int f, double x, double y) { rt_->input().touchBegin(f, x, y); }
 void Harness::touchMove(int f, double x, double y) { rt_->input().touchMove(f, x, y); }

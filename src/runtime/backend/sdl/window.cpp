@@ -251,6 +251,10 @@ bool Window::drawDue(double now) const {
 bool Window::pass(double maxWaitMs) {
     if (closed_) return false;
     double now = clock();
+    if (!drawDue(now) && rt_.pendingReleases() > 0) {  // the frame is shown: what its tick let go of goes now
+        rt_.releasePending();
+        now = clock();
+    }
     if (!drawDue(now) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         if (aheadDue_) {
             prepareAhead();
