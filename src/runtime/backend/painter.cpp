@@ -1268,8 +1268,9 @@ bool Painter::textSurelyOutside(const TextField& t, const Matrix& m, const SDL_R
     if (m.b != 0 || m.c != 0) return false;
     constexpr double kUnknown = 1e12;  // a bottom further than any output, for the top's test alone
     const auto rows = t.rowsUnlaidOut();
-    const auto [y0, y1] = rows ? textRows(t, rows->boxHeight, rows->lines, textMetrics().lineHeight(t.format()) + t.format().leading)
-                               : std::pair{std::min(0.0, TextField::kGutter - t.format().size), kUnknown};
+    auto [y0, y1] = rows ? textRows(t, rows->boxHeight, rows->lines, textMetrics().lineHeight(t.format()) + t.format().leading)
+                         : textRows(t, 0, 0, 0);
+    if (!rows) y1 = kUnknown;
     Rect r = m.apply(Rect{0, y0, 0, y1 - y0});
     r.x = clip.x - 8;
     r.width = clip.w + 16;

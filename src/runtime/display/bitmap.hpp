@@ -5,39 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "runtime/display/node.hpp"
+#include "runtime/display/pixels.hpp"
 
 namespace rt {
-
-// An allocator whose elements made without a value are left as the
-// allocation gives them: pixels a picture writes whole are first touched
-// where it writes them (on the drawing threads), not cleared before.
-template <class T>
-struct LeftUnset : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = LeftUnset<U>;
-    };
-    LeftUnset() = default;
-    template <class U>
-    LeftUnset(const LeftUnset<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 // Pixels, 0xAARRGGBB, row-major.
 class BitmapData {
 public:
-    using Pixels = std::vector<uint32_t, LeftUnset<uint32_t>>;
+    using Pixels = rt::Pixels;
     BitmapData(int w, int h, uint32_t fill = 0);
     // Pixels not set: for a maker that writes every one of them.
     struct Unset {};

@@ -253,10 +253,8 @@ void Transfers::deliver() {
             r.ok = job->response.ok && job->decoded;
             r.error = job->response.error;
             if (r.ok) {
-                const std::vector<uint32_t>& argb = job->decoded->argb;
-                r.bitmap = std::make_shared<BitmapData>(job->decoded->width, job->decoded->height, BitmapData::Unset{});
-                auto& px = r.bitmap->pixels();
-                std::copy_n(argb.begin(), std::min(argb.size(), px.size()), px.begin());
+                r.bitmap = std::make_shared<BitmapData>(job->decoded->width, job->decoded->height);
+                r.bitmap->pixels() = std::move(job->decoded->argb);
             }
             if (job->onPicture) job->onPicture(r);
         });

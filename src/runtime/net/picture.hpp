@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/display/pixels.hpp"
+
 namespace rt::net {
 
 struct PictureLimits {
@@ -23,7 +25,7 @@ struct PictureLimits {
 
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint32_t> argb;  // row-major
+    Pixels argb;  // row-major, each row written by the decoder
 };
 
 // The picture, or nothing with the reason in `error`: not a PNG or JPEG,
