@@ -344,6 +344,12 @@ TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
         {"the shape removed", [&] { h.stage()->removeChild(extra); }},
         {"the photo's pixels changed", [&] { photo->bitmapData()->setPixel32(3, 3, 0xFFFFFFFF); }},
         {"the photo moved by a fraction", [&] { photo->setX(40.4); }},
+        {"the photo's pixels shown again at another size", [&] {
+             auto twin = rt::make<rt::Bitmap>(photo->bitmapData());
+             twin->setPosition(150, 500);
+             twin->setScale(1.7);
+             h.stage()->addChild(twin);
+         }},
         {"the turned photo turned further and grew", [&] {
              turnedPhoto->setRotation(47);
              turnedPhoto->setScale(2.3);

@@ -394,6 +394,27 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
         fields.push_back(t);
         texts.push_back(t->text());
     }
+    // Headlines whose stretched lines are large enough to be made in parts
+    // on several threads; the last two share one raster, stretched to two
+    // sizes in the same frame (wider, and taller in a container).
+    for (int i = 0; i < 4; ++i) {
+        auto t = rt::make<rt::TextField>();
+        t->setTextFormat(rt::TextFormat{"_sans", i < 2 ? 70.0 + i * 9 : 88.0, 0xF0E0D0, rt::TextAlign::Left, i == 1});
+        t->setWidth(1100);
+        t->setText("Headline " + std::to_string(std::min(i, 2)));
+        t->setPosition(10, 380 + i * 60);
+        if (i == 2) t->setScaleX(1.2);
+        if (i == 3) {
+            auto taller = rt::make<rt::Node>();
+            taller->setScaleY(1.2);
+            taller->addChild(t);
+            h.stage()->addChild(taller);
+        } else {
+            h.stage()->addChild(t);
+        }
+        fields.push_back(t);
+        texts.push_back(t->text());
+    }
     struct Drawn {
         std::vector<uint32_t> pixels;
         int rasters = 0;

@@ -44,6 +44,15 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
 
 }  // namespace
 
+namespace {
+// `from` of `src` (ARGB8888) stretched into `to` (w x h, `toPitch` bytes a row).
+spans::Stretch stretchOf(const SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toPitch, int w, int h) {
+    return spans::Stretch{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                           static_cast<ptrdiff_t>(from.y) * src->pitch) + from.x,
+                          src->pitch, from.w, from.h, to, toPitch, w, h};
+}
+}  // namespace
+
 bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toPitch, int w, int h) {
     const SDL_Rect all{0, 0, src->w, src->h};
     SDL_Rect in;
@@ -54,9 +63,7 @@ bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toP
         SDL_FreeSurface(out);
         return ok;
     }
-    const spans::Stretch s{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                                            static_cast<ptrdiff_t>(from.y) * src->pitch) + from.x,
-                           src->pitch, from.w, from.h, to, toPitch, w, h};
+    const spans::Stretch s = stretchOf(src, from, to, toPitch, w, h);
     const int jobs = stretchJobs(w, h);
     auto job = [&](int k) { spans::stretchRows(s, h * k / jobs, h * (k + 1) / jobs); };
     DrawPool::shared().run(jobs, job);
@@ -96,6 +103,59 @@ SDL_Surface* stretchedCopy(SDL_Surface* src, const SDL_Rect& from, int w, int h)
     SDL_FreeSurface(to);
     return nullptr;
 }
+
+// Parts of one picture stretched to the sizes they are copied at (a text
+// raster's lines, each its own key; a bitmap's pixels), with the frame
+// that last asked for each. A key has one stretch, or several when one
+// frame copies it at several sizes (fields sharing a raster, bitmaps
+// sharing pixels): a frame's copies point into these pixels until its
+// bands are filled, so a new stretch lets go only of those no copy of its
+// frame points into.
+class Stretches {
+public:
+    Stretches() = default;
+    Stretches(const Stretches&) = delete;
+    Stretches& operator=(const Stretches&) = delete;
+    ~Stretches() { clear(); }
+    // The stretch of `from` to w x h made for `key`, marked as asked in
+    // `frame`; null when none is.
+    SDL_Surface* find(const SDL_Rect& key, const SDL_Rect& from, int w, int h, uint64_t frame) {
+        Stretched* s = at(key, from, w, h);
+        if (!s) return nullptr;
+        s->frame = frame;
+        return s->to;
+    }
+    bool has(const SDL_Rect& key, const SDL_Rect& from, int w, int h) const {
+        return const_cast<Stretches*>(this)->at(key, from, w, h) != nullptr;
+    }
+    // `to` (when made) as a stretch of `key` for `frame`.
+    SDL_Surface* place(const SDL_Rect& key, const SDL_Rect& from, SDL_Surface* to, uint64_t frame) {
+        std::erase_if(all_, [&](const Stretched& l) {
+            if (!SDL_RectEquals(&l.key, &key) || l.frame == frame) return false;
+            SDL_FreeSurface(l.to);
+            return true;
+        });
+        if (to) all_.push_back({key, from, to, frame});
+        return to;
+    }
+    void clear() {
+        for (const Stretched& l : all_) SDL_FreeSurface(l.to);
+        all_.clear();
+    }
+
+private:
+    struct Stretched {
+        SDL_Rect key, from;
+        SDL_Surface* to;
+        uint64_t frame;
+    };
+    Stretched* at(const SDL_Rect& key, const SDL_Rect& from, int w, int h) {
+        for (Stretched& l : all_)
+            if (SDL_RectEquals(&l.key, &key) && SDL_RectEquals(&l.from, &from) && l.to->w == w && l.to->h == h) return &l;
+        return nullptr;
+    }
+    std::vector<Stretched> all_;
+};
 }  // namespace
 
 // A field's glyphs, shared by every field that rasterises to the same
@@ -108,42 +168,31 @@ struct Painter::TextTexture {
     int w = 0, h = 0;
     std::vector<TextRaster::Line> lines;
     double unitsPerPixel = 1;
-    // Lines stretched to the size they are copied at (one stretch a line:
-    // the line's rectangle, the part of it stretched, the pixels).
-    struct Stretched {
-        SDL_Rect line, from;
-        SDL_Surface* to;
-    };
-    std::vector<Stretched> stretched;
+    Stretches stretched;  // its lines, each line's rectangle their key
     size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     ~TextTexture() {
         if (tex) SDL_DestroyTexture(tex);
         if (pixels) SDL_FreeSurface(pixels);
-        for (const Stretched& l : stretched) SDL_FreeSurface(l.to);
     }
     // Whether the line's stretch of `from` to w x h is made.
-    bool hasStretch(const SDL_Rect& line, const SDL_Rect& from, int w, int h) const {
-        return std::any_of(stretched.begin(), stretched.end(), [&](const Stretched& l) {
-            return SDL_RectEquals(&l.line, &line) && SDL_RectEquals(&l.from, &from) && l.to->w == w && l.to->h == h;
-        });
-    }
+    bool hasStretch(const SDL_Rect& line, const SDL_Rect& from, int w, int h) const { return stretched.has(line, from, w, h); }
     // The rectangle `from` of the line `line` of the pixels stretched
     // (bilinear, as SDL's software renderer stretches a smoothed texture)
-    // to w x h.
-    SDL_Surface* stretch(const SDL_Rect& line, const SDL_Rect& from, int w, int h) {
-        auto slot = std::find_if(stretched.begin(), stretched.end(), [&](const Stretched& l) { return SDL_RectEquals(&l.line, &line); });
-        if (slot != stretched.end() && SDL_RectEquals(&slot->from, &from) && slot->to->w == w && slot->to->h == h) return slot->to;
-        SDL_Surface* to = stretchedCopy(pixels, from, w, h);
-        if (slot != stretched.end()) {
-            SDL_FreeSurface(slot->to);
-            if (to)
-                *slot = {line, from, to};
-            else
-                stretched.erase(slot);
-        } else if (to) {
-            stretched.push_back({line, from, to});
-        }
-        return to;
+    // to w x h, for frame `frame`.
+    SDL_Surface* stretch(const SDL_Rect& line, const SDL_Rect& from, int w, int h, uint64_t frame) {
+        if (SDL_Surface* made = stretched.find(line, from, w, h, frame)) return made;
+        return stretched.place(line, from, stretchedCopy(pixels, from, w, h), frame);
+    }
+    // The same with its pixels not made yet: the caller makes every row
+    // (spans::stretchRows) before the frame's bands copy it. Null when
+    // stretchLinear would not make it on the threads (`from` not inside the
+    // pixels, a single row or column).
+    SDL_Surface* reserveStretch(const SDL_Rect& line, const SDL_Rect& from, int w, int h, uint64_t frame) {
+        const SDL_Rect all{0, 0, pixels->w, pixels->h};
+        SDL_Rect in;
+        if (w <= 0 || h <= 0 || from.w < 2 || from.h < 2 || !SDL_IntersectRect(&from, &all, &in) || !SDL_RectEquals(&in, &from))
+            return nullptr;
+        return stretched.place(line, from, unclearedSurface(w, h), frame);
     }
 };
 
@@ -174,14 +223,12 @@ struct Painter::BitmapEntry {
     std::weak_ptr<BitmapData> life;
     uint64_t version = 0;
     SDL_Texture* tex = nullptr;
-    // The part `stretchedFrom` of the pixels stretched to the size they are
-    // copied at, of `stretchedVersion`.
-    SDL_Surface* stretched = nullptr;
-    SDL_Rect stretchedFrom{};
+    // Parts of the pixels of `stretchedVersion` stretched to the sizes they
+    // are copied at.
+    Stretches stretched;
     uint64_t stretchedVersion = 0;
     ~BitmapEntry() {
         if (tex) SDL_DestroyTexture(tex);
-        if (stretched) SDL_FreeSurface(stretched);
     }
 };
 
@@ -782,20 +829,21 @@ bool Painter::bitmapCopy(const Bitmap& b, const Matrix& m, const SDL_Rect& clip,
 }
 
 // The part `from` of a bitmap's pixels stretched to w x h as SDL stretches
-// a smoothed texture, kept until its pixels, that part or that size change.
+// a smoothed texture, kept until its pixels change or a frame no longer
+// asks for that part at that size.
 SDL_Surface* Painter::stretchedBitmap(const std::shared_ptr<BitmapData>& d, const SDL_Rect& part, int w, int h) {
     BitmapEntry& e = bitmapEntry(d);
-    if (e.stretched && e.stretchedVersion == d->version() && SDL_RectEquals(&e.stretchedFrom, &part) &&
-        e.stretched->w == w && e.stretched->h == h)
-        return e.stretched;
-    if (e.stretched) SDL_FreeSurface(e.stretched);
+    if (e.stretchedVersion != d->version()) {
+        e.stretched.clear();
+        e.stretchedVersion = d->version();
+    }
+    constexpr SDL_Rect kWhole{0, 0, 0, 0};  // one key: the pixels
+    if (SDL_Surface* made = e.stretched.find(kWhole, part, w, h, frame_)) return made;
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(std::as_const(*d).pixels().data()), d->width(), d->height(),
                                                            32, d->width() * 4, SDL_PIXELFORMAT_ARGB8888);
-    e.stretched = from ? stretchedCopy(from, part, w, h) : nullptr;
+    SDL_Surface* made = e.stretched.place(kWhole, part, from ? stretchedCopy(from, part, w, h) : nullptr, frame_);
     if (from) SDL_FreeSurface(from);
-    e.stretchedFrom = part;
-    e.stretchedVersion = d->version();
-    return e.stretched;
+    return made;
 }
 
 bool Painter::ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip,
@@ -810,7 +858,7 @@ bool Painter::ownCopiesOf(const TextField& t, const Matrix& m, const ColorTransf
         const SDL_Surface* from = r.pixels;
         SDL_Point at{l.from.x, l.from.y};
         if (l.stretched()) {
-            from = r.stretch(line, l.from, l.to.w, l.to.h);
+            from = r.stretch(line, l.from, l.to.w, l.to.h, frame_);
             if (!from) return false;
             at = SDL_Point{0, 0};
         }
@@ -1458,6 +1506,7 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
     rasterJobs_.clear();
     rasterKeys_.clear();
     textJobs_.clear();
+    stretchRows_.clear();
     const bool copies = ownCopies();
     auto jobOf = [&](const TextTexture* tex) -> TextJob& {
         for (TextJob& j : textJobs_)
@@ -1492,6 +1541,7 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         if (!copies || !e.raster) continue;
         lineCopies_.clear();
         if (!textLineCopies(t, *e.raster, it.m, it.clip, &lineCopies_)) continue;
+        reserveLargeStretches(*e.raster);
         const bool missing = std::any_of(lineCopies_.begin(), lineCopies_.end(), [&](const LineCopy& l) {
             return smallStretch(l) && !e.raster->hasStretch(l.line, l.copy.from, l.copy.to.w, l.copy.to.h);
         });
@@ -1500,7 +1550,8 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         j.tex = e.raster;
         j.items.push_back(&it);
     }
-    if (textJobs_.size() < 2) {
+    // Stretches reserved above are made in the run whatever else it has.
+    if (textJobs_.size() < 2 && stretchRows_.empty()) {
         textJobs_.clear();
         return;
     }
@@ -1510,12 +1561,18 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         fonts.planAll(rasterJobs_);
         for (TextJob& j : textJobs_)
             if (j.raster >= 0 && !fonts.planned(static_cast<size_t>(j.raster))) j.items.clear();
-        if (std::all_of(textJobs_.begin(), textJobs_.end(), [](const TextJob& j) { return j.items.empty(); })) {
+        if (stretchRows_.empty() && std::all_of(textJobs_.begin(), textJobs_.end(), [](const TextJob& j) { return j.items.empty(); })) {
             textJobs_.clear();
             return;
         }
     }
+    const size_t ownJobs = textJobs_.size();
     auto job = [&](int k) {
+        if (static_cast<size_t>(k) >= ownJobs) {
+            const StretchRows& rows = stretchRows_[static_cast<size_t>(k) - ownJobs];
+            spans::stretchRows(rows.s, rows.row0, rows.row1);
+            return;
+        }
         TextJob& j = textJobs_[static_cast<size_t>(k)];
         if (j.items.empty()) return;
         if (j.raster >= 0) {
@@ -1528,10 +1585,10 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
             lines.clear();
             if (textLineCopies(static_cast<const TextField&>(*it->node), *j.tex, it->m, it->clip, &lines))
                 for (const LineCopy& l : lines)
-                    if (smallStretch(l)) j.tex->stretch(l.line, l.copy.from, l.copy.to.w, l.copy.to.h);
+                    if (smallStretch(l)) j.tex->stretch(l.line, l.copy.from, l.copy.to.w, l.copy.to.h, frame_);
         }
     };
-    DrawPool::shared().share(static_cast<int>(textJobs_.size()), job);
+    DrawPool::shared().share(static_cast<int>(ownJobs + stretchRows_.size()), job);
     for (TextJob& j : textJobs_) {
         if (j.raster < 0 || j.items.empty()) continue;
         TextEntry& e = *texts_[j.items.front()->node];
@@ -1542,6 +1599,22 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
     }
     rasterJobs_.clear();
     textJobs_.clear();
+    stretchRows_.clear();
+}
+
+// The stretches of lineCopies_ that stretchLinear would share out among
+// the threads by themselves (a zoom's large texts, each a run of its own
+// where drawn): reserved now, their rows jobs of prepareTexts's one run.
+void Painter::reserveLargeStretches(TextTexture& r) {
+    for (const LineCopy& l : lineCopies_) {
+        const spans::QuadCopy& c = l.copy;
+        if (!c.stretched() || stretchJobs(c.to.w, c.to.h) == 1 || r.hasStretch(l.line, c.from, c.to.w, c.to.h)) continue;
+        SDL_Surface* to = r.reserveStretch(l.line, c.from, c.to.w, c.to.h, frame_);
+        if (!to) continue;
+        const spans::Stretch s = stretchOf(r.pixels, c.from, static_cast<uint32_t*>(to->pixels), to->pitch, c.to.w, c.to.h);
+        const int jobs = stretchJobs(c.to.w, c.to.h);
+        for (int k = 0; k < jobs; ++k) stretchRows_.push_back({s, c.to.h * k / jobs, c.to.h * (k + 1) / jobs});
+    }
 }
 
 SDL_Texture* Painter::textureOf(TextTexture& r, SDL_Surface* from) {

@@ -371,6 +371,13 @@ private:
     std::vector<TextJob> textJobs_;
     std::vector<Fonts::RasterJob> rasterJobs_;
     std::vector<std::string> rasterKeys_;
+    // Rows [row0, row1) of a large stretch reserved by prepareTexts.
+    struct StretchRows {
+        spans::Stretch s;
+        int row0, row1;
+    };
+    std::vector<StretchRows> stretchRows_;
+    void reserveLargeStretches(TextTexture& r);
     size_t recentBytes_ = 0;
     uint64_t draws_ = 0;
 };
