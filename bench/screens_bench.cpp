@@ -289,6 +289,54 @@ BENCHMARK(BM_MissionListOpening)
     ->Iterations(std::getenv("ORR_BENCH_SMOKE") ? 1 : 20)
     ->Unit(benchmark::kMillisecond);
 
+// The mission list dragged: a finger held on the list moving it up and
+// down by 8 units a frame between its top rows (every frame the list's
+// rows move under its mask: the busiest ordinary frame of the front end).
+// Tick and draw as tickAndDraw times them, drawn as the window draws.
+void BM_MissionListDragFrame(benchmark::State& state) {
+    Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
+    g.main()->select_the_level();
+    g.h->frames(30);
+    g.main()->level_select_screen->addMission();
+    for (int i = 0; i < 30; ++i) {
+        g.h->frames(1);
+        g.draw();
+    }
+    constexpr double kX = 300, kTop = 180, kBottom = 420, kStep = 8;
+    double y = kBottom, dir = -1;
+    g.h->touchBegin(0, kX, y);
+    double drawMs = 0, drawCpu = 0, pixels = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        y += dir * kStep;
+        if (y <= kTop || y >= kBottom) dir = -dir;
+        g.h->touchMove(0, kX, y);
+        state.ResumeTiming();
+        g.h->frames(1);
+        state.PauseTiming();
+        const auto t0 = Clock::now();
+        const double c0 = cpuMs();
+        g.draw();
+        drawCpu += cpuMs() - c0;
+        drawMs += msSince(t0);
+        pixels += static_cast<double>(g.canvas.painter().stats().damagedPixels);
+        ++n;
+        state.ResumeTiming();
+    }
+    g.h->touchEnd(0, kX, y);
+    state.counters["draw_ms"] = n ? drawMs / static_cast<double>(n) : 0;
+    state.counters["draw_cpu_ms"] = n ? drawCpu / static_cast<double>(n) : 0;
+    state.counters["mean_pixels"] = n ? pixels / static_cast<double>(n) : 0;
+    rt::setTextMetrics(nullptr);
+}
+BENCHMARK(BM_MissionListDragFrame)
+    ->ArgNames({"width", "workers"})
+    ->ArgsProduct({kWidths, {1, kPoolThreads}})
+    ->Iterations(frameCount())
+    ->Unit(benchmark::kMicrosecond);
+
 // A player's path replayed frame by frame with the window's drawing (only
 // what changed) and the writer thread on: the title's intro and its rest,
 // the hub, the mission list opened and closed three times, the cafe's
