@@ -153,6 +153,7 @@ struct DrawIdentity : ::testing::Test {
             reference.painter().setSubtreesKept(false);
             reference.painter().setDamageOnly(false);
             reference.painter().setBands(1);
+            reference.painter().setCoveredSkipped(false);
             reference.painter().setOwnCopies(!bySdl);
             struct Saving {
                 const char* what;
@@ -372,6 +373,12 @@ TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
              n->addChild(rect(0, 0, 680, 36, 0x884422));
              n->setPosition(0, 160);
          }},
+        {"an opaque screen over most of the stage", [&] { extra = h.stage()->addChild(rect(40, 30, 1000, 560, 0x223344)); }},
+        {"everything under it moved", [&] {
+             for (int i = 0; i + 1 < h.stage()->numChildren(); ++i) h.stage()->getChildAt(i)->setX(h.stage()->getChildAt(i)->x() - 2);
+         }},
+        {"the screen half transparent", [&] { extra->setAlpha(0.5); }},
+        {"the screen taken off", [&] { h.stage()->removeChild(extra); }},
         {"the stage colour changed", [&] { h.stage()->color = 0x102030; }},
         {"everything moved", [&] {
              for (int i = 0; i < h.stage()->numChildren(); ++i) h.stage()->getChildAt(i)->setX(h.stage()->getChildAt(i)->x() + 3);
@@ -506,6 +513,30 @@ TEST_F(DrawIdentity, AShapeAtRestThenChangedDrawsWhatTheFullDrawDraws) {
                      }});
     steps.push_back({"the ring moves again", [&] { ring->setX(ring->x() + 5); }});
     expectIdentical(steps, false);
+}
+
+// What an opaque screen hides is not drawn, and the texts under it wait;
+// taken off, everything under it draws as the full draw does.
+TEST_F(DrawIdentity, WhatAnOpaqueScreenHidesIsNotDrawn) {
+    rt::SoftwareCanvas canvas(1136, 640), reference(1136, 640);
+    canvas.painter().setBands(8);
+    reference.painter().setCoveredSkipped(false);
+    reference.painter().setBands(8);
+    canvas.drawStage(*h.stage());
+    const int triangles = canvas.painter().stats().triangles;
+    auto screen = h.stage()->addChild(rect(0, 0, 1136, 640, 0x223344));
+    list->setY(90);  // under it: new texts come into the mask
+    canvas.drawStage(*h.stage());
+    reference.drawStage(*h.stage());
+    EXPECT_EQ(firstDifference(canvas, reference), "");
+    EXPECT_EQ(canvas.painter().stats().damagedPixels, 1136 * 640) << "the screen's first frame draws it whole";
+    EXPECT_LE(canvas.painter().stats().triangles, 2) << "of " << triangles << " under it";
+    EXPECT_EQ(canvas.painter().stats().textRasters, 0);
+    h.stage()->removeChild(screen);
+    canvas.drawStage(*h.stage());
+    reference.drawStage(*h.stage());
+    EXPECT_EQ(firstDifference(canvas, reference), "");
+    EXPECT_GT(canvas.painter().stats().triangles, triangles / 2);
 }
 
 // What the damage costs: nothing for a change under an opaque node above

@@ -1513,8 +1513,9 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
             if (j.tex.get() == tex) return j;
         return textJobs_.emplace_back();
     };
-    for (const Item& it : items_) {
-        if (it.kind != Item::Text) continue;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (it.kind != Item::Text || (bandRegion_ && covered_[i])) continue;
         const bool reaches = bandRegion_ ? touchesRegion(it.bounds)
                                          : std::any_of(region.begin(), region.end(),
                                                        [&](const SDL_Rect& r) { return SDL_HasIntersection(&it.bounds, &r); });

@@ -61,6 +61,10 @@ public:
     // Text wholly outside the clip is neither rasterised nor drawn (on by
     // default; the tests draw both ways and compare).
     void setTextCulling(bool on) { cullText_ = on; }
+    // Whether items wholly under an opaque rectangle a large mesh drawn
+    // after them paints are left out of the draw (on by default; the
+    // pixels are the same either way).
+    void setCoveredSkipped(bool on) { skipCovered_ = on; }
     // A container at rest since the last frame is collected again from that
     // frame's list instead of walked (on by default; the tests draw both
     // ways and compare).
@@ -168,6 +172,7 @@ private:
     void renderItem(const Item& it, const SDL_Rect& region);
     int bandsFor(const std::vector<SDL_Rect>& region) const;
     void renderInBands(const std::vector<SDL_Rect>& region, int bands);
+    void markCovered();
     int phasesOf();  // of the region renderInBands draws
     void splitRows(const std::vector<SDL_Rect>& region, int bands);
     void trimFills();
@@ -290,6 +295,9 @@ private:
     std::vector<Fill> fills_, trimmed_;
     std::vector<SDL_Rect> pieces_;
     std::vector<int> phase_;          // per item; -1: not drawn
+    std::vector<uint8_t> covered_;    // per item: under an opaque cover drawn after it
+    std::vector<SDL_Rect> covers_;
+    bool skipCovered_ = true;
     std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
     std::vector<BandMesh> bandMeshes_;
     // A mesh's index range that reaches the region; `inside`: wholly

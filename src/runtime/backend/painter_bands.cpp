@@ -52,6 +52,35 @@ int Painter::bandsFor(const std::vector<SDL_Rect>& region) const {
     return static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerBand, 1, 2 * DrawPool::shared().threads()));
 }
 
+// The items the region reaches that lie wholly under the opaque rectangle
+// of a mesh drawn after them (a screen's background over the screen below
+// it): no pixel of theirs stays, so they are not drawn and their new texts
+// wait for the loop's wait (prepareAhead). Only meshes of a 64th of the
+// output or more are taken as covers.
+void Painter::markCovered() {
+    covered_.assign(items_.size(), 0);
+    if (!skipCovered_) return;
+    const int64_t least = int64_t{target_->w} * target_->h / 64;
+    covers_.clear();
+    auto within = [](const SDL_Rect& in, const SDL_Rect& c) {
+        return in.x >= c.x && in.y >= c.y && in.x + in.w <= c.x + c.w && in.y + in.h <= c.y + c.h;
+    };
+    for (size_t i = items_.size(); i-- > 0;) {
+        Item& it = items_[i];
+        if (!touchesRegion(it.bounds)) continue;
+        if (std::any_of(covers_.begin(), covers_.end(), [&](const SDL_Rect& c) { return within(it.bounds, c); })) {
+            covered_[i] = 1;
+            continue;
+        }
+        if (it.kind != Item::Mesh || int64_t{it.bounds.w} * it.bounds.h < least) continue;
+        if (!it.coverKnown) {
+            it.cover = opaqueCover(it.node->graphicsIfAny()->data().mesh(), it.m, it.c, it.clip);
+            it.coverKnown = true;
+        }
+        if (it.cover.w > 0 && it.cover.h > 0) covers_.push_back(it.cover);
+    }
+}
+
 // Each item's phase, the items by phase and the corners of the shapes the
 // bands fill; the number of phases.
 int Painter::phasesOf() {
@@ -68,7 +97,7 @@ int Painter::phasesOf() {
     int phases = 1;  // phase 0 clears the region, whether or not a shape is filled in it
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
-        if (!touchesRegion(it.bounds)) continue;  // an item's bounds lie inside its clip
+        if (covered_[i] || !touchesRegion(it.bounds)) continue;  // an item's bounds lie inside its clip
         int kind = 1;  // drawn here
         if (it.kind == Item::Mesh) {
             const Mesh& mesh = it.node->graphicsIfAny()->data().mesh();
@@ -243,6 +272,7 @@ void Painter::renderInBands(const std::vector<SDL_Rect>& region, int bands) {
     bandBounds_ = region.front();
     for (const SDL_Rect& r : region) SDL_UnionRect(&bandBounds_, &r, &bandBounds_);
     if (region.size() > 1) bandMask_.build(region);
+    markCovered();
     prepareTexts(region);
     const int phases = phasesOf();
     splitRows(region, bands);
