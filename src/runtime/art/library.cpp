@@ -832,6 +832,11 @@ struct Background {
             f.state = result;
         }
         cv.notify_all();
+        // Its templates are shared by now and its symbols built: the
+        // document's many small nodes go at once, after the game thread has
+        // been told, so that the next file's parse reuses their memory
+        // instead of the load holding every document until its end.
+        json().swap(f.doc);
     }
 
     // Builds the files the game thread waits for; false once stopped.
@@ -901,7 +906,7 @@ struct Background {
         } catch (...) {
             ended = std::current_exception();
         }
-        // The documents' many small nodes are let go here, behind the game.
+        // Documents parsed for their templates only (a stopped load).
         for (auto& f : files) json().swap(f.doc);
         SymbolLibrary::instance().endLoading();
         {
