@@ -284,6 +284,18 @@ struct Loader {
     std::string file;
     int anon = 0;
     int nesting = 0;  // symbols being parsed inside one another
+    // The file's shapes by their text: equal shapes share one drawing (and
+    // so one mesh once drawn). More than half of a file's shapes repeat one
+    // before them, most made from the same template.
+    std::map<std::string, std::shared_ptr<const GraphicsData>> shapes;
+
+    std::shared_ptr<const GraphicsData> shape(const json& j, const Ctx& c) {
+        std::string text = j.dump();
+        if (auto it = shapes.find(text); it != shapes.end()) return it->second;
+        auto g = parseShape(j, c);
+        shapes.emplace(std::move(text), g);
+        return g;
+    }
 
     json expand(const json& sj, const Ctx& c, int depth = 0) {
         if (depth > 16) c.fail("templates nest too deeply");
@@ -347,7 +359,7 @@ struct Loader {
                     s->actions[f].push_back(parseAction(a, c));
             }
         }
-        if (j.contains("graphics")) s->graphics = parseShape(j["graphics"], c);
+        if (j.contains("graphics")) s->graphics = shape(j["graphics"], c);
         s->mouseChildren = j.value("mouseChildren", true);
         if (j.contains("children")) {
             if (!j["children"].is_array()) c.fail("children needs an array");
@@ -391,7 +403,7 @@ struct Loader {
             ++kinds;
         }
         if (ij.contains("shape")) {
-            d.shape = parseShape(ij["shape"], c);
+            d.shape = shape(ij["shape"], c);
             ++kinds;
         }
         if (ij.contains("text")) {
