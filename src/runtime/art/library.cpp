@@ -847,8 +847,16 @@ struct Background {
         // Its templates are shared by now and its symbols built: the
         // document's many small nodes go at once, after the game thread has
         // been told, so that the next file's parse reuses their memory
-        // instead of the load holding every document until its end.
-        json().swap(f.doc);
+        // instead of the load holding every document until its end. Those
+        // of the first screens' files wait until the first frame's wait is
+        // over (firstDone is this thread's to write).
+        if (firstDone) json().swap(f.doc);
+    }
+
+    // The documents of the files built so far.
+    void letBuiltDocumentsGo() {
+        for (auto& f : files)
+            if (f.state != State::Waiting) json().swap(f.doc);
     }
 
     // Builds the files the game thread waits for; false once stopped.
@@ -901,6 +909,7 @@ struct Background {
                     for (auto& f : files) firstFaulty = firstFaulty || f.state == State::Failed;
                 }
                 cv.notify_all();
+                letBuiltDocumentsGo();
                 // The rest in name order; while paused, only what is asked.
                 for (size_t i = 0; i < files.size();) {
                     bool wait;
