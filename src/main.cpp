@@ -161,8 +161,13 @@ int noDisplay(const std::string& why) {
 }
 
 // A normal exit saves what changed since the last save, through the same
-// writer; the stores are closed after it (StoreClose).
+// writer; the stores are closed after it (StoreClose). The art still to
+// come is not needed any more: the loader ends with the file it is
+// building, instead of going on through the save and the wait for the
+// audio device's thread (some 100 ms where no device answers), building
+// symbols nothing will show.
 void saveAtExit() {
+    rt::art::joinLoading();
     if (globalVar::saveIfChanged()) rt::store::drain();
 }
 

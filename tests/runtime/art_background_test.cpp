@@ -40,7 +40,8 @@ struct ArtFolder : ::testing::Test {
     void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
 
     // The files the tests load: a first screen whose children and templates
-    // live in later files, and files that sort before and after it.
+    // live in later files, files that sort before and after it, and a late
+    // file using a template of a file built before it.
     void writeGame() {
         write("a_shapes.json", R"({"templates": {"tpl_box": {"params": {"c": "#123456", "w": 10},
                                     "graphics": {"fill": "${c}", "rect": [0, 0, "${w}", 5]}}},
@@ -53,7 +54,8 @@ struct ArtFolder : ::testing::Test {
                                    "children": [{"name": "ring", "symbol": "ring"}]},
                                    "badge": {"frames": 3, "labels": {"end": 3}}}})");
         write("y_late.json", R"({"symbols": {"late": {"frames": 7,
-                                   "children": [{"name": "r", "symbol": "ring", "keys": [[1, {"x": 0}], [7, {"x": 9}]]}]}}})");
+                                   "children": [{"name": "r", "symbol": "ring", "keys": [[1, {"x": 0}], [7, {"x": 9}]]},
+                                                {"name": "b", "template": "tpl_box", "params": {"c": "#0000ff"}}]}}})");
         write("z_rings.json", R"({"templates": {"tpl_ring": {"graphics": {"fill": "#000",
                                     "paths": [{"circle": [0, 0, 5]}, {"circle": [0, 0, 3]}]}}},
                                   "symbols": {"ring": {"template": "tpl_ring"}}})");
@@ -193,7 +195,8 @@ TEST_F(ArtFolder, AnIndexThatNoLongerFitsTheFolderLoadsEverythingFirst) {
     writeGame();
     const auto whole = eager();
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a file rewritten", [&] { write("y_late.json", R"({"symbols": {"late": {"frames": 2}}})"); }},
+        {"a file rewritten",
+         [&] { write("y_late.json", R"({"symbols": {"late": {"frames": 2, "children": [{"template": "tpl_box"}]}}})"); }},
         {"a file added", [&] { write("q_new.json", R"({"symbols": {"fresh": {}}})"); }},
         {"a file removed", [&] { fs::remove(dir / "a_shapes.json"); }},
         {"no index", [&] { fs::remove(index); }},

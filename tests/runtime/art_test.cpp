@@ -248,6 +248,37 @@ TEST_F(Art, TemplatesDeriveSymbolsWithParameters) {
     EXPECT_TRUE(b->at("extra"));
 }
 
+// Equal shapes of a file are one drawing: symbols made from one template,
+// a symbol's own drawing and a shape child alike; a shape that differs is
+// its own, and drawing on one clip's shape leaves the others as they were.
+TEST_F(Art, EqualShapesOfAFileShareOneDrawingThatStaysEachClipsOwn) {
+    art::loadString(R"({
+      "templates": {"t_pad": {"params": {"w": 10}, "graphics": {"fill": "#fff", "rect": [0, 0, "${w}", 10]}}},
+      "symbols": {"t_pad_a": {"template": "t_pad"},
+                  "t_pad_b": {"template": "t_pad"},
+                  "t_pad_wide": {"template": "t_pad", "params": {"w": 40}},
+                  "t_pad_holder": {"children": [{"name": "s", "shape": {"fill": "#fff", "rect": [0, 0, 10, 10]}},
+                                                {"name": "t", "shape": {"fill": "#000", "rect": [0, 0, 10, 10]}}]}}
+    })",
+                    "pads.json");
+    auto& lib = SymbolLibrary::instance();
+    const auto* a = lib.find("t_pad_a")->graphics.get();
+    const Symbol* holder = lib.find("t_pad_holder");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(lib.find("t_pad_b")->graphics.get(), a);
+    EXPECT_EQ(holder->instances[0].shape.get(), a);
+    EXPECT_NE(lib.find("t_pad_wide")->graphics.get(), a);
+    EXPECT_NE(holder->instances[1].shape.get(), a) << "another colour";
+
+    auto one = Clip::make("t_pad_a"), two = Clip::make("t_pad_b");
+    one->graphics().beginFill(0xff0000);
+    one->graphics().drawRect(0, 0, 30, 30);
+    EXPECT_DOUBLE_EQ(one->graphicsIfAny()->data().bounds().width, 30);
+    EXPECT_DOUBLE_EQ(two->graphicsIfAny()->data().bounds().width, 10);
+    EXPECT_DOUBLE_EQ(a->bounds().width, 10);
+    EXPECT_DOUBLE_EQ(Clip::make("t_pad_holder")->at("s")->getBounds().width, 10);
+}
+
 TEST_F(Art, BoundClassesBuildFromTimelines) {
     struct Marker : Clip {
         Marker() : Clip("t_ten") { setClassName("Marker"); }

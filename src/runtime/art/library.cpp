@@ -284,6 +284,18 @@ struct Loader {
     std::string file;
     int anon = 0;
     int nesting = 0;  // symbols being parsed inside one another
+    // The file's shapes by their text: equal shapes share one drawing (and
+    // so one mesh once drawn). More than half of a file's shapes repeat one
+    // before them, most made from the same template.
+    std::map<std::string, std::shared_ptr<const GraphicsData>> shapes;
+
+    std::shared_ptr<const GraphicsData> shape(const json& j, const Ctx& c) {
+        std::string text = j.dump();
+        if (auto it = shapes.find(text); it != shapes.end()) return it->second;
+        auto g = parseShape(j, c);
+        shapes.emplace(std::move(text), g);
+        return g;
+    }
 
     json expand(const json& sj, const Ctx& c, int depth = 0) {
         if (depth > 16) c.fail("templates nest too deeply");
@@ -347,7 +359,7 @@ struct Loader {
                     s->actions[f].push_back(parseAction(a, c));
             }
         }
-        if (j.contains("graphics")) s->graphics = parseShape(j["graphics"], c);
+        if (j.contains("graphics")) s->graphics = shape(j["graphics"], c);
         s->mouseChildren = j.value("mouseChildren", true);
         if (j.contains("children")) {
             if (!j["children"].is_array()) c.fail("children needs an array");
@@ -391,7 +403,7 @@ struct Loader {
             ++kinds;
         }
         if (ij.contains("shape")) {
-            d.shape = parseShape(ij["shape"], c);
+            d.shape = shape(ij["shape"], c);
             ++kinds;
         }
         if (ij.contains("text")) {
@@ -832,6 +844,19 @@ struct Background {
             f.state = result;
         }
         cv.notify_all();
+        // Its templates are shared by now and its symbols built: the
+        // document's many small nodes go at once, after the game thread has
+        // been told, so that the next file's parse reuses their memory
+        // instead of the load holding every document until its end. Those
+        // of the first screens' files wait until the first frame's wait is
+        // over (firstDone is this thread's to write).
+        if (firstDone) json().swap(f.doc);
+    }
+
+    // The documents of the files built so far.
+    void letBuiltDocumentsGo() {
+        for (auto& f : files)
+            if (f.state != State::Waiting) json().swap(f.doc);
     }
 
     // Builds the files the game thread waits for; false once stopped.
@@ -884,6 +909,7 @@ struct Background {
                     for (auto& f : files) firstFaulty = firstFaulty || f.state == State::Failed;
                 }
                 cv.notify_all();
+                letBuiltDocumentsGo();
                 // The rest in name order; while paused, only what is asked.
                 for (size_t i = 0; i < files.size();) {
                     bool wait;
@@ -901,7 +927,7 @@ struct Background {
         } catch (...) {
             ended = std::current_exception();
         }
-        // The documents' many small nodes are let go here, behind the game.
+        // Documents parsed for their templates only (a stopped load).
         for (auto& f : files) json().swap(f.doc);
         SymbolLibrary::instance().endLoading();
         {
