@@ -848,6 +848,7 @@ void BM_EndScreenIdleInWindow(benchmark::State& state) {
         o.fullScreen = rt::WindowOptions::FullScreen::Never;
         rt::Window w(g.h->runtime(), o);
         w.open();
+        FocusKept focus;  // as the first window of a process
         auto runFor = [&](double s) {
             const auto end = Clock::now() + std::chrono::duration<double>(s);
             while (Clock::now() < end) w.pass(std::chrono::duration<double, std::milli>(end - Clock::now()).count());
