@@ -11,7 +11,9 @@
 //   saves written as headless runs write them (before the save returns) and
 //   as the window writes them (through the writer thread);
 // - the game's save (both stores, whole) as the game thread sees it with the
-//   writer thread on.
+//   writer thread on;
+// - the window's frame on its software path against the headless draw of
+//   the same frame, on fourteen scenes a player meets (kWindowScenes).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,13 +23,18 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "missions/chapter1/cafe_briefing.hpp"
 #include "missions/chapter1/cafe_scene.hpp"
+#include "play/pistol_screen.hpp"
+#include "play/rifle_screen.hpp"
 #include "play/sniper_screen.hpp"
 #include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
@@ -37,9 +44,12 @@
 #include "runtime/display/capture.hpp"
 #include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
+#include "shell/mission_scene.hpp"
 #include "shell/panel_host.hpp"
+#include "shell/scene_factory.hpp"
 #include "shell/screen_manager.hpp"
 #include "frontend/hub.hpp"
+#include "frontend/mission_list.hpp"
 #include "shell/startup.hpp"
 #include "state/global_state.hpp"
 
@@ -138,6 +148,34 @@ struct Game {
         return scene;
     }
 
+    // The cafe's head shot on the mark (the bullet laid on the head), up to
+    // the end screen settled.
+    void headShotSettled() {
+        auto scene = cafe();
+        aimAtHead(*scene);
+        scene->bulletPlace();
+        settleEndScreen();
+    }
+    // The cafe's next bullet laid on the target's head, landing at once.
+    static void aimAtHead(bg_cafe& scene) {
+        const rt::Point head = scene.globalToLocal(scene.targets1->localToGlobal({0, -63}));
+        scene.tracerX = static_cast<int>(head.x);
+        scene.tracerY = static_cast<int>(head.y);
+        scene.distNumber = 0;
+    }
+
+    // The cafe's briefing read to its third page.
+    void briefingPage() {
+        auto panel = rt::make<bg_cafe_panel>(main());
+        globalVar::panelArray = {panel};
+        main()->play_the_panel();
+        h->frames(60);
+        for (int page = 0; page < 2; ++page) {
+            h->tap(150, 470);
+            h->frames(60);
+        }
+    }
+
     void useWorkers(int workers) {
         if (workers > 1 && rt::DrawPool::shared().threads() != workers) rt::DrawPool::shared().resize(workers);
         canvas.painter().setBands(workers == 1 ? 1 : 0);
@@ -211,13 +249,7 @@ BENCHMARK(BM_TitleLeavesFrame)
 // as the pool has).
 void BM_EndScreenAtRestFrame(benchmark::State& state) {
     Game g(static_cast<int>(state.range(1)));
-    auto scene = g.cafe();
-    const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
-    scene->tracerX = static_cast<int>(head.x);
-    scene->tracerY = static_cast<int>(head.y);
-    scene->distNumber = 0;
-    scene->bulletPlace();
-    g.settleEndScreen();
+    g.headShotSettled();
     restingFrames(state, g);
 }
 BENCHMARK(BM_EndScreenAtRestFrame)
@@ -414,10 +446,7 @@ void BM_PathWorstFrames(benchmark::State& state) {
             run(2);
         }
         part = "the head shot";
-        const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
-        scene->tracerX = static_cast<int>(head.x);
-        scene->tracerY = static_cast<int>(head.y);
-        scene->distNumber = 0;
+        Game::aimAtHead(*scene);
         frame([&] { scene->bulletPlace(); });
         for (int i = 0; i < 600; ++i) {
             auto ender = g.screen()->hud->find("ender");
@@ -454,14 +483,7 @@ BENCHMARK(BM_PathWorstFrames)
 
 void BM_BriefingPageFrame(benchmark::State& state) {
     Game g;
-    auto panel = rt::make<bg_cafe_panel>(g.main());
-    globalVar::panelArray = {panel};
-    g.main()->play_the_panel();
-    g.h->frames(60);
-    for (int page = 0; page < 2; ++page) {
-        g.h->tap(150, 470);
-        g.h->frames(60);
-    }
+    g.briefingPage();
     tickAndDraw(state, g);
 }
 BENCHMARK(BM_BriefingPageFrame)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
@@ -474,6 +496,108 @@ void BM_SniperSceneFrame(benchmark::State& state) {
     tickAndDraw(state, g);
 }
 BENCHMARK(BM_SniperSceneFrame)->ArgNames({"width", "workers"})->ArgsProduct({kWidths, {1, kPoolThreads}})->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+
+// The scenes a player meets whose window frame is measured against the same
+// frame headless. Each is reached as a player reaches it, from a fresh start
+// or from the saved game, and each measured frame is a real change of it
+// made with the frame clock stopped, so that the window and the headless
+// canvas draw the same picture: `nodes` moved by a stage unit one way, then
+// back, in turn (down and up when `vertical`).
+struct SceneChange {
+    std::vector<rt::Ptr<rt::Node>> nodes;
+    bool vertical = false;
+    void step(uint64_t n) const {
+        const double d = n % 2 ? 1 : -1;
+        for (const rt::Ptr<rt::Node>& k : nodes) vertical ? k->setY(k->y() + d) : k->setX(k->x() + d);
+    }
+};
+
+// The screen manager's view (its screens, overlays and pop-ups), moved as
+// its slide between screens moves it.
+SceneChange slid(Game& g) { return {{rt::Ptr<rt::Node>(g.main()->self())}}; }
+// A play screen's scene under its weapon and HUD, moved as aiming moves it.
+SceneChange aimed(Game& g) {
+    the_game* m = g.main();
+    rt::Ptr<MissionScene> bg = m->play_screen ? m->play_screen->bg : m->play_screen2 ? m->play_screen2->bg : m->play_screen3 ? m->play_screen3->bg : nullptr;
+    if (!bg) throw rt::Error("no play screen shows a scene");
+    return {{bg}};
+}
+
+// Taps the controls named, in turn, each screen given 24 frames to arrive.
+void tapThrough(Game& g, std::initializer_list<const char*> controls) {
+    for (const char* c : controls) {
+        g.h->tap(c);
+        g.h->frames(24);
+    }
+}
+// A scene of `className` on the play screen of its game type, opened from
+// the hub, through the loading screen.
+void playScene(Game& g, const char* className, int gametype) {
+    tapThrough(g, {"continueGame"});
+    globalVar::missionArray = {scenes::make(className, g.main())};
+    globalVar::gametype = gametype;
+    g.main()->play_game_type(gametype);
+    g.h->frames(240);
+}
+// The hub's controls to a practice screen, then its loading screen.
+void playFromHub(Game& g, std::initializer_list<const char*> controls) {
+    tapThrough(g, controls);
+    g.h->frames(240);
+}
+
+struct WindowScene {
+    const char* name;
+    bool saved;  // reached from the saved game, else from a fresh start
+    SceneChange (*reach)(Game&);
+};
+const WindowScene kWindowScenes[] = {
+    {"sniper scope (cafe)", false, [](Game& g) { g.cafe(); return aimed(g); }},
+    {"title at rest", true,
+     [](Game& g) {
+         SceneChange c;
+         for (const char* leaves : {"fx1", "fx2", "sfx1", "sfx2", "ssfx1", "ssfx2"}) c.nodes.push_back(g.h->at(leaves));
+         return c;
+     }},
+    {"hub", true, [](Game& g) { tapThrough(g, {"continueGame"}); return slid(g); }},
+    {"mission list", true, [](Game& g) { tapThrough(g, {"continueGame", "selectMission"}); return slid(g); }},
+    {"mission list dragged", true,
+     [](Game& g) {
+         tapThrough(g, {"continueGame", "selectMission"});
+         return SceneChange{{g.main()->level_select_screen->child.as<MissionList>()->list()}, true};
+     }},
+    {"briefing page (cafe)", false, [](Game& g) { g.briefingPage(); return slid(g); }},
+    {"pistol (loading bay)", true, [](Game& g) { playScene(g, "bg_baydoor_a", 2); return aimed(g); }},
+    {"assault rifle (trailer)", true, [](Game& g) { playScene(g, "bg_trailer", 3); return aimed(g); }},
+    {"end screen settling (cafe)", false, [](Game& g) { g.headShotSettled(); return aimed(g); }},
+    {"armoury", true, [](Game& g) { tapThrough(g, {"continueGame", "rifles"}); return slid(g); }},
+    {"settings", true, [](Game& g) { tapThrough(g, {"btn_setup"}); return slid(g); }},
+    {"practice range", true, [](Game& g) { playFromHub(g, {"continueGame", "range", "range1"}); return aimed(g); }},
+    {"killhouse (mini-game)", true,
+     [](Game& g) { playFromHub(g, {"continueGame", "games", "killhouseGo", "deploy_killhouse"}); return aimed(g); }},
+    {"ducks (mini-game)", true,
+     [](Game& g) { playFromHub(g, {"continueGame", "games", "ducksGo", "deploy_ducks"}); return aimed(g); }},
+};
+const int64_t kSceneCount = static_cast<int64_t>(std::size(kWindowScenes));
+const std::vector<int64_t> kWindowWidths{1136, 1920};
+
+std::vector<int64_t> allScenes() {
+    std::vector<int64_t> v;
+    for (int64_t i = 0; i < kSceneCount; ++i) v.push_back(i);
+    return v;
+}
+
+// The game on the scene of state.range(0), at the width state.range(1), its
+// change made ready and the frame clock stopped.
+struct SceneOnCanvas {
+    Game g;
+    SceneChange change;
+    SceneOnCanvas(benchmark::State& state)
+        : g(static_cast<int>(state.range(1)), 0, kWindowScenes[state.range(0)].saved),
+          change(kWindowScenes[state.range(0)].reach(g)) {
+        g.h->runtime().setFrameRate(0);
+        state.SetLabel(kWindowScenes[state.range(0)].name);
+    }
+};
 
 // The window's frame against the same frame headless, two ways:
 // - paced 0, back to back: each frame drawn as soon as the last is handed
@@ -492,7 +616,9 @@ BENCHMARK(BM_SniperSceneFrame)->ArgNames({"width", "workers"})->ArgsProduct({kWi
 //   period after each of its own (headless_median_ms, ratio): both under
 //   the same load, frame by frame, in one process.
 constexpr double kPlayerFrameMs = 1000.0 / 48;
-int64_t pacedFrameCount() { return std::getenv("ORR_BENCH_SMOKE") ? 3 : 240; }
+// 120 frames (2.5 s) a run: fourteen scenes at two sizes, five runs of
+// each, stay within some ten minutes.
+int64_t pacedFrameCount() { return std::getenv("ORR_BENCH_SMOKE") ? 3 : 120; }
 
 double medianOf(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -540,69 +666,102 @@ void frameTimes(benchmark::State& state, int pacedArg, const std::function<void(
     }
 }
 
-// The frame BM_SniperSceneWindowFrame draws (the scene moved by a pixel
-// each way in turn, the frame clock stopped), drawn headless: what the
-// window's frame is compared with.
-void BM_SniperSceneMovedFrame(benchmark::State& state) {
-    Game g(static_cast<int>(state.range(0)));
-    g.cafe();
-    g.h->runtime().setFrameRate(0);
-    auto scene = g.screen()->bg;
-    int n = 0;
+// The frame BM_SceneWindowFrame draws, drawn headless back to back: what the
+// window's back-to-back frame is compared with. mean_pixels: the pixels a
+// frame draws again.
+void BM_SceneMovedFrame(benchmark::State& state) {
+    SceneOnCanvas s(state);
+    uint64_t n = 0;
+    double pixels = 0;
+    s.g.draw();
     frameTimes(state, -1, [&] {
-        scene->setX(scene->x() + (n++ % 2 ? 1 : -1));
-        g.draw();
+        s.change.step(n++);
+        s.g.draw();
+        pixels += static_cast<double>(s.g.canvas.painter().stats().damagedPixels);
     });
+    state.counters["mean_pixels"] = pixels / static_cast<double>(std::max<uint64_t>(1, n));
 }
-BENCHMARK(BM_SniperSceneMovedFrame)->ArgName("width")->Arg(1136)->Arg(1920)->Iterations(frameCount())->Unit(benchmark::kMicrosecond);
+// Every scene at the stage's size and full screen at 1920 x 1080 (the smoke
+// run: every scene at the stage's size, so that each way there stays open).
+BENCHMARK(BM_SceneMovedFrame)
+    ->ArgNames({"scene", "width"})
+    ->ArgsProduct({allScenes(), std::getenv("ORR_BENCH_SMOKE") ? std::vector<int64_t>{1136} : kWindowWidths})
+    ->Iterations(frameCount())
+    ->Unit(benchmark::kMicrosecond);
 
 // The same scene's frame in a real window on its software path (the canvas
 // and its upload to the window, then the present), as the window draws a
 // changed stage; the frame clock stopped so that only the frame is timed
 // (a pass of the window's loop: its events, the draw, the hand-over).
-// present_thread 1: the frames go to the X server from the present thread
-// (the window's way); 0: from the game thread through SDL.
+// Arguments: the scene (kWindowScenes), the window's width, present_thread
+// 1: the frames go to the X server from the present thread (the window's
+// way); 0: from the game thread through SDL; paced (above). drawn: the
+// passes that drew, per pass (1: every frame drawn and shown).
 // Needs a display (bench/window_figures.py runs it under Xvfb).
-void BM_SniperSceneWindowFrame(benchmark::State& state) {
+// A player's one window keeps its focus. A window opened after another in
+// the same process (the runs of these benchmarks) is told that it lost it
+// and got it back, which sends the game to the background and back: the
+// frame clock starts again and a play screen pauses. While this lives the
+// window hears no focus changes (those already queued are dropped).
+struct FocusKept {
+    FocusKept() { SDL_SetEventFilter(keep, nullptr); }
+    ~FocusKept() { SDL_SetEventFilter(nullptr, nullptr); }
+    FocusKept(const FocusKept&) = delete;
+    FocusKept& operator=(const FocusKept&) = delete;
+    static int keep(void*, SDL_Event* e) {
+        return e->type != SDL_WINDOWEVENT ||
+               (e->window.event != SDL_WINDOWEVENT_FOCUS_LOST && e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+};
+
+void BM_SceneWindowFrame(benchmark::State& state) {
     if (!rt::displayAvailable()) {
         state.SkipWithError("no display");
         return;
     }
-    const int width = static_cast<int>(state.range(0));
-    Game g(width);
-    g.cafe();
+    SceneOnCanvas s(state);
+    Game& g = s.g;
+    const int width = static_cast<int>(state.range(1));
     rt::setCapturesAtDraw(false);
     rt::WindowOptions o;
     o.drawing = rt::WindowOptions::Drawing::Canvas;
     o.fullScreen = rt::WindowOptions::FullScreen::Never;
-    o.presentThread = state.range(1) != 0;
+    o.presentThread = state.range(2) != 0;
     rt::Window w(g.h->runtime(), o);
     w.open();
+    FocusKept focus;
     SDL_SetWindowSize(w.sdlWindow(), width, width * 9 / 16 < 640 ? 640 : width * 9 / 16);
     w.pass(0);
-    g.h->runtime().setFrameRate(0);
-    auto scene = g.screen()->bg;
     const uint64_t before = w.drawCount();
     g.draw();
+    double pixels = 0;
     frameTimes(
-        state, 2,
+        state, 3,
         [&] {
-            scene->setX(scene->x() + (w.drawCount() % 2 ? 1 : -1));
+            s.change.step(w.drawCount());
             w.pass(0);
         },
-        [&] { g.draw(); });
+        [&] {
+            g.draw();
+            pixels += static_cast<double>(g.canvas.painter().stats().damagedPixels);
+        });
     state.counters["drawn"] = static_cast<double>(w.drawCount() - before) / static_cast<double>(state.iterations());
+    if (g.h->runtime().frameRate() != 0) state.SkipWithError("the frame clock started during the frames");
+    if (state.range(3) != 0) state.counters["mean_pixels"] = pixels / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SniperSceneWindowFrame)
-    ->ArgNames({"width", "present_thread", "paced"})
-    ->ArgsProduct({{1136, 1920}, {0, 1}, {0}})
-    ->Iterations(frameCount())
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SniperSceneWindowFrame)
-    ->ArgNames({"width", "present_thread", "paced"})
-    ->ArgsProduct({{1136, 1920}, {0, 1}, {1}})
+// Paced, with the present thread: every scene at both sizes. The sniper
+// scope (scene 0) also through SDL's hand-over and back to back.
+BENCHMARK(BM_SceneWindowFrame)
+    ->ArgNames({"scene", "width", "present_thread", "paced"})
+    ->ArgsProduct({allScenes(), kWindowWidths, {1}, {1}})
+    ->ArgsProduct({{0}, kWindowWidths, {0}, {1}})
     ->Iterations(pacedFrameCount())
     ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneWindowFrame)
+    ->ArgNames({"scene", "width", "present_thread", "paced"})
+    ->ArgsProduct({{0}, kWindowWidths, {0, 1}, {0}})
+    ->Iterations(frameCount())
     ->Unit(benchmark::kMicrosecond);
 
 // From the head shot on the mark to the end screen settled (90 frames after
@@ -625,10 +784,7 @@ void BM_EndScreenArrivalWorstFrame(benchmark::State& state) {
         Game g;
         rt::store::setBackgroundWrites(writer);
         auto scene = g.cafe();
-        const rt::Point head = scene->globalToLocal(scene->targets1->localToGlobal({0, -63}));
-        scene->tracerX = static_cast<int>(head.x);
-        scene->tracerY = static_cast<int>(head.y);
-        scene->distNumber = 0;
+        Game::aimAtHead(*scene);
         double worst = 0;
         int end = -1, f = 0;
         for (; f < 600 && (end < 0 || f < end); ++f) {
@@ -740,6 +896,7 @@ void BM_EndScreenIdleInWindow(benchmark::State& state) {
         o.fullScreen = rt::WindowOptions::FullScreen::Never;
         rt::Window w(g.h->runtime(), o);
         w.open();
+        FocusKept focus;  // as the first window of a process
         auto runFor = [&](double s) {
             const auto end = Clock::now() + std::chrono::duration<double>(s);
             while (Clock::now() < end) w.pass(std::chrono::duration<double, std::milli>(end - Clock::now()).count());

@@ -14,13 +14,15 @@ their references, under a private Xvfb:
   the settled end screen (the cafe's, its bystander breathing), reached in
   BM_EndScreenIdleInWindow by a head shot through the fire control and
   measured after 30 s of the window's loop (the scope's ease to rest);
-- the sniper scene's frame in the window against the same frame headless
-  (BM_SniperSceneWindowFrame and BM_SniperSceneMovedFrame), at the
-  stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x 1080), with
-  the present thread and without it (SDL's hand-over on the game thread),
-  at the player's 48 frames a second (the figure: the headless draw paired
-  frame by frame) and back to back (the measure before), all runs in one
-  process, shuffled, five of each (ORR_FRAME_REPS).
+- the window's frame against the same frame headless on fourteen scenes a
+  player meets (BM_SceneWindowFrame, kWindowScenes in screens_bench.cpp),
+  at the stage's size and in a 1920 x 1080 window (the Xvfb is 1920 x
+  1080), at the player's 48 frames a second with the present thread (the
+  figure: the headless draw paired frame by frame), each scene's ratio and
+  the worst; the sniper scope also without the present thread (SDL's
+  hand-over on the game thread) and back to back (the measure before,
+  against BM_SceneMovedFrame); all runs in one process, shuffled, five of
+  each (ORR_FRAME_REPS).
 
 Usage: bench/window_figures.py [BUILD_DIR] [--only cold|frames|idle]   (default build/release)
        bench/window_figures.py [BUILD_DIR] --beside OTHER_BUILD_DIR
@@ -160,46 +162,58 @@ def end_screen_idle(display):
 
 
 def frames(display):
-    """The window's frame (with the present thread and without) against the
-    headless draw of the same frame, at the stage's width and at 1920 (a
-    1920 x 1080 window), both ways the benchmarks time them: at the
-    player's 48 frames a second (paced 1: each frame's median, the headless
-    draw paired frame by frame in the same run) and back to back (paced 0:
-    the means of the window's loop and of BM_SniperSceneMovedFrame, as
-    measured until 2026-12-28). Every benchmark runs FRAME_REPS times in one
-    process, the runs of all of them shuffled, so that the machine's load
-    meets each alike. Per figure: the median of its runs, in ms, the least
-    and most of them, and the median of the game thread's CPU."""
-    out = subprocess.run([BENCH, "--benchmark_filter=BM_SniperScene(Window|Moved)Frame", "--benchmark_format=json",
-                          f"--benchmark_repetitions={FRAME_REPS}", "--benchmark_enable_random_interleaving=true"],
+    """The window's frame against the headless draw of the same frame, per
+    scene of BM_SceneWindowFrame (kWindowScenes in bench/screens_bench.cpp),
+    at the stage's width and at 1920 (a 1920 x 1080 window): every scene at
+    the player's 48 frames a second with the present thread (paced 1: each
+    frame's median, the headless draw paired frame by frame in the same run);
+    the sniper scope (scene 0) also through SDL's hand-over on the game
+    thread, and back to back (paced 0: the means of the window's loop and of
+    BM_SceneMovedFrame, as measured until 2026-12-28). Every benchmark runs
+    FRAME_REPS times in one process, the runs of all of them shuffled, so
+    that the machine's load meets each alike. Per figure: the median of its
+    runs, in ms, the least and most of them, and the median of the game
+    thread's CPU; paced, the median of the runs' own ratios and their range.
+    Returns {(scene, width, present_thread, paced): figures} and the scenes'
+    names."""
+    out = subprocess.run([BENCH, "--benchmark_filter=BM_SceneWindowFrame|BM_SceneMovedFrame/scene:0/",
+                          "--benchmark_format=json", f"--benchmark_repetitions={FRAME_REPS}",
+                          "--benchmark_enable_random_interleaving=true"],
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True, check=True).stdout
-    runs = {}
+    runs, names = {}, {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
+        if b.get("error_occurred"):
+            sys.exit(f"window_figures: {b['name']}: {b.get('error_message')}")
         parts = b["name"].split("/")
         args = dict(p.split(":") for p in parts[1:] if ":" in p)
-        if parts[0] == "BM_SniperSceneMovedFrame":
-            runs.setdefault(("headless", args["width"], "0"), []).append((b["real_time"] / 1000, b["cpu_median_ms"]))
+        scene, width = int(args["scene"]), args["width"]
+        names[scene] = b.get("label", str(scene))
+        if parts[0] == "BM_SceneMovedFrame":
+            runs.setdefault(("moved", scene, width), []).append((b["real_time"] / 1000, b["cpu_median_ms"]))
             continue
-        t, paced = args["present_thread"], args["paced"]
-        if paced == "1":
-            runs.setdefault(("window", args["width"], t, "1"), []).append((b["median_ms"], b["cpu_median_ms"]))
-            runs.setdefault(("paired", args["width"], t), []).append((b["ratio"], 0))
-            runs.setdefault(("headless", args["width"], "1", t), []).append(
-                (b["headless_median_ms"], b["headless_cpu_median_ms"]))
+        key = (scene, width, args["present_thread"], args["paced"])
+        r = runs.setdefault(key, {"window": [], "headless": [], "ratio": []})
+        if args["paced"] == "1":
+            r["window"].append((b["median_ms"], b["cpu_median_ms"]))
+            r["headless"].append((b["headless_median_ms"], b["headless_cpu_median_ms"]))
+            r["ratio"].append((b["ratio"], 0))
         else:
-            runs.setdefault(("window", args["width"], t, "0"), []).append((b["real_time"] / 1000, b["cpu_median_ms"]))
+            r["window"].append((b["real_time"] / 1000, b["cpu_median_ms"]))
 
-    def of(key):
-        walls = [w for w, _ in runs[key]]
-        return statistics.median(walls), statistics.median(c for _, c in runs[key]), min(walls), max(walls)
+    def of(samples):
+        walls = [w for w, _ in samples]
+        return statistics.median(walls), statistics.median(c for _, c in samples), min(walls), max(walls)
 
-    return {(w, paced): {t: (of(("window", w, t, paced)),
-                             of(("headless", w, "1", t) if paced == "1" else ("headless", w, "0")),
-                             of(("paired", w, t)) if paced == "1" else None)
-                         for t in ("0", "1")}
-            for w in ("1136", "1920") for paced in ("1", "0")}
+    figures = {}
+    for key, r in runs.items():
+        if key[0] == "moved":
+            continue
+        scene, width, _, paced = key
+        headless = r["headless"] if paced == "1" else runs[("moved", scene, width)]
+        figures[key] = (of(r["window"]), of(headless), of(r["ratio"]) if paced == "1" else None)
+    return figures, names
 
 
 def beside_figures(other):
@@ -276,16 +290,30 @@ def cold_figures(display):
 
 
 def frame_figures(display):
-    for (width, paced), by_thread in frames(display).items():
+    t0 = time.perf_counter()
+    figures, names = frames(display)
+    worst = {}
+    for width in ("1136", "1920"):
+        for scene in sorted(names):
+            (w, c, _, _), (h, hc, _, _), (ratio, _, r0, r1) = figures[(scene, width, "1", "1")]
+            print(f"{names[scene]} at width {width}, at 48 frames a second, present thread: window {w:.2f} ms "
+                  f"(CPU {c:.2f}), headless {h:.2f} ms (CPU {hc:.2f}), ratio {ratio:.2f} ({r0:.2f}-{r1:.2f}; "
+                  f"CPU {c / hc:.2f})")
+            if ratio > worst.get(width, (0, None))[0]:
+                worst[width] = (ratio, names[scene])
+        print(f"worst at width {width}: {worst[width][1]}, {worst[width][0]:.2f} (target <= 1.2)")
+    for (scene, width, thread, paced), ((w, c, w0, w1), (h, hc, h0, h1), paired) in sorted(figures.items()):
+        if thread == "1" and paced == "1":
+            continue
         how_paced = "at 48 frames a second, median frame" if paced == "1" else "back to back, mean (the measure before)"
-        for thread, ((w, c, w0, w1), (h, hc, h0, h1), paired) in sorted(by_thread.items()):
-            how = "present thread" if thread == "1" else "SDL's hand-over on the game thread"
-            # Paced, the ratio of each run (its window and headless frames
-            # taken in turn), the median of the runs; else of the medians.
-            ratio = f"ratio {paired[0]:.2f} ({paired[2]:.2f}-{paired[3]:.2f})" if paired else f"ratio {w / h:.2f}"
-            print(f"sniper scene frame at width {width}, {how_paced}, {how}: window {w:.2f} ms ({w0:.2f}-{w1:.2f}; "
-                  f"the game thread's CPU in its median frame {c:.2f}), headless draw {h:.2f} ms ({h0:.2f}-{h1:.2f}; "
-                  f"CPU {hc:.2f}), {ratio} (CPU {c / hc:.2f}; target <= 1.2)")
+        how = "present thread" if thread == "1" else "SDL's hand-over on the game thread"
+        # Paced, the ratio of each run (its window and headless frames
+        # taken in turn), the median of the runs; else of the medians.
+        ratio = f"ratio {paired[0]:.2f} ({paired[2]:.2f}-{paired[3]:.2f})" if paired else f"ratio {w / h:.2f}"
+        print(f"{names[scene]} at width {width}, {how_paced}, {how}: window {w:.2f} ms ({w0:.2f}-{w1:.2f}; "
+              f"the game thread's CPU in its median frame {c:.2f}), headless draw {h:.2f} ms ({h0:.2f}-{h1:.2f}; "
+              f"CPU {hc:.2f}), {ratio} (CPU {c / hc:.2f})")
+    print(f"the frames' runs took {time.perf_counter() - t0:.0f} s")
 
 
 def idle_figures(display):
