@@ -99,7 +99,8 @@ int Painter::phasesOf() {
             if (mesh.parts.empty()) take(0, 0, ti.size(), 0, mesh.vertices.size(), insideRegion(it.bounds));
             for (size_t q = 0; q < mesh.parts.size() && uniform; ++q) {
                 const MeshPart& part = mesh.parts[q];
-                const SDL_Rect at = touchedPixels(it.m.apply(part.bounds), it.clip);
+                // (no pixel of a part's triangles lies beyond these: the damage's own bound)
+                const SDL_Rect at = touchedPixels(it.m.apply(part.bounds), it.clip, kFilledMargin);
                 if (at.w > 0 && touchesRegion(at)) take(q, part.first, part.end, part.firstVertex, part.endVertex, insideRegion(at));
             }
             if (uniform) {
