@@ -1,8 +1,10 @@
 #include "runtime/backend/painter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
@@ -1006,13 +1008,21 @@ std::vector<SDL_Rect> cellRegion(const std::vector<SDL_Rect>& rects, const SDL_R
     for (int y = 0; y < ch; ++y) {
         next.clear();
         size_t o = 0;
+        const char* row = cells.data() + static_cast<size_t>(y) * static_cast<size_t>(cw);
         for (int x = 0; x < cw;) {
-            if (!cells[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(x)]) {
-                ++x;
+            if (!row[x]) {
+                // Most squares are unmarked: passed eight at a time, up to the next marked one.
+                uint64_t eight = 0;
+                if (x + 8 > cw || std::endian::native != std::endian::little) {
+                    ++x;
+                } else {
+                    std::memcpy(&eight, row + x, sizeof eight);
+                    x += eight == 0 ? 8 : std::countr_zero(eight) / 8;  // row[x] is 0: at least 1
+                }
                 continue;
             }
             int end = x;
-            while (end < cw && cells[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(end)]) ++end;
+            while (end < cw && row[end]) ++end;
             const int px = area.x + x * kCellPixels, py = area.y + y * kCellPixels;
             const SDL_Rect run{px, py, std::min(end * kCellPixels, area.w) - x * kCellPixels,
                                std::min((y + 1) * kCellPixels, area.h) - y * kCellPixels};
