@@ -1193,7 +1193,7 @@ std::vector<SDL_Rect> Painter::damageSince() {
         for (size_t k = 0; k < covers.size() && !pieces.empty(); ++k) {
             const size_t i = covers[k];
             const bool above = src.old ? wasAt[i] > src.index : i > src.index;
-            if (!above) continue;
+            if (!above || !SDL_HasIntersection(&src.r, &items_[i].cover)) continue;
             left.clear();
             for (const SDL_Rect& p : pieces) subtract(p, items_[i].cover, left);
             pieces.swap(left);
