@@ -115,6 +115,8 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
     };
     Edge starts[4], ends[4];  // edges bounding a span's start (w grows along the row), its end
     int nStarts = 0, nEnds = 0;
+    const int64_t last = x1 - x0 - 1;
+    int64_t lo0 = 0, hi0 = last;  // the bounds of the upright edges, the same on every row
     const int64_t s = clockwise ? 1 : -1;
     const int64_t px = 2 * int64_t{x0} + 1, py = 2 * int64_t{y0} + 1;
     for (int i = 0; i < n; ++i) {
@@ -127,6 +129,14 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
         const int64_t dx = -s * ey * 2, dy = s * ex * 2;
         // Column k of a row is inside when m + k dx >= 0: from -floor(m / d)
         // on for dx > 0, up to floor(m / d) for dx < 0.
+        if (ex == 0) {  // upright: m stays as it is down the rows
+            const int64_t f = floorDiv(m, dx > 0 ? dx : -dx);
+            if (dx > 0)
+                lo0 = std::max(lo0, -f);
+            else
+                hi0 = std::min(hi0, f);
+            continue;
+        }
         Edge& e = dx > 0 ? starts[nStarts++] : ends[nEnds++];
         e.d = dx > 0 ? dx : -dx;
         e.f = floorDiv(m, e.d);
@@ -141,13 +151,12 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
         e.f += e.fStep + carry;
         e.r -= carry * e.d;
     };
-    const int64_t last = x1 - x0 - 1;
     uint32_t* row = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
     // The row's span as columns [lo, hi] from x0 (empty when lo > hi), the
     // edges stepped on to the next row.
     auto spanOfRow = [&](int64_t& lo, int64_t& hi) {
-        lo = 0;
-        hi = last;
+        lo = lo0;
+        hi = hi0;
         for (int i = 0; i < nStarts; ++i) {
             lo = std::max(lo, -starts[i].f);
             step(starts[i]);
