@@ -1085,14 +1085,31 @@ bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>&
     oldAt.clear();
     newAt.clear();
     int64_t total = 0;
-    for (const MeshPart& p : mesh.parts) {
-        const SDL_Rect o = touchedPixels(was.m.apply(p.bounds), was.clip, kFilledMargin);
-        const SDL_Rect n = touchedPixels(is.m.apply(p.bounds), is.clip, kFilledMargin);
+    // (the old places first: the new ones take their place in partPixels_)
+    for (const SDL_Rect& o : partPixels(was, mesh)) {
         if (o.w > 0) oldAt.push_back(o);
+        total += area(o);
+    }
+    for (const SDL_Rect& n : partPixels(is, mesh)) {
         if (n.w > 0) newAt.push_back(n);
-        total += area(o) + area(n);
+        total += area(n);
     }
     return total < area(was.bounds) / 2 + area(is.bounds) / 2;
+}
+
+const std::vector<SDL_Rect>& Painter::partPixels(const Item& it, const Mesh& mesh) {
+    PartPixels& p = partPixels_[it.node];
+    p.asked = draws_;
+    if (p.version == it.version && sameMatrix(p.m, it.m) && SDL_RectEquals(&p.clip, &it.clip) && !p.content.expired() &&
+        !p.content.owner_before(it.content) && !it.content.owner_before(p.content) && p.at.size() == mesh.parts.size())
+        return p.at;
+    p.content = it.content;
+    p.version = it.version;
+    p.m = it.m;
+    p.clip = it.clip;
+    p.at.clear();
+    for (const MeshPart& part : mesh.parts) p.at.push_back(touchedPixels(it.m.apply(part.bounds), it.clip, kFilledMargin));
+    return p.at;
 }
 
 // What changed since the previous frame as a few disjoint rectangles: the
@@ -1671,6 +1688,7 @@ void Painter::sweep() {
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(sharedTexts_, [](const auto& kv) { return kv.second.expired(); });
     std::erase_if(kept_, [this](const auto& kv) { return kv.second.content.expired() || draws_ - kv.second.asked > 64; });
+    std::erase_if(partPixels_, [this](const auto& kv) { return kv.second.content.expired() || draws_ - kv.second.asked > 64; });
     std::erase_if(subtrees_, [this](const auto& kv) { return kv.second.frame != frame_; });
 }
 
