@@ -326,9 +326,20 @@ void TitlePanels::placeLeaves() {
     s_.addEventListener(rt::Ev::EnterFrame, kLeaves, [this](rt::Event&) { leavesUpdate(); });
 }
 
+// A leaves layer found by name, looked up again only once the one found
+// before has left the title screen's tree (made afresh, or taken away).
+rt::Ptr<rt::Node> TitlePanels::leaves(size_t i, const char* name) {
+    if (rt::Ptr<rt::Node> l{leaves_[i].lock()}; l && s_.contains(l)) return l;
+    rt::Ptr<rt::Node> l = node(name);
+    leaves_[i] = l.shared();
+    return l;
+}
+
 void TitlePanels::leavesUpdate() {
+    static_assert(std::size(kLeavesPairs) * 2 == std::tuple_size_v<decltype(leaves_)>);
+    size_t i = 0;
     for (const LeavesPair& p : kLeavesPairs) {
-        auto a = node(p.first), b = node(p.second);
+        auto a = leaves(i++, p.first), b = leaves(i++, p.second);
         if (!a || !b) continue;
         a->setX(a->x() + p.dx);
         b->setX(b->x() + p.dx);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "runtime/net/download.hpp"
@@ -88,6 +89,7 @@ private:
 
     void placeLeaves();
     void leavesUpdate();
+    rt::Ptr<rt::Node> leaves(size_t i, const char* name);
 
     void openCredits();
     void closeCredits();
@@ -115,4 +117,5 @@ private:
 
     splash& s_;
     rt::net::Download loader_, loader2_, newsLoader_;
+    std::array<std::weak_ptr<rt::Node>, 6> leaves_;  // the layers as leavesUpdate last found them
 };

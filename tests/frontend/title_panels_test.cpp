@@ -438,6 +438,20 @@ TEST_F(Panels, TheLeavesDriftAndWrapOneLayerOfAPairAtATime) {
         }
     }
     EXPECT_GT(wraps, 0);
+    // A layer made afresh in the old one's place drifts on; the old one,
+    // taken off the screen, no longer moves.
+    auto parent = fx1->parent();
+    const int at = parent->getChildIndex(fx1);
+    auto fresh = rt::Clip::make("fx_leaves2");
+    fresh->setName("fx1");
+    fresh->setX(300);
+    parent->removeChild(fx1);
+    parent->addChildAt(fresh, at);
+    const double old = fx1->x();
+    h->frames(1);
+    EXPECT_DOUBLE_EQ(fresh->x(), 300 - 15);
+    EXPECT_DOUBLE_EQ(fx1->x(), old);
+    fx1 = fresh;
     // The title's removal stops them.
     title()->remover();
     const double x = fx1->x();

@@ -578,17 +578,21 @@ TEST_F(DrawIdentity, CopiedBitmapsLeaveAStageAtRest) {
 
 // A layer of small leaves strewn over twice the stage's width, as the
 // title's are: one shape of many small paints.
-Ptr<rt::Shape> leaves(uint32_t seed) {
-    auto s = rt::make<rt::Shape>();
+void strewLeaves(rt::Graphics& g, uint32_t seed) {
+    g.clear();
     for (int i = 0; i < 60; ++i) {
         seed = seed * 1103515245u + 12345u;
         const double x = static_cast<double>(seed % 2400) - 1200;
         seed = seed * 1103515245u + 12345u;
         const double y = static_cast<double>(seed % 800) - 400;
-        s->graphics().beginFill(i % 3 == 0 ? 0x6a5a20 : i % 3 == 1 ? 0x4a5a1a : 0x7a4a1a, i % 5 == 0 ? 0.7 : 1);
-        s->graphics().drawEllipse(x, y, 6 + i % 5, 4 + i % 3);
-        s->graphics().endFill();
+        g.beginFill(i % 3 == 0 ? 0x6a5a20 : i % 3 == 1 ? 0x4a5a1a : 0x7a4a1a, i % 5 == 0 ? 0.7 : 1);
+        g.drawEllipse(x, y, 6 + i % 5, 4 + i % 3);
+        g.endFill();
     }
+}
+Ptr<rt::Shape> leaves(uint32_t seed) {
+    auto s = rt::make<rt::Shape>();
+    strewLeaves(s->graphics(), seed);
     return s;
 }
 
@@ -620,6 +624,12 @@ TEST_F(DrawIdentity, MovingLeavesAndASwayEasingToRestDrawWhatTheFullDrawDraws) {
                          near->setPosition(559, 321);
                          far->setPosition(299, 291);
                      }});
+    // Its leaves strewn afresh where the layer stands, under an opaque pane
+    // that cuts the change, then drifting on: the parts are placed by the
+    // new drawing, not the old.
+    steps.push_back({"an opaque pane over the leaves", [&] { h.stage()->addChild(rect(0, 0, 1136, 470, 0x224422)); }});
+    steps.push_back({"the near leaves strewn afresh in place", [&] { strewLeaves(near->graphics(), 23); }});
+    steps.push_back({"and drifting on", [&] { near->setPosition(near->x() - 15, near->y() + 1); }});
     // The list (translucent rows, texts, a mask) eases towards x = 96.
     for (int i = 0; i < 8; ++i)
         steps.push_back({"the list eases by a 25th of the way", [&] { list->setX(list->x() - (list->x() - 96) / 25); }});

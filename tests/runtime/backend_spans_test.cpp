@@ -76,6 +76,24 @@ int spanMismatches(Surface& sf, const std::vector<SDL_FPoint>& p, const SDL_Rect
     return bad;
 }
 
+// `n` corners of a seeded sweep, y over three quarters of x's range.
+std::vector<SDL_FPoint> sweptCorners(std::mt19937& rng, std::uniform_real_distribution<float>& u, size_t n) {
+    std::vector<SDL_FPoint> p(n);
+    for (auto& q : p) q = {u(rng), u(rng) * 0.75f};
+    return p;
+}
+
+// The quad made a slab as a fill's are: its top and bottom level, at most
+// `tallest` apart, each at most `widest` long.
+void makeSlab(std::vector<SDL_FPoint>& p, std::mt19937& rng, float tallest, float widest) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    const float top = p[0].y, bottom = top + unit(rng) * tallest;
+    p[1].y = top;
+    p[2].y = p[3].y = bottom;
+    p[1].x = p[0].x + unit(rng) * widest;
+    p[2].x = p[3].x + unit(rng) * widest;
+}
+
 TEST(Spans, CoverTheTrianglesSdlCovers) {
     Surface sf;
     ASSERT_TRUE(sf.s && sf.r);
@@ -111,20 +129,13 @@ TEST(Spans, CoverTheTrianglesSdlCovers) {
     // And a seeded sweep of every kind: any corners, whole and half pixels,
     // level slabs, clipped or not.
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> u(-30, 126), unit(0, 1);
+    std::uniform_real_distribution<float> u(-30, 126);
     int bad = 0;
     for (int i = 0; i < 1500; ++i) {
-        std::vector<SDL_FPoint> p(i % 3 == 0 ? 3 : 4);
-        for (auto& q : p) q = {u(rng), u(rng) * 0.75f};
+        std::vector<SDL_FPoint> p = sweptCorners(rng, u, i % 3 == 0 ? 3 : 4);
         if (i % 5 == 1)
             for (auto& q : p) q = {std::round(q.x * 2) / 2, std::round(q.y * 2) / 2};
-        if (i % 3 == 2) {  // a slab
-            const float top = p[0].y, bottom = top + unit(rng) * (i % 2 ? 4 : 40);
-            p[1].y = top;
-            p[2].y = p[3].y = bottom;
-            p[1].x = p[0].x + unit(rng) * 60;
-            p[2].x = p[3].x + unit(rng) * 60;
-        }
+        if (i % 3 == 2) makeSlab(p, rng, i % 2 ? 4 : 40, 60);
         const SDL_Rect c{static_cast<int>(u(rng) / 2), static_cast<int>(u(rng) / 3), 50, 40};
         const int miss = spanMismatches(sf, p, i % 4 == 0 ? &c : nullptr, i % 2 ? 255 : 90);
         if (miss && ++bad <= 3) ADD_FAILURE() << "case " << i << ": " << miss << " pixels differ";
@@ -369,6 +380,56 @@ TEST(Spans, AMaskTellsWhatItTouchesAndWhatItHoldsWhole) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(held, 50);  // the trials reach both answers
+}
+
+// A fill through a mask is the same fill without it, inside the mask's
+// pixels only: for shapes reaching above, below and between its slabs, over
+// slabs whose runs lie beside them, thin slabs of a leaf and large ones
+// across many runs, opaque and translucent.
+TEST(Spans, AMaskedFillIsTheFillInsideTheMaskOnly) {
+    constexpr int W = 96, H = 72;
+    // Squares of a damage with gaps between them, rows of none, and runs
+    // side by side in a row.
+    const std::vector<SDL_Rect> parts{{8, 4, 8, 8},  {24, 4, 16, 8}, {48, 4, 8, 16}, {0, 20, 24, 8},
+                                      {64, 28, 24, 8}, {8, 44, 8, 8}, {16, 44, 8, 8}, {40, 52, 48, 16}};
+    rt::spans::Mask mask;
+    mask.build(parts);
+    auto inMask = [&](int x, int y) {
+        const SDL_Point p{x, y};
+        return std::any_of(parts.begin(), parts.end(), [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); });
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-20, 110);
+    int bad = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<SDL_FPoint> p = sweptCorners(rng, u, i % 3 == 0 ? 3 : 4);
+        // a slab, a leaf's (under three rows) or a tall one
+        if (i % 3 != 0 && i % 2 == 0) makeSlab(p, rng, i % 4 == 0 ? 3 : 60, i % 8 == 0 ? 12 : 90);
+        std::vector<SDL_Point> q;
+        for (SDL_FPoint f : p) q.push_back(rt::spans::snap(f));
+        const SDL_Color col{200, 100, 50, static_cast<uint8_t>(i % 2 ? 255 : 120)};
+        const SDL_Rect clip = i % 5 == 0 ? SDL_Rect{5, 7, 70, 50} : SDL_Rect{0, 0, W, H};
+        std::vector<uint32_t> ground(W * H), masked, whole;
+        for (uint32_t& g : ground) g = static_cast<uint32_t>(rng()) | 0xFF000000u;
+        masked = whole = ground;
+        auto fill = [&](std::vector<uint32_t>& px, const rt::spans::Mask* m) {
+            const rt::spans::Target t{px.data(), W, clip, m};
+            if (q.size() == 3)
+                rt::spans::fillTriangle(t, q[0], q[1], q[2], col);
+            else
+                rt::spans::fillQuad(t, q[0], q[1], q[2], q[3], col);
+        };
+        fill(masked, &mask);
+        fill(whole, nullptr);
+        int miss = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const size_t k = static_cast<size_t>(y * W + x);
+                miss += masked[k] != (inMask(x, y) ? whole[k] : ground[k]);
+            }
+        if (miss && ++bad <= 3) ADD_FAILURE() << "case " << i << ": " << miss << " pixels differ";
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 // Spans only where the pixels are the renderer's one to one: an ARGB8888

@@ -1,8 +1,10 @@
 #include "runtime/backend/painter.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
@@ -1054,13 +1056,21 @@ std::vector<SDL_Rect> cellRegion(const std::vector<SDL_Rect>& rects, const SDL_R
     for (int y = 0; y < ch; ++y) {
         next.clear();
         size_t o = 0;
+        const char* row = cells.data() + static_cast<size_t>(y) * static_cast<size_t>(cw);
         for (int x = 0; x < cw;) {
-            if (!cells[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(x)]) {
-                ++x;
+            if (!row[x]) {
+                // Most squares are unmarked: passed eight at a time, up to the next marked one.
+                uint64_t eight = 0;
+                if (x + 8 > cw || std::endian::native != std::endian::little) {
+                    ++x;
+                } else {
+                    std::memcpy(&eight, row + x, sizeof eight);
+                    x += eight == 0 ? 8 : std::countr_zero(eight) / 8;  // row[x] is 0: at least 1
+                }
                 continue;
             }
             int end = x;
-            while (end < cw && cells[static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(end)]) ++end;
+            while (end < cw && row[end]) ++end;
             const int px = area.x + x * kCellPixels, py = area.y + y * kCellPixels;
             const SDL_Rect run{px, py, std::min(end * kCellPixels, area.w) - x * kCellPixels,
                                std::min((y + 1) * kCellPixels, area.h) - y * kCellPixels};
@@ -1123,14 +1133,31 @@ bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>&
     oldAt.clear();
     newAt.clear();
     int64_t total = 0;
-    for (const MeshPart& p : mesh.parts) {
-        const SDL_Rect o = touchedPixels(was.m.apply(p.bounds), was.clip, kFilledMargin);
-        const SDL_Rect n = touchedPixels(is.m.apply(p.bounds), is.clip, kFilledMargin);
+    // (the old places first: the new ones take their place in partPixels_)
+    for (const SDL_Rect& o : partPixels(was, mesh)) {
         if (o.w > 0) oldAt.push_back(o);
+        total += area(o);
+    }
+    for (const SDL_Rect& n : partPixels(is, mesh)) {
         if (n.w > 0) newAt.push_back(n);
-        total += area(o) + area(n);
+        total += area(n);
     }
     return total < area(was.bounds) / 2 + area(is.bounds) / 2;
+}
+
+const std::vector<SDL_Rect>& Painter::partPixels(const Item& it, const Mesh& mesh) {
+    PartPixels& p = partPixels_[it.node];
+    p.asked = draws_;
+    if (p.version == it.version && sameMatrix(p.m, it.m) && SDL_RectEquals(&p.clip, &it.clip) && !p.content.expired() &&
+        !p.content.owner_before(it.content) && !it.content.owner_before(p.content) && p.at.size() == mesh.parts.size())
+        return p.at;
+    p.content = it.content;
+    p.version = it.version;
+    p.m = it.m;
+    p.clip = it.clip;
+    p.at.clear();
+    for (const MeshPart& part : mesh.parts) p.at.push_back(touchedPixels(it.m.apply(part.bounds), it.clip, kFilledMargin));
+    return p.at;
 }
 
 // What changed since the previous frame as a few disjoint rectangles: the
@@ -1231,7 +1258,7 @@ std::vector<SDL_Rect> Painter::damageSince() {
         for (size_t k = 0; k < covers.size() && !pieces.empty(); ++k) {
             const size_t i = covers[k];
             const bool above = src.old ? wasAt[i] > src.index : i > src.index;
-            if (!above) continue;
+            if (!above || !SDL_HasIntersection(&src.r, &items_[i].cover)) continue;
             left.clear();
             for (const SDL_Rect& p : pieces) subtract(p, items_[i].cover, left);
             pieces.swap(left);
@@ -1735,6 +1762,7 @@ void Painter::sweep() {
     std::erase_if(bitmaps_, [](const auto& kv) { return !kv.second || kv.second->life.expired(); });
     std::erase_if(sharedTexts_, [](const auto& kv) { return kv.second.expired(); });
     std::erase_if(kept_, [this](const auto& kv) { return kv.second.content.expired() || draws_ - kv.second.asked > 64; });
+    std::erase_if(partPixels_, [this](const auto& kv) { return kv.second.content.expired() || draws_ - kv.second.asked > 64; });
     std::erase_if(subtrees_, [this](const auto& kv) { return kv.second.frame != frame_; });
 }
 

@@ -286,6 +286,20 @@ private:
     };
     const KeptCorners* keptCorners(const Item& it, const Mesh& mesh);
     std::unordered_map<const Node*, KeptCorners> kept_;
+    // The output pixels each part of a node's mesh can fill (touchedPixels
+    // of its bounds with kFilledMargin), found for one drawing, transform
+    // and clip: a moved mesh's old places are the last frame's new ones, and
+    // the bands place the parts by the same the damage found them by.
+    struct PartPixels {
+        std::weak_ptr<const void> content;
+        uint64_t version = 0;
+        Matrix m;
+        SDL_Rect clip{};
+        uint64_t asked = 0;  // the draw that last asked
+        std::vector<SDL_Rect> at;
+    };
+    const std::vector<SDL_Rect>& partPixels(const Item& it, const Mesh& mesh);
+    std::unordered_map<const Node*, PartPixels> partPixels_;
     struct BandMesh {
         const std::vector<int>* indices;
         size_t first;               // into bandCorners_ and bandColors_, unless kept

@@ -126,9 +126,11 @@ int Painter::phasesOf() {
                 bandParts_.push_back({from, to, inside});
             };
             if (mesh.parts.empty()) take(0, 0, ti.size(), 0, mesh.vertices.size(), insideRegion(it.bounds));
+            // (no pixel of a part's triangles lies beyond these: the damage's own bound)
+            const std::vector<SDL_Rect>* partsAt = mesh.parts.empty() ? nullptr : &partPixels(it, mesh);
             for (size_t q = 0; q < mesh.parts.size() && uniform; ++q) {
                 const MeshPart& part = mesh.parts[q];
-                const SDL_Rect at = touchedPixels(it.m.apply(part.bounds), it.clip);
+                const SDL_Rect& at = (*partsAt)[q];
                 if (at.w > 0 && touchesRegion(at)) take(q, part.first, part.end, part.firstVertex, part.endVertex, insideRegion(at));
             }
             if (uniform) {

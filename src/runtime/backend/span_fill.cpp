@@ -115,6 +115,8 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
     };
     Edge starts[4], ends[4];  // edges bounding a span's start (w grows along the row), its end
     int nStarts = 0, nEnds = 0;
+    const int64_t last = x1 - x0 - 1;
+    int64_t lo0 = 0, hi0 = last;  // the bounds of the upright edges, the same on every row
     const int64_t s = clockwise ? 1 : -1;
     const int64_t px = 2 * int64_t{x0} + 1, py = 2 * int64_t{y0} + 1;
     for (int i = 0; i < n; ++i) {
@@ -127,12 +129,21 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
         const int64_t dx = -s * ey * 2, dy = s * ex * 2;
         // Column k of a row is inside when m + k dx >= 0: from -floor(m / d)
         // on for dx > 0, up to floor(m / d) for dx < 0.
+        if (ex == 0) {  // upright: m stays as it is down the rows
+            const int64_t f = floorDiv(m, dx > 0 ? dx : -dx);
+            if (dx > 0)
+                lo0 = std::max(lo0, -f);
+            else
+                hi0 = std::min(hi0, f);
+            continue;
+        }
         Edge& e = dx > 0 ? starts[nStarts++] : ends[nEnds++];
         e.d = dx > 0 ? dx : -dx;
         e.f = floorDiv(m, e.d);
         e.r = m - e.f * e.d;
-        e.fStep = floorDiv(dy, e.d);
-        e.rStep = dy - e.fStep * e.d;
+        // (a box of one row never steps)
+        e.fStep = y1 - y0 > 1 ? floorDiv(dy, e.d) : 0;
+        e.rStep = y1 - y0 > 1 ? dy - e.fStep * e.d : 0;
     }
     auto step = [](Edge& e) {  // without a branch: the carry comes at random
         e.r += e.rStep;
@@ -140,12 +151,12 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
         e.f += e.fStep + carry;
         e.r -= carry * e.d;
     };
-    const int64_t last = x1 - x0 - 1;
     uint32_t* row = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
-    const Mask* mask = t.mask;
-    size_t slab = mask ? mask->slabAfter(y0) : 0;
-    for (int y = y0; y < y1; ++y, row += t.stride) {
-        int64_t lo = 0, hi = last;
+    // The row's span as columns [lo, hi] from x0 (empty when lo > hi), the
+    // edges stepped on to the next row.
+    auto spanOfRow = [&](int64_t& lo, int64_t& hi) {
+        lo = lo0;
+        hi = hi0;
         for (int i = 0; i < nStarts; ++i) {
             lo = std::max(lo, -starts[i].f);
             step(starts[i]);
@@ -154,12 +165,37 @@ void fillConvex(const Target& t, const SDL_Point* p, int n, bool clockwise, cons
             hi = std::min(hi, ends[i].f);
             step(ends[i]);
         }
-        if (lo > hi) continue;
-        if (mask)
-            mask->clipRow(y, slab, x0 + static_cast<int>(lo), x0 + static_cast<int>(hi) + 1,
-                          [&](int from, int to) { span(row + (from - x0), to - from, ink); });
-        else
-            span(row + lo, static_cast<int>(hi - lo + 1), ink);
+    };
+    int64_t lo = 0, hi = 0;
+    const Mask* mask = t.mask;
+    if (!mask) {
+        for (int y = y0; y < y1; ++y, row += t.stride) {
+            spanOfRow(lo, hi);
+            if (lo <= hi) span(row + lo, static_cast<int>(hi - lo + 1), ink);
+        }
+        return;
+    }
+    // Masked: slab by slab of the mask, each with the runs that reach the
+    // box's columns found once; rows of a slab without such runs only step
+    // the edges.
+    const std::vector<int>& rows = mask->rows;
+    for (int y = y0; y < y1;) {
+        const size_t k = mask->slabAfter(y);  // rows [y, end) lie in slab k - 1, if it is one
+        const int end = k < rows.size() ? std::min(y1, rows[k]) : y1;
+        const SDL_Point *r0 = nullptr, *r1 = nullptr;
+        if (k > 0 && k < rows.size()) {
+            const SDL_Point* slabEnd = mask->runs.data() + mask->firstRun[k];
+            r0 = std::upper_bound(mask->runs.data() + mask->firstRun[k - 1], slabEnd, x0,
+                                  [](int v, const SDL_Point& q) { return v < q.y; });
+            for (r1 = r0; r1 != slabEnd && r1->x < x1;) ++r1;
+        }
+        for (; y < end; ++y, row += t.stride) {
+            spanOfRow(lo, hi);
+            if (r0 == r1 || lo > hi) continue;
+            const int a = x0 + static_cast<int>(lo), b = x0 + static_cast<int>(hi) + 1;
+            for (const SDL_Point* r = r0; r != r1 && r->x < b; ++r)
+                if (const int from = std::max(a, r->x), to = std::min(b, r->y); from < to) span(row + (from - x0), to - from, ink);
+        }
     }
 }
 
@@ -176,12 +212,20 @@ void Mask::build(const std::vector<SDL_Rect>& rects) {
         }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Swept top down: the rectangles from their first slab to their last.
+    std::vector<const SDL_Rect*> byTop, active;
+    for (const SDL_Rect& r : rects)
+        if (r.w > 0 && r.h > 0) byTop.push_back(&r);
+    std::sort(byTop.begin(), byTop.end(), [](const SDL_Rect* a, const SDL_Rect* b) { return a->y < b->y; });
+    size_t next = 0;
     std::vector<SDL_Point> here;
     for (size_t k = 0; k + 1 < rows.size(); ++k) {
         firstRun.push_back(runs.size());
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const SDL_Rect* r) { return r->y + r->h <= rows[k]; }),
+                     active.end());
+        for (; next < byTop.size() && byTop[next]->y <= rows[k]; ++next) active.push_back(byTop[next]);
         here.clear();
-        for (const SDL_Rect& r : rects)
-            if (r.w > 0 && r.y <= rows[k] && r.y + r.h >= rows[k + 1]) here.push_back(SDL_Point{r.x, r.x + r.w});
+        for (const SDL_Rect* r : active) here.push_back(SDL_Point{r->x, r->x + r->w});
         std::sort(here.begin(), here.end(), [](const SDL_Point& a, const SDL_Point& b) { return a.x < b.x; });
         for (const SDL_Point& p : here)
             if (!runs.empty() && runs.size() > firstRun.back() && runs.back().y >= p.x)
@@ -190,6 +234,8 @@ void Mask::build(const std::vector<SDL_Rect>& rects) {
                 runs.push_back(p);
     }
     firstRun.push_back(runs.size());
+    slabOf.clear();
+    for (size_t k = 0; k + 1 < rows.size(); ++k) slabOf.insert(slabOf.end(), static_cast<size_t>(rows[k + 1] - rows[k]), static_cast<uint32_t>(k));
 }
 
 void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) {
@@ -207,7 +253,7 @@ void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out) 
 bool Mask::touches(int x0, int x1, int y0, int y1) const {
     if (rows.size() < 2) return false;
     // The slabs from the one holding row y0 to the last starting above y1.
-    size_t k = static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), y0) - rows.begin());
+    size_t k = slabAfter(y0);
     k = k > 0 ? k - 1 : 0;
     for (; k + 1 < rows.size() && rows[k] < y1; ++k) {
         if (rows[k + 1] <= y0) continue;
@@ -221,7 +267,7 @@ bool Mask::touches(int x0, int x1, int y0, int y1) const {
 
 bool Mask::contains(int x0, int x1, int y0, int y1) const {
     if (x0 >= x1 || y0 >= y1) return true;
-    size_t k = static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), y0) - rows.begin());
+    size_t k = slabAfter(y0);
     if (k == 0) return false;  // above every slab
     // Slab k - 1 holds row y0; every slab down to row y1 must hold the columns in one run.
     for (--k; k + 1 < rows.size(); ++k) {

@@ -22,14 +22,18 @@ struct Mask {
     std::vector<int> rows;         // slab k: rows rows[k] .. rows[k + 1] - 1
     std::vector<size_t> firstRun;  // slab k's runs: runs[firstRun[k]] .. runs[firstRun[k + 1]] - 1
     std::vector<SDL_Point> runs;   // x: the first column, y: one past the last
+    std::vector<uint32_t> slabOf;  // row rows[0] + i is in slab slabOf[i] (rows[0] .. rows.back() - 1)
     void build(const std::vector<SDL_Rect>& rects);
     // Whether any of its pixels lies in columns [x0, x1) of rows [y0, y1).
     bool touches(int x0, int x1, int y0, int y1) const;
     // Whether every pixel of columns [x0, x1) of rows [y0, y1) lies in it.
     bool contains(int x0, int x1, int y0, int y1) const;
-    // A cursor for rows visited top down from row y: the slab after it.
+    // A cursor for rows visited top down from row y: the slab after it
+    // (the first k with rows[k] > y).
     size_t slabAfter(int y) const {
-        return static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), y) - rows.begin());
+        if (rows.empty() || y < rows.front()) return 0;
+        if (y >= rows.back()) return rows.size();
+        return slabOf[static_cast<size_t>(y - rows.front())] + size_t{1};
     }
     // The pieces of columns [a, b) of row y inside the mask, each to
     // fn(from, to), in order; `slab` is the caller's cursor (slabAfter of

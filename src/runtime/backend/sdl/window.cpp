@@ -255,6 +255,10 @@ bool Window::pass(double maxWaitMs) {
         rt_.releasePending();
         now = clock();
     }
+    // A wait that ran out with nothing come has just pumped the events:
+    // polling would pump them again (some dozen reads of the X connection)
+    // to find nothing.
+    bool nothingCame = false;
     if (!drawDue(now) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         if (aheadDue_) {
             prepareAhead();
@@ -264,10 +268,11 @@ bool Window::pass(double maxWaitMs) {
         if (rt_.tweens().running() > 0) next = std::min(next, now + 1000.0 / 60);
         if (held_) next = std::min(next, heldUntil_);
         const double wait = std::clamp(next - now, 0.0, std::max(0.0, maxWaitMs));
-        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
+        if (wait > 0) nothingCame = SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait))) == 0;
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    if (!nothingCame)
+        while (SDL_PollEvent(&e)) handle(e);
     if (device::stopSignal()) closed_ = true;  // SIGTERM, SIGINT: as a close
     if (closed_) return false;
     art::rethrowLoadFault();  // a faulty art file the loader met behind the game
