@@ -188,11 +188,17 @@ const int kPoolThreads = rt::DrawPool::defaultThreads();
 const std::vector<int64_t> kWidths{1136, 1920, 2560};
 
 // Times the tick and the draw of `frames` frames of a screen: the tick as
-// the benchmark's time, the draw as a counter (ms per frame).
-void tickAndDraw(benchmark::State& state, Game& g) {
+// the benchmark's time, the draw as a counter (ms per frame). `input`, when
+// given, is made before each frame, out of the time.
+void tickAndDraw(benchmark::State& state, Game& g, const std::function<void()>& input = {}) {
     double drawMs = 0, drawCpu = 0, pixels = 0;
     int64_t n = 0;
     for (auto _ : state) {
+        if (input) {
+            state.PauseTiming();
+            input();
+            state.ResumeTiming();
+        }
         g.h->frames(1);
         state.PauseTiming();
         const auto t0 = Clock::now();
@@ -324,7 +330,7 @@ BENCHMARK(BM_MissionListOpening)
 // The mission list dragged: a finger held on the list moving it up and
 // down by 8 units a frame between its top rows (every frame the list's
 // rows move under its mask: the busiest ordinary frame of the front end).
-// Tick and draw as tickAndDraw times them, drawn as the window draws.
+// Drawn as the window draws.
 void BM_MissionListDragFrame(benchmark::State& state) {
     Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
@@ -338,29 +344,12 @@ void BM_MissionListDragFrame(benchmark::State& state) {
     constexpr double kX = 300, kTop = 180, kBottom = 420, kStep = 8;
     double y = kBottom, dir = -1;
     g.h->touchBegin(0, kX, y);
-    double drawMs = 0, drawCpu = 0, pixels = 0;
-    int64_t n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    tickAndDraw(state, g, [&] {
         y += dir * kStep;
         if (y <= kTop || y >= kBottom) dir = -dir;
         g.h->touchMove(0, kX, y);
-        state.ResumeTiming();
-        g.h->frames(1);
-        state.PauseTiming();
-        const auto t0 = Clock::now();
-        const double c0 = cpuMs();
-        g.draw();
-        drawCpu += cpuMs() - c0;
-        drawMs += msSince(t0);
-        pixels += static_cast<double>(g.canvas.painter().stats().damagedPixels);
-        ++n;
-        state.ResumeTiming();
-    }
+    });
     g.h->touchEnd(0, kX, y);
-    state.counters["draw_ms"] = n ? drawMs / static_cast<double>(n) : 0;
-    state.counters["draw_cpu_ms"] = n ? drawCpu / static_cast<double>(n) : 0;
-    state.counters["mean_pixels"] = n ? pixels / static_cast<double>(n) : 0;
     rt::setTextMetrics(nullptr);
 }
 BENCHMARK(BM_MissionListDragFrame)
