@@ -16,6 +16,7 @@ namespace rt {
 namespace {
 
 using spans::sameColor;
+using spans::contains;
 using spans::subtract;
 
 uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
@@ -23,11 +24,6 @@ uint8_t clamp8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v,
 // Opaque axis-aligned rectangles at least this large (in pixels) are filled
 // directly.
 constexpr double kBigRect = 16384;
-
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
-}
 
 // Output pixels per local unit of a transform (the larger axis, so text and
 // bitmaps are never rasterised coarser than they show).
@@ -1099,9 +1095,13 @@ bool Painter::sameMatrix(const Matrix& a, const Matrix& b) {
 // The same kind, content and version, under the same colour and clip:
 // what is drawn differs at most by where it is.
 bool Painter::sameContent(const Item& was, const Item& is) {
-    return was.kind == is.kind && was.version == is.version && !was.content.owner_before(is.content) &&
-           !is.content.owner_before(was.content) && !was.content.expired() && was.c == is.c &&
+    return was.kind == is.kind && was.version == is.version && sameLiveContent(was.content, is.content) && was.c == is.c &&
            SDL_RectEquals(&was.clip, &is.clip);
+}
+
+// `kept` is `now`'s content and still alive.
+bool Painter::sameLiveContent(const std::weak_ptr<const void>& kept, const std::weak_ptr<const void>& now) {
+    return !kept.expired() && !kept.owner_before(now) && !now.owner_before(kept);
 }
 
 // A mesh's pixels follow from its vertices as the fill snaps them and their
@@ -1148,8 +1148,8 @@ bool Painter::movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>&
 const std::vector<SDL_Rect>& Painter::partPixels(const Item& it, const Mesh& mesh) {
     PartPixels& p = partPixels_[it.node];
     p.asked = draws_;
-    if (p.version == it.version && sameMatrix(p.m, it.m) && SDL_RectEquals(&p.clip, &it.clip) && !p.content.expired() &&
-        !p.content.owner_before(it.content) && !it.content.owner_before(p.content) && p.at.size() == mesh.parts.size())
+    if (p.version == it.version && sameMatrix(p.m, it.m) && SDL_RectEquals(&p.clip, &it.clip) && sameLiveContent(p.content, it.content) &&
+        p.at.size() == mesh.parts.size())
         return p.at;
     p.content = it.content;
     p.version = it.version;

@@ -183,6 +183,7 @@ private:
     std::vector<SDL_Rect> regionOf(std::vector<SDL_Rect> rects);
     static bool sameMatrix(const Matrix& a, const Matrix& b);
     static bool sameContent(const Item& was, const Item& is);
+    static bool sameLiveContent(const std::weak_ptr<const void>& kept, const std::weak_ptr<const void>& now);
     bool sameDrawing(const Item& was, const Item& is);
     bool movedParts(const Item& was, const Item& is, std::vector<SDL_Rect>& oldAt, std::vector<SDL_Rect>& newAt);
     static SDL_Rect touchedPixels(const Rect& outputBounds, const SDL_Rect& clip, int margin = 2);

@@ -62,13 +62,10 @@ void Painter::markCovered() {
     if (!skipCovered_) return;
     const int64_t least = int64_t{target_->w} * target_->h / 64;
     covers_.clear();
-    auto within = [](const SDL_Rect& in, const SDL_Rect& c) {
-        return in.x >= c.x && in.y >= c.y && in.x + in.w <= c.x + c.w && in.y + in.h <= c.y + c.h;
-    };
     for (size_t i = items_.size(); i-- > 0;) {
         Item& it = items_[i];
         if (!touchesRegion(it.bounds)) continue;
-        if (std::any_of(covers_.begin(), covers_.end(), [&](const SDL_Rect& c) { return within(it.bounds, c); })) {
+        if (std::any_of(covers_.begin(), covers_.end(), [&](const SDL_Rect& c) { return spans::contains(c, it.bounds); })) {
             covered_[i] = 1;
             continue;
         }
@@ -178,8 +175,7 @@ int Painter::phasesOf() {
 const Painter::KeptCorners* Painter::keptCorners(const Item& it, const Mesh& mesh) {
     KeptCorners& k = kept_[it.node];
     k.asked = draws_;
-    const bool same = k.version == it.version && sameMatrix(k.m, it.m) && k.c == it.c && !k.content.expired() &&
-                      !k.content.owner_before(it.content) && !it.content.owner_before(k.content);
+    const bool same = k.version == it.version && sameMatrix(k.m, it.m) && k.c == it.c && sameLiveContent(k.content, it.content);
     if (!same) {
         k.content = it.content;
         k.version = it.version;

@@ -54,6 +54,11 @@ struct Mask {
 // What of r lies outside c, as at most four rectangles appended to out:
 // the bands above and below c, then the parts left and right of it.
 void subtract(const SDL_Rect& r, const SDL_Rect& c, std::vector<SDL_Rect>& out);
+// Whether every pixel of `inner` lies in `outer`.
+inline bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
 
 struct Target {
     uint32_t* pixels = nullptr;  // the first row
