@@ -379,6 +379,10 @@ TEST_F(DrawIdentity, OnlyTheChangeIsDrawnAndItDrawsWhatTheFullDrawDraws) {
          }},
         {"the screen half transparent", [&] { extra->setAlpha(0.5); }},
         {"the screen taken off", [&] { h.stage()->removeChild(extra); }},
+        {"an opaque card over the middle of the list and the ring", [&] { extra = h.stage()->addChild(rect(300, 200, 400, 150, 0x556677)); }},
+        {"the card moved by a fraction", [&] { extra->setPosition(-7.4, 3.6); }},
+        {"the list scrolled under it", [&] { list->setY(list->y() - 13); }},
+        {"the card taken off", [&] { h.stage()->removeChild(extra); }},
         {"the stage colour changed", [&] { h.stage()->color = 0x102030; }},
         {"everything moved", [&] {
              for (int i = 0; i < h.stage()->numChildren(); ++i) h.stage()->getChildAt(i)->setX(h.stage()->getChildAt(i)->x() + 3);

@@ -173,6 +173,7 @@ private:
     int bandsFor(const std::vector<SDL_Rect>& region) const;
     void renderInBands(const std::vector<SDL_Rect>& region, int bands);
     void markCovered();
+    void cutUncovered(size_t item);
     int phasesOf();  // of the region renderInBands draws
     void splitRows(const std::vector<SDL_Rect>& region, int bands);
     void trimFills();
@@ -312,6 +313,10 @@ private:
     std::vector<int> phase_;          // per item; -1: not drawn
     std::vector<uint8_t> covered_;    // per item: under an opaque cover drawn after it
     std::vector<SDL_Rect> covers_;
+    // Per item: the rectangles of its bounds the covers drawn after it leave
+    // (a range of shown_), the bands filling it there only; empty: all of it.
+    std::vector<std::pair<uint32_t, uint32_t>> shownAt_;
+    std::vector<SDL_Rect> shown_, cut_, cutNext_;
     bool skipCovered_ = true;
     std::vector<int> bandMesh_;       // per item: its BandMesh, -1 for none
     std::vector<BandMesh> bandMeshes_;

@@ -57,8 +57,12 @@ int Painter::bandsFor(const std::vector<SDL_Rect>& region) const {
 // it): no pixel of theirs stays, so they are not drawn and their new texts
 // wait for the loop's wait (prepareAhead). Only meshes of a 64th of the
 // output or more are taken as covers.
+// An item partly under such covers is filled only where they leave it
+// (cutUncovered).
 void Painter::markCovered() {
     covered_.assign(items_.size(), 0);
+    shownAt_.assign(items_.size(), {0, 0});
+    shown_.clear();
     if (!skipCovered_) return;
     const int64_t least = int64_t{target_->w} * target_->h / 64;
     covers_.clear();
@@ -69,6 +73,7 @@ void Painter::markCovered() {
             covered_[i] = 1;
             continue;
         }
+        if (!covers_.empty()) cutUncovered(i);
         if (it.kind != Item::Mesh || int64_t{it.bounds.w} * it.bounds.h < least) continue;
         if (!it.coverKnown) {
             it.cover = opaqueCover(it.node->graphicsIfAny()->data().mesh(), it.m, it.c, it.clip);
@@ -76,6 +81,27 @@ void Painter::markCovered() {
         }
         if (it.cover.w > 0 && it.cover.h > 0) covers_.push_back(it.cover);
     }
+}
+
+// The rectangles of an item's bounds that no cover so far hides, kept
+// when they leave out an eighth of it or more. A cover that would cut
+// them into more than kMostPieces is passed over: whatever covers are
+// taken, the rectangles hold every pixel of the item that shows.
+void Painter::cutUncovered(size_t item) {
+    constexpr size_t kMostPieces = 4;
+    const SDL_Rect& b = items_[item].bounds;
+    cut_.assign(1, b);
+    for (const SDL_Rect& c : covers_) {
+        if (std::none_of(cut_.begin(), cut_.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &c); })) continue;
+        cutNext_.clear();
+        for (const SDL_Rect& r : cut_) spans::subtract(r, c, cutNext_);
+        if (cutNext_.size() <= kMostPieces) cut_.swap(cutNext_);
+    }
+    int64_t left = 0;
+    for (const SDL_Rect& r : cut_) left += int64_t{r.w} * r.h;
+    if ((int64_t{b.w} * b.h - left) * 8 < int64_t{b.w} * b.h) return;
+    shownAt_[item] = {static_cast<uint32_t>(shown_.size()), static_cast<uint32_t>(shown_.size() + cut_.size())};
+    shown_.insert(shown_.end(), cut_.begin(), cut_.end());
 }
 
 // Each item's phase, the items by phase and the corners of the shapes the
@@ -323,27 +349,39 @@ void Painter::fillBand(int band, int phase) {
             for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(pixels + static_cast<ptrdiff_t>(y) * stride + r.x, r.w, f.pixel);
         }
     for (size_t k = phaseStart_[static_cast<size_t>(phase)]; k < phaseStart_[static_cast<size_t>(phase) + 1]; ++k) {
-        const Item& it = items_[byPhase_[k]];
+        const size_t i = byPhase_[k];
+        const Item& it = items_[i];
         // Every rectangle of the region at once: clipped to around them, masked to them.
         SDL_Rect in, clip;
         if (!SDL_IntersectRect(&bandBounds_, &rows, &in) || !SDL_HasIntersection(&it.bounds, &in) ||
             !SDL_IntersectRect(&it.clip, &in, &clip))
             continue;
-        const spans::Target t{pixels, stride, clip, bandRegion_->size() > 1 ? &bandMask_ : nullptr};
-        const spans::Target whole{pixels, stride, clip, nullptr};
-        if (bandMesh_[byPhase_[k]] < 0) {
-            const auto [first, end] = bandCopy_[byPhase_[k]];
-            for (size_t q = first; q < end; ++q) spans::copy(t, bandCopies_[q]);
+        auto fill = [&](const SDL_Rect& clip) {
+            const spans::Target t{pixels, stride, clip, bandRegion_->size() > 1 ? &bandMask_ : nullptr};
+            const spans::Target whole{pixels, stride, clip, nullptr};
+            if (bandMesh_[i] < 0) {
+                const auto [first, end] = bandCopy_[i];
+                for (size_t q = first; q < end; ++q) spans::copy(t, bandCopies_[q]);
+                return;
+            }
+            const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[i])];
+            const SDL_Point* corners = bm.kept ? bm.kept->corners.data() : bandCorners_.data() + bm.first;
+            const SDL_Color* colors = bm.kept ? bm.kept->colors.data() : bandColors_.data() + bm.first;
+            auto colorOf = [&](size_t v) { return colors[v]; };
+            int filled = 0;
+            for (size_t q = bm.firstPart; q < bm.endPart; ++q) {
+                const BandPart& part = bandParts_[q];
+                spans::fillUniform(part.inside ? whole : t, *bm.indices, part.first, part.end, corners, colorOf, filled);
+            }
+        };
+        const auto [first, end] = shownAt_[i];
+        if (first == end) {
+            fill(clip);
             continue;
         }
-        const BandMesh& bm = bandMeshes_[static_cast<size_t>(bandMesh_[byPhase_[k]])];
-        const SDL_Point* corners = bm.kept ? bm.kept->corners.data() : bandCorners_.data() + bm.first;
-        const SDL_Color* colors = bm.kept ? bm.kept->colors.data() : bandColors_.data() + bm.first;
-        auto colorOf = [&](size_t v) { return colors[v]; };
-        int filled = 0;
-        for (size_t q = bm.firstPart; q < bm.endPart; ++q) {
-            const BandPart& part = bandParts_[q];
-            spans::fillUniform(part.inside ? whole : t, *bm.indices, part.first, part.end, corners, colorOf, filled);
+        for (size_t q = first; q < end; ++q) {
+            SDL_Rect piece;
+            if (SDL_IntersectRect(&shown_[q], &clip, &piece)) fill(piece);
         }
     }
 }
