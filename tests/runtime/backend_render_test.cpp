@@ -376,7 +376,8 @@ TEST_F(Render, FieldsRasterisedTogetherAreTheOnesRasterisedAlone) {
 // output's scale), zoomed (each line of the rasters it has stretched anew
 // for the frame, its new rasters made after it), then with new texts, its
 // rasters and stretches made on the drawing threads once their faces are
-// ready, draws what the game thread alone draws.
+// ready, then with one new text of several lines, draws what the game
+// thread alone draws.
 TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlone) {
     rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
     std::vector<Ptr<rt::TextField>> fields;
@@ -424,10 +425,20 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
         rt::SoftwareCanvas c(1920, 1080);
         c.painter().setRastersAhead(true);
         std::vector<Drawn> frames;
-        for (const double zoom : {1.0, 1.07, 1.15, 1.15}) {
+        // Last, a page of three lines, the frame's one new text (a
+        // briefing's next page): a line a thread.
+        auto page = rt::make<rt::TextField>();
+        page->setTextFormat(rt::TextFormat{"_sans", 24, 0xFFFFEE});
+        page->setMultiline(true);
+        page->setWidth(900);
+        page->setHeight(120);
+        page->setText("The woman from the parking lot, Größe,\nsitting by the window with her coffee,\nwaiting for someone: 准备, Цель.");
+        page->setPosition(100, 300);
+        for (const double zoom : {1.0, 1.07, 1.15, 1.15, 1.15}) {
             for (const auto& t : fields) t->setScaleY(zoom);
             if (frames.size() == 3)
                 for (size_t i = 0; i < fields.size(); ++i) fields[i]->setText("Target " + std::to_string(i) + ": Ελληνικά, 准备");
+            if (frames.size() == 4) h.stage()->addChild(page);
             c.drawStage(*h.stage());
             c.painter().prepareAhead();
             Drawn d;
@@ -440,6 +451,7 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
             fields[i]->setScaleY(1);
             fields[i]->setText(texts[i]);
         }
+        h.stage()->removeChild(page);
         return frames;
     };
     const std::vector<Drawn> together = drawn(8), alone = drawn(1);
@@ -448,6 +460,7 @@ TEST_F(Render, NewAndZoomedTextsMadeOnTheDrawingThreadsDrawAsOnTheGameThreadAlon
     ASSERT_EQ(together.size(), alone.size());
     EXPECT_GT(together[0].rasters, 30);
     EXPECT_GT(together[3].rasters, 30);
+    EXPECT_EQ(together[4].rasters, 1);
     for (size_t f = 0; f < together.size(); ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
         EXPECT_EQ(together[f].rasters, alone[f].rasters);

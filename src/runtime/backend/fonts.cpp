@@ -422,64 +422,90 @@ bool Fonts::plan(const TextField& field, double pixelsPerUnit, uint32_t rgb, Pla
 }
 
 template <class FaceAt>
-TextRaster Fonts::draw(const Plan& plan, FaceAt&& face) {
-    TextRaster out;
+void Fonts::drawLine(const Plan& plan, size_t line, FaceAt&& face, DrawnLine& out) {
+    out = DrawnLine{};
     const int px = plan.px;
-    out.unitsPerPixel = plan.unitsPerPixel;
     TTF_Font* primary = face(0, px);
-    if (!primary) return out;
+    if (!primary) return;
+    out.drawn = true;
     const int ascent = TTF_FontAscent(primary);
-    const int baseHeight = TTF_FontHeight(primary);
-
-    struct Piece {
-        SDL_Surface* s;
-        int x, y;
-    };
-    std::vector<Piece> pieces;
-    int width = 1, height = 0;
+    out.bottom = TTF_FontHeight(primary);
     const uint32_t rgb = plan.rgb;
     const SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
-    for (const std::vector<Run>& runs : plan.lines) {
+    // Every face's glyphs stand on the primary face's baseline; a face
+    // reaching higher than the primary one makes the block start above the
+    // line's top.
+    for (const Run& r : plan.lines[line]) {
+        TTF_Font* rf = face(static_cast<size_t>(r.face), px);
+        if (!rf) continue;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(rf, r.text.c_str(), ink);
+        if (!s) continue;
+        const int y = ascent - TTF_FontAscent(rf);
+        out.pieces.push_back({s, out.w, y});
+        out.w += s->w;
+        out.top = std::min(out.top, y);
+        out.bottom = std::max(out.bottom, y + s->h);
+    }
+}
+
+Fonts::DrawnLine& Fonts::DrawnLine::operator=(DrawnLine&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    pieces = std::move(o.pieces);
+    o.pieces.clear();
+    w = o.w;
+    top = o.top;
+    bottom = o.bottom;
+    drawn = o.drawn;
+    return *this;
+}
+
+void Fonts::DrawnLine::release() {
+    for (const Piece& p : pieces) SDL_FreeSurface(p.s);
+    pieces.clear();
+}
+
+TextRaster Fonts::compose(const Plan& plan, std::vector<DrawnLine>& lines) {
+    TextRaster out;
+    out.unitsPerPixel = plan.unitsPerPixel;
+    const bool drawn = !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const DrawnLine& l) { return l.drawn; });
+    int width = 1, height = 0;
+    for (const DrawnLine& l : lines) {
         TextRaster::Line line;
         line.y = height;
-        // Every face's glyphs stand on the primary face's baseline; a face
-        // reaching higher than the primary one makes the block start above
-        // the line's top.
-        std::vector<Piece> row;
-        int x = 0, top = 0, bottom = baseHeight;
-        for (const Run& r : runs) {
-            TTF_Font* rf = face(static_cast<size_t>(r.face), px);
-            if (!rf) continue;
-            SDL_Surface* s = TTF_RenderUTF8_Blended(rf, r.text.c_str(), ink);
-            if (!s) continue;
-            const int y = ascent - TTF_FontAscent(rf);
-            row.push_back({s, x, y});
-            x += s->w;
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + s->h);
-        }
-        for (auto& p : row) pieces.push_back({p.s, p.x, height + p.y - top});
-        line.top = top;
-        line.w = x;
-        line.h = bottom - top;
+        line.top = l.top;
+        line.w = l.w;
+        line.h = l.bottom - l.top;
         height += line.h;
-        width = std::max(width, x);
+        width = std::max(width, l.w);
         out.lines.push_back(line);
     }
     width = std::min(width, kMaxRasterWidth);
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = drawn ? SDL_CreateRGBSurfaceWithFormat(0, width, std::max(height, 1), 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
     if (dst) {
         SDL_FillRect(dst, nullptr, 0);
-        for (auto& p : pieces) {
-            // A plain copy keeps the ink colour with the coverage as alpha.
-            SDL_SetSurfaceBlendMode(p.s, SDL_BLENDMODE_NONE);
-            SDL_Rect to{p.x, p.y, p.s->w, p.s->h};
-            SDL_BlitSurface(p.s, nullptr, dst, &to);
-        }
+        for (size_t k = 0; k < lines.size(); ++k)
+            for (const DrawnLine::Piece& p : lines[k].pieces) {
+                // A plain copy keeps the ink colour with the coverage as alpha.
+                SDL_SetSurfaceBlendMode(p.s, SDL_BLENDMODE_NONE);
+                SDL_Rect to{p.x, out.lines[k].y + p.y - lines[k].top, p.s->w, p.s->h};
+                SDL_BlitSurface(p.s, nullptr, dst, &to);
+            }
     }
-    for (auto& p : pieces) SDL_FreeSurface(p.s);
+    lines.clear();
+    if (!drawn) out.lines.clear();
     out.surface = dst;
     return out;
+}
+
+template <class FaceAt>
+TextRaster Fonts::draw(const Plan& plan, FaceAt&& face) {
+    std::vector<DrawnLine> lines(plan.lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        drawLine(plan, k, face, lines[k]);
+        if (!lines[k].drawn) break;
+    }
+    return compose(plan, lines);
 }
 
 TextRaster Fonts::rasterize(const TextField& field, double pixelsPerUnit, uint32_t rgb) {
@@ -547,6 +573,8 @@ void Fonts::planAll(const std::vector<RasterJob>& jobs) {
         if (!plan(*jobs[j].field, jobs[j].pixelsPerUnit, jobs[j].rgb, p)) continue;
         if (setsReady(p)) {
             planned_[j] = 1;
+            p.drawn.clear();
+            p.drawn.resize(p.lines.size());
             continue;
         }
         everyFace(p, [&](size_t i) {
@@ -557,19 +585,36 @@ void Fonts::planAll(const std::vector<RasterJob>& jobs) {
     addFaceSets();
 }
 
-void Fonts::drawPlanned(std::vector<RasterJob>& jobs, size_t j) {
-    if (!planned_[j]) return;
-    // A thread holds one set at a time and there is a set for each of the
-    // pool's threads, so one is always free.
-    for (;;) {
+// One of the sets, held while fn draws with it: a thread holds one set at
+// a time and there is a set for each of the pool's threads, so one is
+// always free.
+template <class Fn>
+void Fonts::withFreeSet(Fn&& fn) {
+    for (;;)
         for (const auto& set : faceSets_) {
             std::unique_lock<std::mutex> held(set->busy, std::try_to_lock);
             if (!held) continue;
-            const Plan& p = plans_[j];
-            jobs[j].out = draw(p, [&](size_t i, int px) { return threadFace(*set, (*p.faces)[i], *p.files[i], px); });
+            fn(*set);
             return;
         }
-    }
+}
+
+void Fonts::drawPlanned(std::vector<RasterJob>& jobs, size_t j) {
+    if (!planned_[j]) return;
+    for (size_t k = 0; k < plannedLines(j); ++k) drawPlannedLine(j, k);
+    finishPlanned(jobs, j);
+}
+
+void Fonts::drawPlannedLine(size_t j, size_t line) {
+    if (!planned_[j]) return;
+    withFreeSet([&](FaceSet& set) {
+        const Plan& p = plans_[j];
+        drawLine(p, line, [&](size_t i, int px) { return threadFace(set, (*p.faces)[i], *p.files[i], px); }, plans_[j].drawn[line]);
+    });
+}
+
+void Fonts::finishPlanned(std::vector<RasterJob>& jobs, size_t j) {
+    if (planned_[j]) jobs[j].out = compose(plans_[j], plans_[j].drawn);
 }
 
 void Fonts::rasterizeAll(std::vector<RasterJob>& jobs) {

@@ -90,6 +90,13 @@ public:
     // next prepareSpares).
     bool planned(size_t job) const { return job < planned_.size() && planned_[job]; }
     void drawPlanned(std::vector<RasterJob>& jobs, size_t job);
+    // drawPlanned a line at a time, for a field of several lines drawn on
+    // several threads: each of the planned job's lines drawn once by
+    // drawPlannedLine, on any threads, then finishPlanned on the thread
+    // that drew the last of them.
+    size_t plannedLines(size_t job) const { return planned(job) ? plans_[job].lines.size() : 0; }
+    void drawPlannedLine(size_t job, size_t line);
+    void finishPlanned(std::vector<RasterJob>& jobs, size_t job);
     // The glyph size in pixels rasterize draws the field at.
     static int rasterPixels(const TextField& field, double pixelsPerUnit);
     // What rasterize's result depends on, as a key: two fields with equal
@@ -128,6 +135,25 @@ private:
         int face;
         std::string text;
     };
+    // A line's runs rasterised (owned), each at its place from the line's
+    // left and the primary face's top; `drawn`: false without the primary
+    // face.
+    struct DrawnLine {
+        struct Piece {
+            SDL_Surface* s;
+            int x, y;
+        };
+        std::vector<Piece> pieces;
+        int w = 0, top = 0, bottom = 0;
+        bool drawn = false;
+        DrawnLine() = default;
+        DrawnLine(DrawnLine&& o) noexcept { *this = std::move(o); }
+        DrawnLine& operator=(DrawnLine&& o) noexcept;
+        DrawnLine(const DrawnLine&) = delete;
+        DrawnLine& operator=(const DrawnLine&) = delete;
+        ~DrawnLine() { release(); }
+        void release();
+    };
     struct MappedFile;
     // A field's raster as worked out on the game thread (its faces, glyph
     // size and runs of text by face), drawn on any thread by draw().
@@ -138,12 +164,17 @@ private:
         double unitsPerPixel = 1;
         uint32_t rgb = 0xFFFFFF;
         std::vector<std::vector<Run>> lines;
+        std::vector<DrawnLine> drawn;  // drawPlannedLine's
     };
     // False when the field draws nothing.
     bool plan(const TextField& field, double pixelsPerUnit, uint32_t rgb, Plan& out);
     // `face(i, px)`: the plan's face i open at px, or null.
     template <class FaceAt>
     static TextRaster draw(const Plan& plan, FaceAt&& face);
+    template <class FaceAt>
+    static void drawLine(const Plan& plan, size_t line, FaceAt&& face, DrawnLine& out);
+    // The lines put together in one surface, their pieces freed.
+    static TextRaster compose(const Plan& plan, std::vector<DrawnLine>& lines);
     // The faces one thread draws with at a time in rasterizeAll, by face,
     // each at the size last drawn at.
     struct FaceSet {
@@ -156,6 +187,8 @@ private:
         ~FaceSet();
     };
     TTF_Font* threadFace(FaceSet& set, const FontFace& face, const MappedFile& file, int px);
+    template <class Fn>
+    void withFreeSet(Fn&& fn);
     // Faces open and drawn with once in every set, by faceKey (a job using
     // any other is left to the caller, whose faces are ready), and those
     // asked for.

@@ -1578,8 +1578,10 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         j.tex = e.raster;
         j.items.push_back(&it);
     }
-    // Stretches reserved above are made in the run whatever else it has.
-    if (textJobs_.size() < 2 && stretchRows_.empty()) {
+    // Stretches reserved above are made in the run whatever else it has,
+    // and so is a single new field of several lines (a line a job).
+    if (textJobs_.size() < 2 && stretchRows_.empty() &&
+        (textJobs_.empty() || textJobs_[0].raster < 0 || rasterJobs_[static_cast<size_t>(textJobs_[0].raster)].field->lines().size() < 2)) {
         textJobs_.clear();
         return;
     }
@@ -1594,18 +1596,34 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
             return;
         }
     }
-    const size_t ownJobs = textJobs_.size();
-    auto job = [&](int k) {
-        if (static_cast<size_t>(k) >= ownJobs) {
-            const StretchRows& rows = stretchRows_[static_cast<size_t>(k) - ownJobs];
+    // A job a line of each new raster, the thread drawing its last line
+    // putting it together and making its stretches; one for each other.
+    constexpr uint32_t kWhole = UINT32_MAX;
+    textSlots_.clear();
+    linesLeft_ = std::vector<std::atomic<int>>(textJobs_.size());
+    for (size_t k = 0; k < textJobs_.size(); ++k) {
+        const TextJob& j = textJobs_[k];
+        const size_t lines = j.raster >= 0 && !j.items.empty() ? fonts.plannedLines(static_cast<size_t>(j.raster)) : 0;
+        linesLeft_[k].store(static_cast<int>(lines), std::memory_order_relaxed);
+        if (lines == 0) textSlots_.push_back({static_cast<uint32_t>(k), kWhole});
+        for (size_t line = 0; line < lines; ++line) textSlots_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(line)});
+    }
+    const size_t ownJobs = textSlots_.size();
+    auto job = [&](int slot) {
+        if (static_cast<size_t>(slot) >= ownJobs) {
+            const StretchRows& rows = stretchRows_[static_cast<size_t>(slot) - ownJobs];
             spans::stretchRows(rows.s, rows.row0, rows.row1);
             return;
         }
-        TextJob& j = textJobs_[static_cast<size_t>(k)];
+        const auto [k, line] = textSlots_[static_cast<size_t>(slot)];
+        TextJob& j = textJobs_[k];
         if (j.items.empty()) return;
-        if (j.raster >= 0) {
-            fonts.drawPlanned(rasterJobs_, static_cast<size_t>(j.raster));
-            j.tex = keptPixels(rasterJobs_[static_cast<size_t>(j.raster)].out);
+        if (line != kWhole) {
+            const auto raster = static_cast<size_t>(j.raster);
+            fonts.drawPlannedLine(raster, line);
+            if (linesLeft_[k].fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+            fonts.finishPlanned(rasterJobs_, raster);
+            j.tex = keptPixels(rasterJobs_[raster].out);
         }
         if (!j.tex || !copies) return;
         std::vector<LineCopy> lines;

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -397,6 +398,8 @@ private:
         std::vector<const Item*> items;
     };
     std::vector<TextJob> textJobs_;
+    std::vector<std::pair<uint32_t, uint32_t>> textSlots_;  // prepareTexts's jobs: a text job and its line (or all)
+    std::vector<std::atomic<int>> linesLeft_;               // per text job: lines not yet drawn
     std::vector<Fonts::RasterJob> rasterJobs_;
     std::vector<std::string> rasterKeys_;
     // Rows [row0, row1) of a large stretch reserved by prepareTexts.
