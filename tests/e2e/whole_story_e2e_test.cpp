@@ -116,8 +116,12 @@ protected:
             if (std::string(f.name) == "masterTime") continue;
             const std::optional<state::FieldValue> own = loadout::own(f.name);
             const rt::store::Value want = stored(own ? *own : f.get());
-            if (f.writtenTo1()) EXPECT_EQ(one->get(f.name), want) << f.name << " in store 1";
-            if (f.inStore2()) EXPECT_EQ(two->get(f.name), want) << f.name << " in store 2";
+            if (f.writtenTo1()) {
+                EXPECT_EQ(one->get(f.name), want) << f.name << " in store 1";
+            }
+            if (f.inStore2()) {
+                EXPECT_EQ(two->get(f.name), want) << f.name << " in store 2";
+            }
         }
     }
     static rt::store::Value stored(const state::FieldValue& v) {
@@ -212,7 +216,9 @@ TEST_F(WholeStory, FromNewGameThroughEveryBuiltMissionInStoryOrder) {
     {
         SCOPED_TRACE("the end of the story");
         for (const MissionRow& r : MissionRegistry::rows())
-            if (!r.nextLock.empty()) EXPECT_FALSE(globalVar::flag(r.nextLock)) << r.nextLock;
+            if (!r.nextLock.empty()) {
+                EXPECT_FALSE(globalVar::flag(r.nextLock)) << r.nextLock;
+            }
         EXPECT_EQ(globalVar::won, 35);
         EXPECT_EQ(play->onDisk<int64_t>("won"), 35);
         EXPECT_GT(globalVar::money + spent_, chapterCredit_) << "the chapter's credit";

@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "missions/chapter1/briefcase_briefing.hpp"
@@ -60,6 +61,9 @@ struct Texts {
     int from = 0, to = 0;
     std::string literal;
     int step = 1;
+    Texts() = default;
+    Texts(std::string element, int from, int to, std::string literal = {}, int step = 1)
+        : element(std::move(element)), from(from), to(to), literal(std::move(literal)), step(step) {}
 };
 
 struct Fit {

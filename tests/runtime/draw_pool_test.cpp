@@ -68,6 +68,32 @@ TEST(DrawPool, JobsGoToSeveralThreadsOrOnlyTheCallers) {
     EXPECT_EQ(threadsUsed(four).size(), 1u);
 }
 
+// The caller takes jobs from the last back, the pool's threads from the
+// first on: what the caller did is the run's tail, so jobs put in order of
+// falling cost leave it the cheapest. Jobs of a run no pool takes (more
+// than kMostJobs) are all the caller's, in order.
+TEST(DrawPool, TheCallerTakesTheLastJobs) {
+    rt::DrawPool pool(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int run = 0; run < 50; ++run) {
+        std::vector<std::thread::id> by(24);
+        auto job = [&](int i) {
+            by[static_cast<size_t>(i)] = std::this_thread::get_id();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        };
+        pool.share(24, job);
+        size_t first = by.size();
+        while (first > 0 && by[first - 1] == caller) --first;
+        for (size_t i = 0; i < first; ++i) ASSERT_NE(by[i], caller) << "run " << run << ": job " << i << " of the caller's is not in the tail";
+    }
+    std::vector<int> order;
+    auto many = [&](int i) {
+        if (order.size() < 3 || i >= rt::DrawPool::kMostJobs) order.push_back(i);
+    };
+    pool.run(rt::DrawPool::kMostJobs + 2, many);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, rt::DrawPool::kMostJobs, rt::DrawPool::kMostJobs + 1}));
+}
+
 // A job may ask for a run of its own (a stretch inside a text's raster
 // job): it is done there, on the job's thread, and both runs finish whole.
 TEST(DrawPool, ARunAskedForInsideAJobIsDoneOnThatJobsThread) {

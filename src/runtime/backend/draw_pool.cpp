@@ -83,7 +83,7 @@ void DrawPool::stop() {
 
 void DrawPool::runJobs(int n, Fn fn, void* arg, bool choose) {
     if (n <= 0) return;
-    if (n == 1 || workers_.empty() || tInJob || (choose && !choice_.handing() && ++sinceProbe_ % kProbeEvery != 0)) {
+    if (n == 1 || n > kMostJobs || workers_.empty() || tInJob || (choose && !choice_.handing() && ++sinceProbe_ % kProbeEvery != 0)) {
         for (int i = 0; i < n; ++i) fn(arg, i);
         return;
     }
@@ -95,15 +95,14 @@ void DrawPool::runJobs(int n, Fn fn, void* arg, bool choose) {
         std::lock_guard<std::mutex> lock(m_);
         fn_ = fn;
         arg_ = arg;
-        n_ = n;
         gen = gen_.load(std::memory_order_relaxed) + 1;
         left_.store(n, std::memory_order_relaxed);
-        next_.store(static_cast<uint64_t>(gen) << 32, std::memory_order_relaxed);
+        next_.store(static_cast<uint64_t>(gen) << 32 | static_cast<uint64_t>(n) << 16, std::memory_order_relaxed);
         gen_.store(gen, std::memory_order_release);
         sleeping = sleepers_ > 0;
     }
     if (sleeping) wake_.notify_all();
-    const int mine = take(gen, fn, arg, n);
+    const int mine = take(gen, fn, arg, true);
     const Clock::time_point t1 = Clock::now();
     for (int spin = 0; spin < kCallerSpins && left_.load(std::memory_order_acquire) > 0; ++spin) ORR_PAUSE();
     if (left_.load(std::memory_order_acquire) > 0) {
@@ -123,15 +122,17 @@ void DrawPool::runJobs(int n, Fn fn, void* arg, bool choose) {
     sinceProbe_ = 0;
 }
 
-int DrawPool::take(uint32_t gen, Fn fn, void* arg, int n) {
+int DrawPool::take(uint32_t gen, Fn fn, void* arg, bool fromBack) {
     const InJob inJob;
     int done = 0;
     uint64_t v = next_.load(std::memory_order_acquire);
     for (;;) {
         // Another run's counter, or none left: this run needs no more hands.
-        if (static_cast<uint32_t>(v >> 32) != gen || static_cast<int>(v & 0xFFFFFFFFu) >= n) return done;
-        if (!next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) continue;
-        fn(arg, static_cast<int>(v & 0xFFFFFFFFu));
+        const uint32_t front = static_cast<uint32_t>(v & 0xFFFF), back = static_cast<uint32_t>(v >> 16 & 0xFFFF);
+        if (static_cast<uint32_t>(v >> 32) != gen || front >= back) return done;
+        const uint64_t taken = fromBack ? v - (uint64_t{1} << 16) : v + 1;
+        if (!next_.compare_exchange_weak(v, taken, std::memory_order_acq_rel)) continue;
+        fn(arg, static_cast<int>(fromBack ? back - 1 : front));
         ++done;
         if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             std::lock_guard<std::mutex> lock(m_);  // the caller is asleep or sees 0 before it sleeps
@@ -146,7 +147,6 @@ void DrawPool::work(uint32_t seen) {
         for (int spin = 0; spin < kSpins && gen_.load(std::memory_order_acquire) == seen; ++spin) ORR_PAUSE();
         Fn fn;
         void* arg;
-        int n;
         {
             std::unique_lock<std::mutex> lock(m_);
             ++sleepers_;
@@ -156,9 +156,8 @@ void DrawPool::work(uint32_t seen) {
             seen = gen_.load(std::memory_order_relaxed);
             fn = fn_;
             arg = arg_;
-            n = n_;
         }
-        take(seen, fn, arg, n);
+        take(seen, fn, arg, false);
     }
 }
 

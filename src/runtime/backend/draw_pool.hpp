@@ -25,6 +25,7 @@ public:
     // more in all than a smaller share saves the calling thread (a resting
     // screen's small changes every frame would take twice the CPU).
     static constexpr int64_t kLeastPixelsPerJob = 65536;
+    static constexpr int kMostJobs = 0xFFFF;
 
     explicit DrawPool(int threads);
     ~DrawPool();
@@ -40,8 +41,11 @@ public:
     // job(i) for every i in [0, n), on the pool's threads and the caller's
     // (on the caller's alone while handing out does not pay: every job
     // must give the same result on any thread); returns when every one has
-    // returned. Allocates nothing. Asked for inside a job, the run is done
-    // on that job's thread alone.
+    // returned. The pool's threads take the jobs from the first on, the
+    // caller from the last back: jobs put in order of falling cost leave
+    // the caller the cheapest. Allocates nothing. Asked for inside a job,
+    // the run is done on that job's thread alone; so is a run of more than
+    // kMostJobs.
     template <class Job>
     void run(int n, Job& job) {
         runJobs(n, [](void* j, int i) { (*static_cast<Job*>(j))(i); }, &job, true);
@@ -82,8 +86,9 @@ private:
     using Fn = void (*)(void*, int);
     void runJobs(int n, Fn fn, void* arg, bool choose);
     void work(uint32_t seen);
-    // Takes job indices of generation `gen` until none is left; how many.
-    int take(uint32_t gen, Fn fn, void* arg, int n);
+    // Takes job indices of generation `gen` until none is left, from the
+    // back or the front; how many.
+    int take(uint32_t gen, Fn fn, void* arg, bool fromBack);
     void start(int threads);
     void stop();
 
@@ -92,13 +97,13 @@ private:
     std::condition_variable wake_, done_;
     Fn fn_ = nullptr;
     void* arg_ = nullptr;
-    int n_ = 0;
     int sleepers_ = 0;  // workers asleep on wake_
     Choice choice_;  // the caller's own
     int sinceProbe_ = 0;
     bool quit_ = false;
     std::atomic<uint32_t> gen_{0};   // moves with every run; the workers watch it
-    std::atomic<uint64_t> next_{0};  // generation << 32 | the next job index
+    // generation << 32 | one past the last job not taken << 16 | the first not taken
+    std::atomic<uint64_t> next_{0};
     std::atomic<int> left_{0};       // jobs of the run not yet finished
 };
 

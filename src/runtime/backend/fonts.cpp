@@ -613,6 +613,13 @@ void Fonts::drawPlannedLine(size_t j, size_t line) {
     });
 }
 
+uint64_t Fonts::plannedLineCost(size_t j, size_t line) const {
+    const Plan& p = plans_[j];
+    uint64_t bytes = 0;
+    for (const Run& r : p.lines[line]) bytes += r.text.size();
+    return bytes * static_cast<uint64_t>(p.px) * static_cast<uint64_t>(p.px);
+}
+
 void Fonts::finishPlanned(std::vector<RasterJob>& jobs, size_t j) {
     if (planned_[j]) jobs[j].out = compose(plans_[j], plans_[j].drawn);
 }

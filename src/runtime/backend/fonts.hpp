@@ -95,6 +95,9 @@ public:
     // drawPlannedLine, on any threads, then finishPlanned on the thread
     // that drew the last of them.
     size_t plannedLines(size_t job) const { return planned(job) ? plans_[job].lines.size() : 0; }
+    // About what drawing a line costs, for putting the lines in order:
+    // its bytes of text times the glyph size squared.
+    uint64_t plannedLineCost(size_t job, size_t line) const;
     void drawPlannedLine(size_t job, size_t line);
     void finishPlanned(std::vector<RasterJob>& jobs, size_t job);
     // The glyph size in pixels rasterize draws the field at.

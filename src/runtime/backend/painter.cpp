@@ -1598,16 +1598,22 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
     }
     // A job a line of each new raster, the thread drawing its last line
     // putting it together and making its stretches; one for each other.
+    // The costliest lines first: the pool's threads start on them while the
+    // game thread takes the cheap jobs from the back (the small stretches,
+    // the reserved rows).
     constexpr uint32_t kWhole = UINT32_MAX;
     textSlots_.clear();
     linesLeft_ = std::vector<std::atomic<int>>(textJobs_.size());
     for (size_t k = 0; k < textJobs_.size(); ++k) {
         const TextJob& j = textJobs_[k];
-        const size_t lines = j.raster >= 0 && !j.items.empty() ? fonts.plannedLines(static_cast<size_t>(j.raster)) : 0;
+        const auto raster = static_cast<size_t>(j.raster);
+        const size_t lines = j.raster >= 0 && !j.items.empty() ? fonts.plannedLines(raster) : 0;
         linesLeft_[k].store(static_cast<int>(lines), std::memory_order_relaxed);
-        if (lines == 0) textSlots_.push_back({static_cast<uint32_t>(k), kWhole});
-        for (size_t line = 0; line < lines; ++line) textSlots_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(line)});
+        if (lines == 0) textSlots_.push_back({static_cast<uint32_t>(k), kWhole, 0});
+        for (size_t line = 0; line < lines; ++line)
+            textSlots_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(line), fonts.plannedLineCost(raster, line)});
     }
+    std::stable_sort(textSlots_.begin(), textSlots_.end(), [](const TextSlot& a, const TextSlot& b) { return a.cost > b.cost; });
     const size_t ownJobs = textSlots_.size();
     auto job = [&](int slot) {
         if (static_cast<size_t>(slot) >= ownJobs) {
@@ -1615,7 +1621,8 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
             spans::stretchRows(rows.s, rows.row0, rows.row1);
             return;
         }
-        const auto [k, line] = textSlots_[static_cast<size_t>(slot)];
+        const auto [k, line, cost] = textSlots_[static_cast<size_t>(slot)];
+        (void)cost;
         TextJob& j = textJobs_[k];
         if (j.items.empty()) return;
         if (line != kWhole) {

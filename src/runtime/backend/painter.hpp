@@ -398,8 +398,13 @@ private:
         std::vector<const Item*> items;
     };
     std::vector<TextJob> textJobs_;
-    std::vector<std::pair<uint32_t, uint32_t>> textSlots_;  // prepareTexts's jobs: a text job and its line (or all)
-    std::vector<std::atomic<int>> linesLeft_;               // per text job: lines not yet drawn
+    // prepareTexts's jobs: a text job, its line (or all) and what it costs.
+    struct TextSlot {
+        uint32_t job, line;
+        uint64_t cost;
+    };
+    std::vector<TextSlot> textSlots_;
+    std::vector<std::atomic<int>> linesLeft_;  // per text job: lines not yet drawn
     std::vector<Fonts::RasterJob> rasterJobs_;
     std::vector<std::string> rasterKeys_;
     // Rows [row0, row1) of a large stretch reserved by prepareTexts.
