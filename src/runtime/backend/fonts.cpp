@@ -138,6 +138,7 @@ void Fonts::closeAll() {
     sparesWanted_.clear();
     files_.clear();  // after the faces that read them
     chains_.clear();
+    lineHeights_.clear();
     matches_.clear();
     advanceMemo_.clear();
 }
@@ -378,10 +379,16 @@ double Fonts::advance(const std::string& utf8, const TextFormat& f) {
 }
 
 double Fonts::lineHeight(const TextFormat& f) {
+    // Asked for every field a frame collects: found by the font's name and
+    // style without building a key.
+    for (const LineHeight& l : lineHeights_)
+        if (l.bold == f.bold && l.italic == f.italic && l.font == f.font) return l.perSize * f.size;
     Chain& c = chainFor(f);
     TTF_Font* font = c.faces.empty() ? nullptr : this->font(c.faces[0], kRefPx);
     if (!font) return FixedTextMetrics().lineHeight(f);
-    return static_cast<double>(TTF_FontHeight(font)) / kRefPx * f.size;
+    const double perSize = static_cast<double>(TTF_FontHeight(font)) / kRefPx;
+    lineHeights_.push_back({f.font, f.bold, f.italic, perSize});
+    return perSize * f.size;
 }
 
 int Fonts::rasterPixels(const TextField& field, double pixelsPerUnit) {

@@ -241,6 +241,12 @@ private:
     std::vector<char> planned_;  // whether drawPlanned draws each plan (planned())
     uint64_t useClock_ = 0;
     std::unordered_map<std::string, double> advanceMemo_;
+    struct LineHeight {  // a chain's line height per unit of size
+        std::string font;
+        bool bold, italic;
+        double perSize;
+    };
+    std::vector<LineHeight> lineHeights_;
     bool warned_ = false;
 };
 
