@@ -79,19 +79,26 @@ int Localisation::count(const std::string& path) const {
 
 std::string Localisation::artWord(const std::string& english) const {
     if (!doc_) return english;
+    // Asked for every authored text a screen builds: each word's answer kept.
+    if (!rt::art::assetsDirIs(artWordsFrom_)) {
+        artWords_.clear();
+        artWordsFrom_ = rt::art::assetsDir();
+    }
+    if (const auto kept = artWords_.find(english); kept != artWords_.end()) return kept->second;
     const auto& words = englishArtWords();
-    const auto it = words.find(english);
-    if (it == words.end()) return english;
-    const auto& list = entries("art/line");
-    if (static_cast<size_t>(it->second) >= list.size()) return english;
-    std::string t = list[static_cast<size_t>(it->second)].text();
-    return t.empty() ? english : t;
+    std::string t;
+    if (const auto it = words.find(english); it != words.end()) {
+        const auto& list = entries("art/line");
+        if (static_cast<size_t>(it->second) < list.size()) t = list[static_cast<size_t>(it->second)].text();
+    }
+    return artWords_.emplace(english, t.empty() ? english : std::move(t)).first->second;
 }
 
 void Localisation::clear() {
     doc_.reset();
     entries_.clear();
     reported_.clear();
+    artWords_.clear();
 }
 
 void Localisation::install(std::shared_ptr<rt::xml::Document> doc) {

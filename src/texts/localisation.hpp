@@ -85,6 +85,9 @@ private:
     mutable std::unordered_map<std::string, std::vector<rt::xml::Element>> entries_;
     // Missing entries already logged for this document.
     mutable std::set<std::pair<std::string, int>> reported_;
+    // artWord's answers for this document and the assets folder they came from.
+    mutable std::unordered_map<std::string, std::string> artWords_;
+    mutable std::string artWordsFrom_;
     rt::xml::Loader loader_;
     std::function<void()> installed_;
 };
