@@ -311,7 +311,7 @@ struct RoutineEnd {
     int target = 0;
     int frame = 0;
     int whileFrame = 2;
-    std::string restartFrom;
+    std::string restartFrom = {};
 };
 
 enum class Kind { Flying, Instant };

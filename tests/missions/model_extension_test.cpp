@@ -312,7 +312,7 @@ TEST_F(Hooks, APlacedSurfaceClipTurnsByItsOwnRangeAndTakesANamedClipsPlace) {
             const double r = marker->rotation();
             EXPECT_GE(r, c.lo);
             EXPECT_LE(r, c.hi);
-            if (c.whole) EXPECT_DOUBLE_EQ(r, std::floor(r));
+            if (c.whole) { EXPECT_DOUBLE_EQ(r, std::floor(r)); }
             seen.insert(r);
             EXPECT_DOUBLE_EQ(marker->x(), 10 + i);
             EXPECT_TRUE(marker->isPlaying());

@@ -288,11 +288,12 @@ TEST_F(PanelArtTest, TheEndingHoldsWhatItsPagesReach) {
             EXPECT_GE(p->at<rt::Clip>("fader")->totalFrames(), bg_credits_panel::kFaderEnd);
         }
         for (int page : {4, 10, 25})
-            if (frame == page) EXPECT_TRUE(p->at<rt::Clip>("anim.main"));
-        if (frame == 25) EXPECT_GE(p->at<rt::Clip>("anim.main")->totalFrames(), bg_credits_panel::kAnimMainEnd);
-        if (frame == 29 || frame == 30) EXPECT_GE(p->at<rt::Clip>("anim")->totalFrames(), bg_credits_panel::kAnimEnd);
-        if (frame >= bg_credits_panel::kCard && frame <= bg_credits_panel::kAnimationEnd)
+            if (frame == page) { EXPECT_TRUE(p->at<rt::Clip>("anim.main")); }
+        if (frame == 25) { EXPECT_GE(p->at<rt::Clip>("anim.main")->totalFrames(), bg_credits_panel::kAnimMainEnd); }
+        if (frame == 29 || frame == 30) { EXPECT_GE(p->at<rt::Clip>("anim")->totalFrames(), bg_credits_panel::kAnimEnd); }
+        if (frame >= bg_credits_panel::kCard && frame <= bg_credits_panel::kAnimationEnd) {
             EXPECT_TRUE(p->at<rt::TextField>("objective.txt"));
+        }
         if (frame == bg_credits_panel::kTrophyPage) {
             for (const char* icon : {"trophy.img_hitman", "trophy.img_professional", "trophy.img_vantorel"})
                 EXPECT_GE(p->at<rt::Clip>(icon)->totalFrames(), bg_credits_panel::kEarned) << icon;

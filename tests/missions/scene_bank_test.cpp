@@ -183,7 +183,7 @@ TEST_F(Bank, AnEscapedWalkerGivesItsPlacementBackAKilledOneDoesNot) {
         EXPECT_TRUE(scene->targetArray.empty());
         EXPECT_EQ(scene->enemyPlaced, bg_bank::kPlacements - (killed ? 1 : 0));
         EXPECT_EQ(scene->enemy, bg_bank::kPlacements - (killed ? 1 : 0));
-        if (!killed) EXPECT_LE(w->x(), -bg_bank_t3::kEscapeX + 1e-9);
+        if (!killed) { EXPECT_LE(w->x(), -bg_bank_t3::kEscapeX + 1e-9); }
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(Bank, HostageGroupsAreSavedExecutedOrFlee) {
             case Shot::Panic: shoot(g, 40, -80); break;
             case Shot::None: break;
         }
-        if (c.shot != Shot::None) EXPECT_FALSE(scene->hostageOn);
+        if (c.shot != Shot::None) { EXPECT_FALSE(scene->hostageOn); }
         if (c.shot == Shot::Panic) {
             EXPECT_EQ(g->targets()->currentFrame(), 2);
             EXPECT_TRUE(g->panic);

@@ -164,7 +164,7 @@ TEST_F(Captain, TheWinComesAtTheEndOfHisDeathAndPaysOnTheFirstWinOnly) {
     // Continue opens the cabin's briefing where this build has it, else the hub.
     const auto& next = scene->settings().nextPanel;
     ASSERT_EQ(static_cast<bool>(next), panels::table().knows("bg_cabin_panel"));
-    if (next) EXPECT_EQ(next(game.get())->className(), "bg_cabin_panel");
+    if (next) { EXPECT_EQ(next(game.get())->className(), "bg_cabin_panel"); }
     // A replay: the lock is clear, so no credit and no count.
     start();
     EXPECT_EQ(scene->money, 0);

@@ -74,11 +74,11 @@ TEST_F(Field, EachDeathAlertsTheMenWhoSeeIt) {
         scene->targets4->showFrame(c.patrolFrame);
         scene->left = c.patrolFrame == bg_field::kWalkLeft || c.patrolFrame == bg_field::kWaitLeft;
         headShot(c.victim);
-        if (c.victim != 1) EXPECT_EQ(frame(1) == bg_field::kAlert, c.t1);
-        if (c.victim != 2) EXPECT_EQ(frame(2) == bg_field::kAlert, c.t2);
-        if (c.victim != 3) EXPECT_EQ(frame(3) == bg_field::kAlert, c.t3);
-        if (c.victim != 4) EXPECT_EQ(frame(4), c.patrolAfter);
-        if (c.victim != 5) EXPECT_EQ(frame(5), 1) << "nobody's death alerts the man at the hut";
+        if (c.victim != 1) { EXPECT_EQ(frame(1) == bg_field::kAlert, c.t1); }
+        if (c.victim != 2) { EXPECT_EQ(frame(2) == bg_field::kAlert, c.t2); }
+        if (c.victim != 3) { EXPECT_EQ(frame(3) == bg_field::kAlert, c.t3); }
+        if (c.victim != 4) { EXPECT_EQ(frame(4), c.patrolAfter); }
+        if (c.victim != 5) { EXPECT_EQ(frame(5), 1) << "nobody's death alerts the man at the hut"; }
     }
 }
 

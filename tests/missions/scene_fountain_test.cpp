@@ -44,7 +44,7 @@ TEST_F(Fountain, EachDrawMakesItsManTheKillerWhoStrikesAtHisFrame) {
         until([&] { return victim().currentFrame() == bg_fountain::kStruck; }, strike + 10);
         EXPECT_EQ(ShotModel::bodyFrame(man(n)), strike);
         for (int m = 1; m <= 3; ++m)
-            if (m != n) EXPECT_EQ(man(m).currentFrame(), bg_fountain::kAlarmed) << "alarmed by the strike";
+            if (m != n) { EXPECT_EQ(man(m).currentFrame(), bg_fountain::kAlarmed) << "alarmed by the strike"; }
         shootAt(*scene, pointOn(scene->targets4, -36, -80));
         EXPECT_EQ(victim().currentFrame(), bg_fountain::kStruck) << "a near miss leaves the struck victim struck";
         // Killing him now does not win: the fail comes at the victim's frame 100.

@@ -81,7 +81,7 @@ TEST_F(Garage, AStruggleIsARescueOnlyBeforeItsFrame20) {
         until([&] { return scene->decided(); });
         EXPECT_EQ(scene->win, c.wins);
         EXPECT_EQ(scene->fail, !c.wins);
-        if (!c.wins) EXPECT_EQ(ShotModel::bodyFrame(hostage()), bg_garage::kFailFrame);
+        if (!c.wins) { EXPECT_EQ(ShotModel::bodyFrame(hostage()), bg_garage::kFailFrame); }
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(Chapter1, ANearMissStopsTheMarkAndLosesAtHisFrame) {
         shootAt(*scene, pointOn(mark, c.dx, kChestY));
         ASSERT_EQ(mark->currentFrame(), 2);
         for (auto& other : scene->targetArray)
-            if (!other.is(mark)) EXPECT_EQ(other->currentFrame(), 1);  // nobody else was hit
+            if (!other.is(mark)) { EXPECT_EQ(other->currentFrame(), 1); }  // nobody else was hit
         const double x = mark->x();
         until([&] { return scene->fail; });
         EXPECT_EQ(ShotModel::bodyFrame(*mark), c.loseFrame);

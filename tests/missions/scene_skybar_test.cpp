@@ -230,8 +230,9 @@ TEST_F(Skybar, TheMeterCountsDownOn15HitsAnd40OnTheSniperScreen) {
         EXPECT_TRUE(scene->death);
         EXPECT_EQ(frames.front(), (n - 1) * 50 / n + 1);
         EXPECT_EQ(frames.back(), 1);
-        if (gametype == 2)
+        if (gametype == 2) {
             EXPECT_EQ(frames, (std::vector<int>{47, 44, 41, 37, 34, 31, 27, 24, 21, 17, 14, 11, 7, 4, 1}));
+        }
     }
     restartAs(2);
     const double x0 = scene->x();

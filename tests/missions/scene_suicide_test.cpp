@@ -33,7 +33,7 @@ protected:
         auto star = screen->hud->at<rt::Clip>("ender.bonusHead");
         EXPECT_EQ(line->text().empty(), blank);
         EXPECT_EQ(!star->visible(), blank);
-        if (blank) EXPECT_EQ(star->currentFrame(), bg_suicide::kStarBlank);
+        if (blank) { EXPECT_EQ(star->currentFrame(), bg_suicide::kStarBlank); }
     }
     bool anyHeadMedal() {
         for (auto* list : {"bonusHead", "bonusHead_2", "bonusHead_3", "bonusHead_4"})

@@ -152,7 +152,7 @@ TEST_F(Killhouse, ACutOutBouncesOffTheRoomsEdges) {
         EXPECT_DOUBLE_EQ(c.clip->y(), k.y1) << k.x << "," << k.y;
         EXPECT_EQ(c.up, k.up1);
         EXPECT_EQ(c.right, k.right1);
-        if (k.log) EXPECT_TRUE(h->logged(k.log));
+        if (k.log) { EXPECT_TRUE(h->logged(k.log)); }
     }
 }
 

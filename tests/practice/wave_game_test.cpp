@@ -155,7 +155,7 @@ TEST_F(Waves, TheGameStartsWithTheStakeTheTimersAndTheHud) {
         EXPECT_TRUE(g->targetTimer->running());
         EXPECT_TRUE(g->scoreTimer->running());
         EXPECT_EQ(g->objective, main()->myXML.text("games/line", 7));
-        if (gm.sniper) EXPECT_EQ(screen()->action, "aiming");
+        if (gm.sniper) { EXPECT_EQ(screen()->action, "aiming"); }
 
         EXPECT_TRUE(g->targetArray.empty());
         h->ms(gm.firstPeriod);
@@ -294,7 +294,7 @@ TEST_F(Waves, HeadAndBodyHitsAndADyingSoldierStillCounted) {
         auto a = soldier(0);
         a->speed = 0;
         const int power = gm.sniper ? 10 - g->distNumber : 1;
-        if (gm.sniper) EXPECT_EQ(g->power, power);
+        if (gm.sniper) { EXPECT_EQ(g->power, power); }
         a->health = 4;
         const int sounds = hitSounds(audio());
         shootAt(chestOf(a));
@@ -570,7 +570,7 @@ TEST_F(Waves, TheSniperHudKeepsItsPlaceOnTheScreen) {
     const double from = hud->x();
     const double target = -g->x() / z;
     h->frames(1);
-    if (std::abs(target - from) > 1) EXPECT_NEAR(hud->x(), from + (target - from) / 10, std::abs(target - from) / 20);
+    if (std::abs(target - from) > 1) { EXPECT_NEAR(hud->x(), from + (target - from) / 10, std::abs(target - from) / 20); }
     h->frames(300);
     EXPECT_NEAR(hud->x(), -g->x() / screen()->zoomNum, 0.5);
     EXPECT_NEAR(hud->y(), -g->y() / screen()->zoomNum, 0.5);
@@ -594,7 +594,7 @@ TEST_F(Waves, EveryNameAWaveGameReachesIsInTheArt) {
                               "blood"})
             EXPECT_TRUE(g->find(n)) << n;
         EXPECT_GE(g->at<rt::Clip>("hud.healthHud")->totalFrames(), 100);
-        if (std::string(scene) == "game_weapon2") EXPECT_TRUE(g->find("puff"));
+        if (std::string(scene) == "game_weapon2") { EXPECT_TRUE(g->find("puff")); }
         g->remover();
     }
     auto s = rt::Clip::make("game_weapon_t1");
