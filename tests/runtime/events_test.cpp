@@ -90,7 +90,7 @@ TEST(RuntimeErrors, RunningOutOfMemoryEndsTheRunAfterItsTick) {
             EXPECT_EQ(std::string(e.what()), std::string("out of memory in ") + c.where);
         }
         EXPECT_EQ(errors, std::vector<std::string>{std::bad_alloc().what()});
-        if (std::string(c.where) == "enterFrame") EXPECT_EQ(after, 1);  // the tick finished
+        if (std::string(c.where) == "enterFrame") { EXPECT_EQ(after, 1); }  // the tick finished
         EXPECT_THROW(run.frames(1), OutOfMemory);  // and the run stays ended
     }
 }

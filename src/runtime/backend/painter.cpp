@@ -485,7 +485,9 @@ bool Painter::collectNode(const Node& n, const Matrix& parent, const ColorTransf
 
 // A field's or bitmap's own item, and its place among the frame's leaves.
 void Painter::collectContent(const Node& n, const Matrix& m, const ColorTransform& c, const SDL_Rect& clip) {
-    if (auto* t = dynamic_cast<const TextField*>(&n)) {
+    const Node::Leaf leaf = n.leaf();
+    if (leaf == Node::Leaf::Text) {
+        const auto* t = static_cast<const TextField*>(&n);
         leaves_.push_back({&n, m, c, clip, static_cast<uint32_t>(items_.size())});
         const double ppu = pixelScale(m);
         if (t->text().empty() || !(ppu > 0)) return;
@@ -497,7 +499,8 @@ void Painter::collectContent(const Node& n, const Matrix& m, const ColorTransfor
         it.content = t->weak_from_this().lock();
         it.version = t->version();
         items_.push_back(std::move(it));
-    } else if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
+    } else if (leaf == Node::Leaf::Bitmap) {
+        const auto* b = static_cast<const Bitmap*>(&n);
         leaves_.push_back({&n, m, c, clip, static_cast<uint32_t>(items_.size())});
         const auto& d = b->bitmapData();
         if (!d || d->width() <= 0 || d->height() <= 0) return;

@@ -189,6 +189,11 @@ public:
     virtual Rect ownBounds() const;
     virtual bool isInteractive() const { return true; }  // may be an event target
     virtual bool canHaveChildren() const { return true; }
+    // What a node without children draws besides its drawing: walks that
+    // meet every node tell fields and bitmaps apart by it, without asking
+    // for their class.
+    enum class Leaf : uint8_t { None, Text, Bitmap };
+    virtual Leaf leaf() const { return Leaf::None; }
     // One frame on; the tick calls it except in the tick the node was made.
     virtual void advanceTimeline() {}
     // The draw epoch (version.hpp) in which this node or one below it last

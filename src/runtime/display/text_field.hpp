@@ -127,6 +127,7 @@ public:
     Rect ownBounds() const override;
     bool isInteractive() const override { return false; }
     bool canHaveChildren() const final { return false; }  // painters rely on it
+    Leaf leaf() const final { return Leaf::Text; }
 
 protected:
     std::string kindName() const override { return "TextField"; }
