@@ -1600,7 +1600,8 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         }
     }
     // A job a line of each new raster, the thread drawing its last line
-    // putting it together and making its stretches; one for each other.
+    // putting it together and making its stretches; one for each other
+    // text job.
     // The costliest lines first: the pool's threads start on them while the
     // game thread takes the cheap jobs from the back (the small stretches,
     // the reserved rows).
@@ -1624,8 +1625,7 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
             spans::stretchRows(rows.s, rows.row0, rows.row1);
             return;
         }
-        const auto [k, line, cost] = textSlots_[static_cast<size_t>(slot)];
-        (void)cost;
+        const uint32_t k = textSlots_[static_cast<size_t>(slot)].job, line = textSlots_[static_cast<size_t>(slot)].line;
         TextJob& j = textJobs_[k];
         if (j.items.empty()) return;
         if (line != kWhole) {

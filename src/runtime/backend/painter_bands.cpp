@@ -356,9 +356,9 @@ void Painter::fillBand(int band, int phase) {
         if (!SDL_IntersectRect(&bandBounds_, &rows, &in) || !SDL_HasIntersection(&it.bounds, &in) ||
             !SDL_IntersectRect(&it.clip, &in, &clip))
             continue;
-        auto fill = [&](const SDL_Rect& clip) {
-            const spans::Target t{pixels, stride, clip, bandRegion_->size() > 1 ? &bandMask_ : nullptr};
-            const spans::Target whole{pixels, stride, clip, nullptr};
+        auto fill = [&](const SDL_Rect& within) {
+            const spans::Target t{pixels, stride, within, bandRegion_->size() > 1 ? &bandMask_ : nullptr};
+            const spans::Target whole{pixels, stride, within, nullptr};
             if (bandMesh_[i] < 0) {
                 const auto [first, end] = bandCopy_[i];
                 for (size_t q = first; q < end; ++q) spans::copy(t, bandCopies_[q]);
