@@ -448,29 +448,14 @@ void Fonts::drawLine(const Plan& plan, size_t line, FaceAt&& face, DrawnLine& ou
         SDL_Surface* s = TTF_RenderUTF8_Blended(rf, r.text.c_str(), ink);
         if (!s) continue;
         const int y = ascent - TTF_FontAscent(rf);
-        out.pieces.push_back({s, out.w, y});
+        out.pieces.push_back({std::unique_ptr<SDL_Surface, FreeSurface>(s), out.w, y});
         out.w += s->w;
         out.top = std::min(out.top, y);
         out.bottom = std::max(out.bottom, y + s->h);
     }
 }
 
-Fonts::DrawnLine& Fonts::DrawnLine::operator=(DrawnLine&& o) noexcept {
-    if (this == &o) return *this;
-    release();
-    pieces = std::move(o.pieces);
-    o.pieces.clear();
-    w = o.w;
-    top = o.top;
-    bottom = o.bottom;
-    drawn = o.drawn;
-    return *this;
-}
-
-void Fonts::DrawnLine::release() {
-    for (const Piece& p : pieces) SDL_FreeSurface(p.s);
-    pieces.clear();
-}
+void Fonts::FreeSurface::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
 TextRaster Fonts::compose(const Plan& plan, std::vector<DrawnLine>& lines) {
     TextRaster out;
@@ -494,9 +479,9 @@ TextRaster Fonts::compose(const Plan& plan, std::vector<DrawnLine>& lines) {
         for (size_t k = 0; k < lines.size(); ++k)
             for (const DrawnLine::Piece& p : lines[k].pieces) {
                 // A plain copy keeps the ink colour with the coverage as alpha.
-                SDL_SetSurfaceBlendMode(p.s, SDL_BLENDMODE_NONE);
+                SDL_SetSurfaceBlendMode(p.s.get(), SDL_BLENDMODE_NONE);
                 SDL_Rect to{p.x, out.lines[k].y + p.y - lines[k].top, p.s->w, p.s->h};
-                SDL_BlitSurface(p.s, nullptr, dst, &to);
+                SDL_BlitSurface(p.s.get(), nullptr, dst, &to);
             }
     }
     lines.clear();

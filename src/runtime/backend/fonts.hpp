@@ -138,24 +138,19 @@ private:
         int face;
         std::string text;
     };
-    // A line's runs rasterised (owned), each at its place from the line's
-    // left and the primary face's top; `drawn`: false without the primary
-    // face.
+    // A line's runs rasterised, each at its place from the line's left and
+    // the primary face's top; `drawn`: false without the primary face.
+    struct FreeSurface {
+        void operator()(SDL_Surface* s) const;
+    };
     struct DrawnLine {
         struct Piece {
-            SDL_Surface* s;
+            std::unique_ptr<SDL_Surface, FreeSurface> s;
             int x, y;
         };
         std::vector<Piece> pieces;
         int w = 0, top = 0, bottom = 0;
         bool drawn = false;
-        DrawnLine() = default;
-        DrawnLine(DrawnLine&& o) noexcept { *this = std::move(o); }
-        DrawnLine& operator=(DrawnLine&& o) noexcept;
-        DrawnLine(const DrawnLine&) = delete;
-        DrawnLine& operator=(const DrawnLine&) = delete;
-        ~DrawnLine() { release(); }
-        void release();
     };
     struct MappedFile;
     // A field's raster as worked out on the game thread (its faces, glyph

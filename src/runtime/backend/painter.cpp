@@ -1,6 +1,7 @@
 #include "runtime/backend/painter.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -40,9 +41,6 @@ void collectMasks(const Node& n, std::vector<const Node*>& out) {
     for (const auto& c : n.children()) collectMasks(*c, out);
 }
 
-}  // namespace
-
-namespace {
 // `from` of `src` (ARGB8888) stretched into `to` (w x h, `toPitch` bytes a row).
 spans::Stretch stretchOf(const SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toPitch, int w, int h) {
     return spans::Stretch{reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
@@ -62,9 +60,7 @@ bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toP
         return ok;
     }
     const spans::Stretch s = stretchOf(src, from, to, toPitch, w, h);
-    const int jobs = stretchJobs(w, h);
-    auto job = [&](int k) { spans::stretchRows(s, h * k / jobs, h * (k + 1) / jobs); };
-    DrawPool::shared().run(jobs, job);
+    inRowRuns(w, h, [&](int row0, int row1) { spans::stretchRows(s, row0, row1); });
     return true;
 }
 
@@ -1601,18 +1597,17 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
     }
     // A job a line of each new raster, the thread drawing its last line
     // putting it together and making its stretches; one for each other
-    // text job.
-    // The costliest lines first: the pool's threads start on them while the
-    // game thread takes the cheap jobs from the back (the small stretches,
-    // the reserved rows).
+    // text job. The costliest lines first: the pool's threads start on them
+    // while the game thread takes the cheap jobs from the back (the small
+    // stretches, the reserved rows).
     constexpr uint32_t kWhole = UINT32_MAX;
     textSlots_.clear();
-    linesLeft_ = std::vector<std::atomic<int>>(textJobs_.size());
+    linesLeft_.assign(textJobs_.size(), 0);
     for (size_t k = 0; k < textJobs_.size(); ++k) {
         const TextJob& j = textJobs_[k];
         const auto raster = static_cast<size_t>(j.raster);
         const size_t lines = j.raster >= 0 && !j.items.empty() ? fonts.plannedLines(raster) : 0;
-        linesLeft_[k].store(static_cast<int>(lines), std::memory_order_relaxed);
+        linesLeft_[k] = static_cast<int>(lines);
         if (lines == 0) textSlots_.push_back({static_cast<uint32_t>(k), kWhole, 0});
         for (size_t line = 0; line < lines; ++line)
             textSlots_.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(line), fonts.plannedLineCost(raster, line)});
@@ -1631,7 +1626,7 @@ void Painter::prepareTexts(const std::vector<SDL_Rect>& region) {
         if (line != kWhole) {
             const auto raster = static_cast<size_t>(j.raster);
             fonts.drawPlannedLine(raster, line);
-            if (linesLeft_[k].fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+            if (std::atomic_ref<int>(linesLeft_[k]).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
             fonts.finishPlanned(rasterJobs_, raster);
             j.tex = keptPixels(rasterJobs_[raster].out);
         }

@@ -9,7 +9,6 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/span_fill.hpp"
 #include "runtime/backend/stage_view.hpp"
@@ -404,7 +404,7 @@ private:
         uint64_t cost;
     };
     std::vector<TextSlot> textSlots_;
-    std::vector<std::atomic<int>> linesLeft_;  // per text job: lines not yet drawn
+    std::vector<int> linesLeft_;  // per text job: lines not yet drawn (counted down as std::atomic_ref)
     std::vector<Fonts::RasterJob> rasterJobs_;
     std::vector<std::string> rasterKeys_;
     // Rows [row0, row1) of a large stretch reserved by prepareTexts.
@@ -426,5 +426,13 @@ bool stretchLinear(SDL_Surface* src, const SDL_Rect& from, uint32_t* to, int toP
 // The runs of rows stretchLinear shares a w x h stretch out in (1: on the
 // calling thread alone).
 int stretchJobs(int w, int h);
+// rows(row0, row1) for the stretchJobs(w, h) runs of rows of a w x h
+// picture, on the drawing threads: each output row written by one.
+template <class Rows>
+void inRowRuns(int w, int h, Rows&& rows) {
+    const int jobs = stretchJobs(w, h);
+    auto job = [&](int k) { rows(h * k / jobs, h * (k + 1) / jobs); };
+    DrawPool::shared().run(jobs, job);
+}
 
 }  // namespace rt

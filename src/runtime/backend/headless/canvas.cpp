@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/memory_stream.hpp"
 #include "runtime/display/capture.hpp"
 
@@ -110,15 +109,13 @@ std::shared_ptr<BitmapData> SoftwareCanvas::stagePicture(double scale) const {
         // In runs of rows on the drawing threads, as a stretch is: the
         // picture's pages are new, and touching them first is most of the
         // copy's cost.
-        const int jobs = stretchJobs(w, h);
-        auto rows = [&](int k) {
-            for (int y = h * k / jobs; y < h * (k + 1) / jobs; ++y)
+        inRowRuns(w, h, [&](int row0, int row1) {
+            for (int y = row0; y < row1; ++y)
                 std::memcpy(to + static_cast<size_t>(y) * w,
                             static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(from.y + y) * surface_->pitch +
                                 static_cast<size_t>(from.x) * 4,
                             static_cast<size_t>(w) * 4);
-        };
-        DrawPool::shared().run(jobs, rows);
+        });
         return b;
     }
     return stretchLinear(surface_, from, to, w * 4, w, h) ? b : nullptr;
