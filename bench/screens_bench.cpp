@@ -42,6 +42,7 @@
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
+#include "runtime/heap.hpp"
 #include "runtime/store/store.hpp"
 #include "runtime/testing/harness.hpp"
 #include "shell/mission_scene.hpp"
@@ -86,6 +87,7 @@ struct Game {
         canvas.painter().setRastersAhead(true);  // as the window's frames
         useWorkers(workers);
         globalVar::resetForTests();
+        rt::heap::keepFreed();  // as the window's run
         h = std::make_unique<rt::testing::Harness>();
         rt::device::setLanguage("en-GB");
         if (saved) {
@@ -93,6 +95,7 @@ struct Game {
             std::ofstream(h->dataDir() + "/stores.sqlite", std::ios::binary) << from.rdbuf();
             globalVar::load();  // the reset above marked the new game's values as loaded
         }
+        rt::heap::warm(rt::heap::kFrameReserve);  // as the window does while its art loads
         game::start();
         h->frames(saved ? 270 : the_game::kIntroLastFrame + 2);
         rt::setStageCapturer([this](double scale) {

@@ -17,6 +17,7 @@
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/device/stop_signals.hpp"
+#include "runtime/heap.hpp"
 #include "runtime/net/download.hpp"
 #include "runtime/sound/sound.hpp"
 #include "runtime/rt.hpp"
@@ -183,6 +184,7 @@ int runProgram(const Options& o) {
         }
     }
 
+    rt::heap::keepFreed();
     rt::RuntimeOptions ro;
     ro.seed = o.seed ? *o.seed : (o.headless ? 1 : 0);
     rt::Runtime runtime(ro);
@@ -269,6 +271,9 @@ int runProgram(const Options& o) {
     } audioReset;
 
     try {
+        // While the fonts and the first screens' art load, the frames'
+        // memory is made ready.
+        if (window) rt::heap::warm(rt::heap::kFrameReserve);
         if (loading.valid()) loading.get();
         // Headless everything is in before the first tick; the window waits
         // for the first screens' art only (a fault of a later file ends the
