@@ -147,3 +147,35 @@ TEST(DrawPool, HandingOutStopsAfterRepeatedLossesAndAProbeThatPaysStartsItAgain)
         EXPECT_EQ(choice.handing(), c.handing) << c.runs;
     }
 }
+
+// A run tells only when handing it out changed its time by a wake's time
+// or more: small runs the threads come late to, taking as long either way,
+// leave the choice as it was; so a large run (a whole screen's bands) is
+// still handed out after a stretch of them.
+TEST(DrawPool, ARunAsLongEitherWayTellsNothing) {
+    struct Case {
+        const char* what;
+        double alone, whole;  // ms
+        int times;
+        bool handing;
+    };
+    const Case cases[] = {
+        {"small bands a shade slower handed out", 0.48, 0.52, 8, true},
+        {"the caller did every job, the threads late", 0.60, 0.61, 8, true},
+        {"a thread given its turn late held a band", 0.48, 2.5, 3, false},
+        {"a whole screen's bands", 4.2, 1.1, 8, true},
+    };
+    for (const Case& c : cases) {
+        rt::DrawPool::Choice choice;
+        for (int i = 0; i < c.times; ++i) choice.record(c.alone / 1000, c.whole / 1000);
+        EXPECT_EQ(choice.handing(), c.handing) << c.what;
+    }
+    // After runs that lost, one that paid by a clear margin starts it again.
+    rt::DrawPool::Choice choice;
+    for (int i = 0; i < 3; ++i) choice.record(0.5e-3, 3e-3);
+    ASSERT_FALSE(choice.handing());
+    choice.record(0.5e-3, 0.45e-3);
+    EXPECT_FALSE(choice.handing()) << "a run as long either way";
+    choice.record(4e-3, 1e-3);
+    EXPECT_TRUE(choice.handing());
+}

@@ -25,10 +25,6 @@ constexpr int kCallerSpins = 300;
 // done on the caller alone, and handed out again every this many runs to
 // see.
 constexpr int kProbeEvery = 32;
-// A run the caller alone would do in less than this tells nothing of
-// whether handing out pays: waking the threads takes about as long, so
-// they come for the last jobs only. It leaves the choice as it was.
-constexpr double kLeastTellingRun = 0.3e-3;  // seconds
 // Set while this thread runs a job: a run asked for inside a job is done
 // there, on that thread alone (the pool runs one run at a time).
 thread_local bool tInJob = false;
@@ -117,8 +113,8 @@ void DrawPool::runJobs(int n, Fn fn, void* arg, bool choose) {
     const double alone = mine > 0 ? own / mine * n : 0;
     if (mine == 0)
         choice_.record(true);
-    else if (alone >= kLeastTellingRun)
-        choice_.record(whole < alone);
+    else
+        choice_.record(alone, whole);
     sinceProbe_ = 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -70,7 +71,17 @@ public:
     class Choice {
     public:
         static constexpr int kLossesToStop = 3;
+        // A run whose time handing out changed by less than this, either
+        // way, tells nothing of whether it pays (seconds): waking the
+        // threads takes about as long, so a short run comes to them for its
+        // last jobs only, and a run just longer takes as long either way.
+        static constexpr double kLeastTelling = 0.3e-3;
         bool handing() const { return handing_; }
+        // A run the caller alone would have done in `alone` seconds, done
+        // in `whole` handed out.
+        void record(double alone, double whole) {
+            if (std::abs(whole - alone) >= kLeastTelling) record(whole < alone);
+        }
         void record(bool paid) {
             recent_ = static_cast<uint8_t>(recent_ << 1 | (paid ? 0 : 1));
             if (paid && !handing_) recent_ = 0;
