@@ -39,6 +39,7 @@
 #include "runtime/backend/draw_pool.hpp"
 #include "runtime/backend/fonts.hpp"
 #include "runtime/backend/headless/canvas.hpp"
+#include "runtime/backend/script.hpp"
 #include "runtime/backend/sdl/window.hpp"
 #include "runtime/device/device.hpp"
 #include "runtime/display/capture.hpp"
@@ -82,7 +83,8 @@ struct Game {
     // game thread alone, as before the bands).
     // `saved`: a returning player's start from a saved game, up to the
     // title at rest; else a first start, up to the end of its intro.
-    explicit Game(int width = 1136, int workers = 0, bool saved = false)
+    // `open`: locks of the saved game opened before the start.
+    explicit Game(int width = 1136, int workers = 0, bool saved = false, const std::vector<std::string>& open = {})
         : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
         canvas.painter().setRastersAhead(true);  // as the window's frames
         useWorkers(workers);
@@ -94,6 +96,7 @@ struct Game {
             std::ifstream from(ORR_STORY_SAVE, std::ios::binary);
             std::ofstream(h->dataDir() + "/stores.sqlite", std::ios::binary) << from.rdbuf();
             globalVar::load();  // the reset above marked the new game's values as loaded
+            for (const std::string& lock : open) globalVar::flag(lock) = false;
         }
         rt::heap::warm(rt::heap::kFrameReserve);  // as the window does while its art loads
         game::start();
@@ -361,114 +364,290 @@ BENCHMARK(BM_MissionListDragFrame)
     ->Iterations(frameCount())
     ->Unit(benchmark::kMicrosecond);
 
-// A player's path replayed frame by frame with the window's drawing (only
-// what changed) and the writer thread on: the title's intro and its rest,
-// the hub, the mission list opened and closed three times, the cafe's
-// briefing read to its third page, its scene through the loading screen,
-// zoomed in, the head shot and the end screen settling. The iteration's time
-// is the worst frame's CPU (tick and draw); every frame over 4 ms (at least
-// the five worst) is printed with its frame number, the part of the path it
-// belongs to, its tick's and draw's shares and what the draw did, and they
-// are counted (frames_over_4ms). After each frame the rasters the next one shows at new
-// scales are made, as the window makes them once a frame is shown: the
-// longest of those passes is worst_ahead_ms.
-void BM_PathWorstFrames(benchmark::State& state) {
+// The frames of a replayed path, drawn as the window draws them (only what
+// changed, the writer thread on, the rasters the next frame shows made in
+// the wait after each): per frame the game thread's CPU for its tick (with
+// the input and game work since the last frame, as the window handles input
+// before its tick) and for its draw, and the part of the path it belongs to.
+struct PathFrames {
     struct Frame {
         double cpu, tick;
         int number;
-        const char* part;
+        std::string part;
         rt::Painter::Stats drawn;
     };
-    std::vector<Frame> worst;
-    int over = 0, total = 0;
+    Game& g;
+    std::string part;
+    std::vector<Frame> frames;
     double worstAhead = 0;
-    for (auto _ : state) {
-        Game g(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    double since = cpuMs();  // the end of the last frame's wait
+
+    explicit PathFrames(Game& game) : g(game) {
         rt::store::setBackgroundWrites(true);
         rt::setTextMetrics(std::make_shared<rt::FontTextMetrics>());
         // As the window's start-up does while the window opens, and its
-        // wait after the start-up clip's first frame (the path starts at
-        // the title).
+        // wait after the start-up clip's first frame.
         rt::Fonts::get().prepareFirst();
         rt::Fonts::get().prepareSpares();
-        std::vector<Frame> frames;
-        const char* part = "the title";
-        auto frame = [&](const std::function<void()>& tick) {
-            const double c0 = cpuMs();
-            tick();
-            const double ticked = cpuMs();
-            g.draw();
-            const double c1 = cpuMs();
-            frames.push_back({c1 - c0, ticked - c0, static_cast<int>(frames.size()) + 1, part, g.canvas.painter().stats()});
-            g.canvas.painter().prepareAhead();  // as the window does once the frame is shown
-            g.h->runtime().releasePending();
-            worstAhead = std::max(worstAhead, cpuMs() - c1);
-        };
-        auto run = [&](int n) {
-            for (int i = 0; i < n; ++i) frame([&] { g.h->frames(1); });
-        };
-        run(96);
-        part = "the hub";
-        frame([&] { g.main()->select_the_level(); });
-        run(30);
+        since = cpuMs();
+    }
+    ~PathFrames() {
+        rt::store::setBackgroundWrites(false);
+        rt::setTextMetrics(nullptr);
+    }
+    PathFrames(const PathFrames&) = delete;
+    PathFrames& operator=(const PathFrames&) = delete;
+
+    void frame(const std::function<void()>& tick) {
+        tick();
+        const double ticked = cpuMs();
+        g.draw();
+        const double drawn = cpuMs();
+        frames.push_back({drawn - since, ticked - since, static_cast<int>(frames.size()) + 1, part, g.canvas.painter().stats()});
+        g.canvas.painter().prepareAhead();  // as the window does once the frame is shown
+        g.h->runtime().releasePending();
+        since = cpuMs();
+        worstAhead = std::max(worstAhead, since - drawn);
+    }
+    void run(int n) {
+        for (int i = 0; i < n; ++i) frame([&] { g.h->frames(1); });
+    }
+};
+
+// The report of replayed paths: every frame over 4 ms (at least the five
+// worst) printed with its frame number, part, tick's and draw's shares and
+// what the draw did, counted (frames_over_4ms); the iteration's time the
+// worst frame's CPU.
+struct WorstFrames {
+    std::vector<PathFrames::Frame> worst;
+    int over = 0, total = 0;
+    double worstAhead = 0;
+
+    void add(const PathFrames& p) {
+        total += static_cast<int>(p.frames.size());
+        worstAhead = std::max(worstAhead, p.worstAhead);
+        for (const PathFrames::Frame& f : p.frames)
+            if (f.cpu > 4) ++over;
+        worst.insert(worst.end(), p.frames.begin(), p.frames.end());
+        std::sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) { return a.cpu > b.cpu; });
+        worst.resize(std::min<size_t>(worst.size(), std::max(5, over)));
+    }
+    void report(benchmark::State& state, int width, int workers) const {
+        state.SetIterationTime(worst.empty() ? 0 : worst[0].cpu / 1000);
+        for (const PathFrames::Frame& f : worst)
+            std::fprintf(stderr,
+                         "  width %d, workers %d: frame %d (%s): %.2f ms of CPU (tick %.2f, draw %.2f: %lld pixels, %d texts "
+                         "rasterised, %d bitmaps uploaded, %d draw calls, %d triangles)\n",
+                         width, workers, f.number, f.part.c_str(), f.cpu, f.tick, f.cpu - f.tick,
+                         static_cast<long long>(f.drawn.damagedPixels), f.drawn.textRasters, f.drawn.uploads, f.drawn.calls,
+                         f.drawn.triangles);
+        state.counters["frames"] = total;
+        state.counters["frames_over_4ms"] = over;
+        state.counters["worst_ahead_ms"] = worstAhead;
+    }
+};
+
+// A player's path replayed frame by frame with the window's drawing: the
+// title's intro and its rest, the hub, the mission list opened and closed
+// three times, the cafe's briefing read to its third page, its scene
+// through the loading screen, zoomed in, the head shot and the end screen
+// settling (PathFrames, WorstFrames). worst_ahead_ms: the longest of the
+// waits' raster work (off the frames, inside the 20.8 ms a frame's period
+// leaves).
+void BM_PathWorstFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), workers = static_cast<int>(state.range(1));
+    WorstFrames report;
+    for (auto _ : state) {
+        report = {};
+        Game g(width, workers);
+        PathFrames path(g);
+        path.part = "the title";
+        path.run(96);
+        path.part = "the hub";
+        path.frame([&] { g.main()->select_the_level(); });
+        path.run(30);
         for (int k = 0; k < 3; ++k) {
-            part = k == 0 ? "the mission list, first opening" : "the mission list again";
-            frame([&] { g.main()->level_select_screen->addMission(); });
-            run(30);
-            part = "back to the hub";
-            frame([&] { g.h->back(); });
-            run(30);
+            path.part = k == 0 ? "the mission list, first opening" : "the mission list again";
+            path.frame([&] { g.main()->level_select_screen->addMission(); });
+            path.run(30);
+            path.part = "back to the hub";
+            path.frame([&] { g.h->back(); });
+            path.run(30);
         }
-        part = "the cafe's briefing";
-        auto panel = rt::make<bg_cafe_panel>(g.main());
-        globalVar::panelArray = {panel};
-        frame([&] { g.main()->play_the_panel(); });
-        run(60);
+        path.part = "the cafe's briefing";
+        path.frame([&] {
+            globalVar::panelArray = {rt::make<bg_cafe_panel>(g.main())};
+            g.main()->play_the_panel();
+        });
+        path.run(60);
         for (int page = 0; page < 2; ++page) {
-            frame([&] { g.h->tap(150, 470); });
-            run(60);
+            path.frame([&] { g.h->tap(150, 470); });
+            path.run(60);
         }
-        part = "the cafe's scene";
-        auto scene = rt::make<bg_cafe>(g.main());
-        globalVar::missionArray = {scene};
-        frame([&] { g.main()->play_the_game(); });
-        for (int i = 0; i < 600 && !(g.screen() && g.screen()->loadingEnded && g.screen()->action == "aiming"); ++i) run(1);
+        path.part = "the cafe's scene";
+        rt::Ptr<bg_cafe> scene;
+        path.frame([&] {
+            scene = rt::make<bg_cafe>(g.main());
+            globalVar::missionArray = {scene};
+            g.main()->play_the_game();
+        });
+        for (int i = 0; i < 600 && !(g.screen() && g.screen()->loadingEnded && g.screen()->action == "aiming"); ++i) path.run(1);
         while (g.screen()->zoomNum < g.screen()->zoomMax) {
-            frame([&] { g.h->tap("hud.buttons.zoomer.zoomIn", 1); });
-            run(2);
+            path.frame([&] { g.h->tap("hud.buttons.zoomer.zoomIn", 1); });
+            path.run(2);
         }
-        part = "the head shot";
-        Game::aimAtHead(*scene);
-        frame([&] { scene->bulletPlace(); });
+        path.part = "the head shot";
+        path.frame([&] {
+            Game::aimAtHead(*scene);
+            scene->bulletPlace();
+        });
         for (int i = 0; i < 600; ++i) {
             auto ender = g.screen()->hud->find("ender");
             if (ender && ender->visible()) break;
-            run(1);
+            path.run(1);
         }
-        part = "the end screen settling";
-        run(150);
-        rt::store::setBackgroundWrites(false);
-        rt::setTextMetrics(nullptr);
-        total = static_cast<int>(frames.size());
-        over = static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.cpu > 4; }));
-        std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.cpu > b.cpu; });
-        frames.resize(std::min<size_t>(frames.size(), std::max(5, over)));  // every frame over 4 ms
-        worst = frames;
-        state.SetIterationTime(worst.empty() ? 0 : worst[0].cpu / 1000);
+        path.part = "the end screen settling";
+        path.run(150);
+        report.add(path);
     }
-    for (const Frame& f : worst)
-        std::fprintf(stderr,
-                     "  width %d, workers %d: frame %d (%s): %.2f ms of CPU (tick %.2f, draw %.2f: %lld pixels, %d texts "
-                     "rasterised, %d bitmaps uploaded, %d draw calls, %d triangles)\n",
-                     static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), f.number, f.part, f.cpu, f.tick,
-                     f.cpu - f.tick, static_cast<long long>(f.drawn.damagedPixels), f.drawn.textRasters, f.drawn.uploads, f.drawn.calls, f.drawn.triangles);
-    state.counters["frames"] = total;
-    state.counters["frames_over_4ms"] = over;
-    state.counters["worst_ahead_ms"] = worstAhead;
+    report.report(state, width, workers);
 }
 BENCHMARK(BM_PathWorstFrames)
     ->ArgNames({"width", "workers"})
     ->ArgsProduct({kWidths, {1, kPoolThreads}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The host a path's script runs on: every frame tick that comes due is a
+// frame of the path, drawn and metered (PathFrames); a script's input counts
+// in the tick of the frame after it.
+class MeteredHost : public rt::script::Host {
+public:
+    explicit MeteredHost(PathFrames& path) : path_(path) {}
+    void advance(double ms) override {
+        rt::Runtime& r = path_.g.h->runtime();
+        const double until = r.now() + std::max(0.0, ms);
+        for (double at = r.nextTickAt(); at <= until; at = r.nextTickAt()) path_.frame([&] { r.runUntil(at, 1); });
+        r.runUntil(until);
+    }
+    void frames(int n) override { path_.run(n); }
+    void screenshot(const std::string&) override {}
+
+private:
+    PathFrames& path_;
+};
+
+// A part of a scripted path: its name in the report and its script (the
+// format of --script).
+struct PathPart {
+    std::string name, script;
+};
+// A path a player takes from the saved game, in parts, with the locks of
+// the save it opens first.
+struct ScriptedPath {
+    const char* name;
+    std::vector<std::string> open;
+    std::vector<PathPart> parts;
+};
+
+// A play screen from its start to the hub again: the wait for the start
+// (a countdown holds the weapon), the weapon raised on a hand-weapon screen,
+// a shot, home by the side menu.
+std::string shotAndHome(int frames, bool hand) {
+    std::string s = "frames " + std::to_string(frames) + "\n";
+    if (hand) s += "down 1 hud.touchPad\nframes 30\n";
+    s += "tap hud.buttons.fire\nframes 15\n";
+    if (hand) s += "up 1\n";
+    return s + "tap hud.menuClip.touchOut\nframes 24\ntap hud.menuClip.touchHome\nframes 120\n";
+}
+
+// Taps on the controls named, in turn, each screen given 24 frames.
+std::string taps(std::initializer_list<const char*> controls) {
+    std::string s;
+    for (const char* c : controls) s += "tap " + std::string(c) + "\nframes 24\n";
+    return s;
+}
+
+std::vector<ScriptedPath> scriptedPaths() {
+    const std::vector<std::string> ranges = {"lock_hospital", "lock_barn", "lock_tracks", "lock_suicide"};
+    const PathPart hub{"the title to the hub", "tap continueGame\nframes 24\n"};
+    struct Play {
+        const char* name;
+        bool hand;
+        int frames;
+    };
+    ScriptedPath games{"games", ranges, {hub}};
+    games.open.push_back("lock_garage");  // chapter 4 reached: the zombie defence open
+    for (const Play& p : {Play{"classic", false, 240}, {"killhouse", false, 96}, {"cans", true, 216}, {"timedM4", true, 216},
+                          {"ducks", true, 60}, {"kickUps", true, 60}, {"weapon", true, 60}, {"weapon2", false, 96},
+                          {"zombie", true, 60}})
+        games.parts.push_back({std::string("the games: ") + p.name, "tap games\nframes 24\ntap " + std::string(p.name) +
+                                                                       "Go\nframes 15\ntap deploy_" + p.name + "\n" +
+                                                                       shotAndHome(p.frames, p.hand)});
+    ScriptedPath practice{"ranges", ranges, {hub}};
+    for (const Play& p : {Play{"range1", false, 216}, {"range2", false, 216}, {"range3", false, 216}, {"rangePistol", true, 216},
+                          {"rangeM4", true, 216}})
+        practice.parts.push_back({std::string("the ranges: ") + p.name,
+                                  "tap range\nframes 15\ntap " + std::string(p.name) + "\n" + shotAndHome(p.frames, p.hand)});
+    // Past a briefing's chapter card to its mission card.
+    const std::string toCard = "frames 72\ntap exit\nframes 72\ntap exit\nframes 72\n";
+    const std::string down = "tap moveDown\nframes 34\n";
+    ScriptedPath story{"story",
+                       {"lock_tracks", "lock_hospital", "lock_safehouse", "lock_barn", "lock_apartment", "lock_flash_fence",
+                        "lock_flash_range"},
+                       {hub,
+                        {"the hospital from the mission list", "tap selectMission\nframes 24\n" + down + down +
+                                                                   "tap hospital\nframes 15\ntap hospital_deploy\n" + toCard +
+                                                                   "tap execute\n" + shotAndHome(216, false)},
+                        {"the range test from the mission list", down + down + down + down +
+                                                                     "tap flash_range\nframes 15\ntap flash_range_deploy\n" +
+                                                                     toCard + "tap btn_ok\nframes 48\ntap execute\n" +
+                                                                     shotAndHome(216, false)}}};
+    ScriptedPath front{"front end",
+                       {},
+                       {hub,
+                        {"the armoury", "tap rifles\nframes 48\n" + taps({"btnRifles", "btnNext", "btnNext", "gunBack", "btnScopes",
+                                                                            "scope2", "scopeBack", "btnBack", "btnItems", "item2",
+                                                                            "itemBack", "btnBack", "backOut"})},
+                        {"the settings", "tap btn_setup\nframes 48\nback\nframes 48\n"},
+                        {"the trophies", "tap trophy\nframes 48\nback\nframes 48\n"},
+                        {"the statistics", "tap stats\nframes 48\nback\nframes 48\n"},
+                        {"the mission list scrolled", "tap selectMission\nframes 24\n" + down + down + down + down + down + down +
+                                                          "back\nframes 48\n"}}};
+    return {games, practice, story, front};
+}
+
+// The scripted paths from the saved game (scriptedPaths: the nine
+// mini-games for a bet, the five ranges, two missions of chapters 2 and 3
+// from the mission list with their briefings, the front end's screens), each
+// replayed frame by frame as BM_PathWorstFrames replays its own, the worst
+// frames of all of them reported together. Argument: the canvas's width.
+void BM_ScriptedPathsWorstFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const bool smoke = std::getenv("ORR_BENCH_SMOKE") != nullptr;
+    WorstFrames report;
+    for (auto _ : state) {
+        report = {};
+        for (const ScriptedPath& p : scriptedPaths()) {
+            Game g(width, kPoolThreads, true, p.open);
+            PathFrames path(g);
+            MeteredHost host(path);
+            for (const PathPart& part : p.parts) {
+                path.part = part.name;
+                rt::script::run(rt::script::parse(part.script), host, std::string(p.name) + ": " + part.name);
+                if (smoke) break;
+            }
+            report.add(path);
+        }
+    }
+    report.report(state, width, kPoolThreads);
+}
+BENCHMARK(BM_ScriptedPathsWorstFrames)
+    ->ArgNames({"width"})
+    ->Arg(1136)
+    ->Arg(1920)
+    ->Arg(2560)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
