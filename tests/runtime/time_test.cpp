@@ -398,4 +398,35 @@ TEST_F(Time, LateTicksAreCappedWithoutJumping) {
     EXPECT_EQ(c.cast<Clip>()->currentFrame(), 5);  // one frame per tick
 }
 
+// A benchmark watching the harness sees each stretch of the game's own work
+// bracketed (each tick and each input delivered, input told apart), and
+// every frame ms() runs shown as frames() shows it, each after its own tick.
+TEST_F(Time, AWatchedHarnessBracketsTheGamesWorkAndShowsEveryFrame) {
+    setFrameRate(48);
+    std::vector<std::string> seen;
+    int open = 0, ticks = 0;
+    h.stage()->addEventListener(Ev::EnterFrame, [&](Event&) {
+        EXPECT_EQ(open, 1) << "a tick outside a bracket";
+        ++ticks;
+    });
+    h.stage()->addEventListener(Ev::MouseDown, [&](Event&) { EXPECT_EQ(open, 1) << "input outside a bracket"; });
+    h.setGameWork([&](bool begins, bool input) {
+        open += begins ? 1 : -1;
+        seen.push_back(std::string(begins ? "(" : ")") + (input ? "input" : "tick"));
+    });
+    h.setAfterFrame([&] {
+        EXPECT_EQ(open, 0);
+        seen.push_back("shown " + std::to_string(ticks));
+    });
+    h.frames(1);
+    h.tap(10, 10);
+    h.ms(1000.0 / 48 * 2);
+    h.setGameWork(nullptr);
+    h.setAfterFrame(nullptr);
+    const std::vector<std::string> want = {"(tick", ")tick", "shown 1",  "(input", ")input", "(input",  ")input",
+                                           "(tick", ")tick", "shown 2", "(tick",  ")tick",  "shown 3", "(tick", ")tick"};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(open, 0);
+}
+
 }  // namespace

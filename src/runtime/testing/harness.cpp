@@ -34,6 +34,24 @@ RecordingAudio& Harness::audio() const {
     return *r;
 }
 
+// A stretch of the game's own work (a tick, timers, an input delivered),
+// told to the watcher of it.
+class Harness::GameWork {
+public:
+    GameWork(const Harness& h, bool input) : h_(h), input_(input) {
+        if (h_.gameWork_) h_.gameWork_(true, input_);
+    }
+    ~GameWork() {
+        if (h_.gameWork_) h_.gameWork_(false, input_);
+    }
+    GameWork(const GameWork&) = delete;
+    GameWork& operator=(const GameWork&) = delete;
+
+private:
+    const Harness& h_;
+    bool input_;
+};
+
 // What the last frame let go of goes before the next, as in the window's
 // wait between frames.
 void Harness::frames(int n) {
@@ -41,19 +59,43 @@ void Harness::frames(int n) {
         const double at = rt_->nextTickAt();
         if (!std::isfinite(at)) throw Error("harness: the frame clock is 0; no frame can run (move time with ms())");
         rt_->releasePending();
-        rt_->runUntil(at, 1);
+        {
+            const GameWork work(*this, false);
+            rt_->runUntil(at, 1);
+        }
         if (afterFrame_) afterFrame_();
     }
 }
 
 void Harness::ms(double d) {
     rt_->releasePending();
-    rt_->runUntil(rt_->now() + d);
+    const double until = rt_->now() + d;
+    // Watched frames go tick by tick, each shown as frames() shows it.
+    if (afterFrame_)
+        for (double at = rt_->nextTickAt(); at <= until; at = rt_->nextTickAt()) {
+            {
+                const GameWork work(*this, false);
+                rt_->runUntil(at, 1);
+            }
+            afterFrame_();
+            rt_->releasePending();
+        }
+    const GameWork work(*this, false);
+    rt_->runUntil(until);
 }
 
-void Harness::touchBegin(int f, double x, double y) { rt_->input().touchBegin(f, x, y); }
-void Harness::touchMove(int f, double x, double y) { rt_->input().touchMove(f, x, y); }
-void Harness::touchEnd(int f, double x, double y) { rt_->input().touchEnd(f, x, y); }
+void Harness::touchBegin(int f, double x, double y) {
+    const GameWork work(*this, true);
+    rt_->input().touchBegin(f, x, y);
+}
+void Harness::touchMove(int f, double x, double y) {
+    const GameWork work(*this, true);
+    rt_->input().touchMove(f, x, y);
+}
+void Harness::touchEnd(int f, double x, double y) {
+    const GameWork work(*this, true);
+    rt_->input().touchEnd(f, x, y);
+}
 
 void Harness::tap(double x, double y, int f) {
     touchBegin(f, x, y);
@@ -121,9 +163,18 @@ Point Harness::press(const std::string& path, int f) {
     return p;
 }
 
-bool Harness::back() { return rt_->input().back(); }
-void Harness::deactivate() { rt_->input().deactivate(); }
-void Harness::activate() { rt_->input().activate(); }
+bool Harness::back() {
+    const GameWork work(*this, true);
+    return rt_->input().back();
+}
+void Harness::deactivate() {
+    const GameWork work(*this, true);
+    rt_->input().deactivate();
+}
+void Harness::activate() {
+    const GameWork work(*this, true);
+    rt_->input().activate();
+}
 
 Ptr<Node> Harness::find(const std::string& path) const { return findOnStage(path); }
 Ptr<Node> Harness::at(const std::string& path) const { return atOnStage(path); }

@@ -50,8 +50,14 @@ public:
     // Runs n frame ticks (time moves to each tick; due items are delivered
     // between them). Throws while the frame clock is 0.
     void frames(int n = 1);
-    // Called after each frame frames() runs (null: nothing), e.g. to show it.
+    // Called after each frame frames() and ms() run (null: nothing), e.g.
+    // to show it.
     void setAfterFrame(std::function<void()> f) { afterFrame_ = std::move(f); }
+    // Called with begins true as a stretch of the game's own work begins (a
+    // tick, timers coming due, or, `input`, an input delivered) and false as
+    // it ends, so that a benchmark can tell it from the test's own (null:
+    // nothing).
+    void setGameWork(std::function<void(bool begins, bool input)> f) { gameWork_ = std::move(f); }
     // Moves time on by `ms`; ticks run at the frame clock's pace.
     void ms(double ms);
     double now() const { return rt_->now(); }
@@ -93,7 +99,9 @@ public:
 private:
     store::TempDataDir dataDir_;  // outlives the runtime
     std::unique_ptr<Runtime> rt_;
+    class GameWork;
     std::function<void()> afterFrame_;
+    std::function<void(bool, bool)> gameWork_;
 };
 
 // The lookups and the tap point of a harness, on the current runtime (usable
