@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "armoury/catalogue.hpp"
 #include "bouncer_play.hpp"
 #include "ending_play.hpp"
 #include "guard_posts_play.hpp"
@@ -115,11 +116,44 @@ public:
 
     using Step = void (StoryPlay::*)();
     // Plays the steps in story order, up to the first that fails.
-    void playInOrder(std::initializer_list<Step> steps) {
+    void playInOrder(std::initializer_list<Step> steps) { playInOrder(std::vector<Step>(steps)); }
+    void playInOrder(const std::vector<Step>& steps) {
         for (Step step : steps) {
             (this->*step)();
             if (::testing::Test::HasFatalFailure()) return;
         }
+    }
+
+    // The story's chapters, each mission's step in story order from the
+    // tutorial on; at each chapter's end the briefing of `nextKey`'s mission
+    // shows (none after the last), with `won` wins counted.
+    struct Chapter {
+        const char* name;
+        std::vector<Step> steps;
+        const char* nextKey;
+        int won;
+    };
+    static const std::vector<Chapter>& chapters() {
+        static const std::vector<Chapter> kChapters = {
+            {"chapter 1",
+             {&StoryPlay::tutorial, &StoryPlay::cafe, &StoryPlay::court, &StoryPlay::laundry, &StoryPlay::briefcase,
+              &StoryPlay::baydoor, &StoryPlay::fence, &StoryPlay::tracks},
+             "hospital", 7},
+            {"chapter 2", {&StoryPlay::hospital, &StoryPlay::safehouse, &StoryPlay::barn, &StoryPlay::apartment}, "flash_range", 11},
+            {"chapter 3",
+             {&StoryPlay::rangeTest, &StoryPlay::factory, &StoryPlay::captain, &StoryPlay::cabin, &StoryPlay::school,
+              &StoryPlay::railway, &StoryPlay::warehouse},
+             "garage", 18},
+            {"chapter 4",
+             {&StoryPlay::garage, &StoryPlay::trailer, &StoryPlay::suicide, &StoryPlay::fountain, &StoryPlay::bridge,
+              &StoryPlay::runway, &StoryPlay::bank},
+             "creek", 25},
+            {"chapter 5",
+             {&StoryPlay::creek, &StoryPlay::brawl, &StoryPlay::subway, &StoryPlay::cellphone, &StoryPlay::field,
+              &StoryPlay::parkade, &StoryPlay::skybar, &StoryPlay::highway, &StoryPlay::driveway, &StoryPlay::marshland},
+             nullptr, 35},
+        };
+        return kChapters;
     }
 
     // ----- helpers a script uses between the steps
@@ -199,6 +233,66 @@ public:
             return e && e->visible();
         }, 900)) << "no end screen";
         h_.frames(90);
+    }
+    // The armoury over an end screen, as a player saves up for the kit the
+    // chapters from 2 on play with: the next of the rifle of small spread,
+    // the scope of high zoom and the suppressor that the credit covers, one
+    // purchase an end screen; the bank's siege wants a rifle quick to fire
+    // again, not the slow one of small spread: the second rifle for it, and
+    // back after. `after` runs after each visit; returns the credit spent.
+    int shop(const std::function<void()>& after = {}) {
+        if (loadout::held() || !p_.screen() || !p_.endScreenShows()) return 0;
+        const std::string scene = p_.scene() ? p_.scene()->className() : "";
+        if (scene == "bg_runway" || scene == "bg_bank") {
+            equipRifle(scene == "bg_runway" ? 2 : 7, after);
+            return 0;
+        }
+        struct Buy {
+            bool* owned;
+            int price;
+            std::vector<const char*> taps;
+        };
+        const Buy plan[] = {
+            {&globalVar::gun7h, 2200, {"btnRifles", "btnNext", "btnNext", "btnNext", "btnNext", "btnNext", "buy_gun7"}},
+            {&globalVar::scope6h, 2250, {"btnScopes", "scope6", "buy_scope6"}},
+            {&globalVar::item2h, 680, {"btnItems", "item2", "buy_item2"}},
+        };
+        for (const Buy& b : plan) {
+            if (*b.owned) continue;
+            if (globalVar::money < b.price) return 0;
+            p_.tapEnd("rifle");
+            h_.frames(30);
+            const int before = globalVar::money;
+            for (const char* c : b.taps) {
+                h_.tap(c);
+                h_.frames(2);
+            }
+            EXPECT_TRUE(*b.owned);
+            EXPECT_EQ(globalVar::money, before - b.price);
+            h_.tap("backOut");  // a purchase goes back to the overview
+            h_.frames(30);
+            if (after) after();
+            return b.price;  // one purchase an end screen
+        }
+        return 0;
+    }
+    // The armoury over the end screen fits rifle `n`, owned already.
+    void equipRifle(int n, const std::function<void()>& after = {}) {
+        ASSERT_TRUE(armoury::owned(armoury::Kind::Rifle, n));
+        p_.tapEnd("rifle");
+        h_.frames(30);
+        h_.tap("btnRifles");
+        h_.frames(2);
+        for (int g = globalVar::gunSelect; g != n; g += g < n ? 1 : -1) {
+            h_.tap(g < n ? "btnNext" : "btnPrev");
+            h_.frames(2);
+        }
+        h_.tap("owned");
+        h_.frames(2);
+        EXPECT_EQ(globalVar::gunSelect, n);
+        h_.tap("backOut");
+        h_.frames(30);
+        if (after) after();
     }
     rt::Point aimFor(rt::Point at) const { return p_.aimFor(at); }
     int flightSteps() const { return static_cast<int>(std::ceil(p_.scene()->distNumber * p_.scene()->distActual)); }

@@ -16,7 +16,6 @@
 #include <variant>
 #include <vector>
 
-#include "armoury/catalogue.hpp"
 #include "e2e_player.hpp"
 #include "frontend/mission_registry.hpp"
 #include "frontend/title_screen.hpp"
@@ -66,46 +65,12 @@ protected:
         spent_ = 0;
     }
     // On every end screen: the stores hold the state (the end screen is a
-    // save point); from chapter 2 on, the armoury over it buys the next of
-    // the rifle of small spread, the scope of high zoom and the suppressor
-    // that the credit covers, as a player saves up for them.
+    // save point); from chapter 2 on, the armoury over it buys what the
+    // credit covers (StoryPlay::shop), the stores checked after each visit.
     void onEndScreen() {
         SCOPED_TRACE("an end screen");
         expectStoresHoldTheState();
-        if (!shopping_ || loadout::held() || !p->screen() || !p->endScreenShows()) return;
-        // The bank's siege wants a rifle quick to fire again, not the slow
-        // one of small spread: the second rifle for it, and back after.
-        const std::string scene = p->scene() ? p->scene()->className() : "";
-        if (scene == "bg_runway") return equipRifle(2);
-        if (scene == "bg_bank") return equipRifle(7);
-        struct Buy {
-            bool* owned;
-            int price;
-            std::vector<const char*> taps;
-        };
-        const Buy plan[] = {
-            {&globalVar::gun7h, 2200, {"btnRifles", "btnNext", "btnNext", "btnNext", "btnNext", "btnNext", "buy_gun7"}},
-            {&globalVar::scope6h, 2250, {"btnScopes", "scope6", "buy_scope6"}},
-            {&globalVar::item2h, 680, {"btnItems", "item2", "buy_item2"}},
-        };
-        for (const Buy& b : plan) {
-            if (*b.owned) continue;
-            if (globalVar::money < b.price) return;
-            p->tapEnd("rifle");
-            h->frames(30);
-            const int before = globalVar::money;
-            for (const char* c : b.taps) {
-                h->tap(c);
-                h->frames(2);
-            }
-            EXPECT_TRUE(*b.owned);
-            EXPECT_EQ(globalVar::money, before - b.price);
-            spent_ += b.price;
-            h->tap("backOut");  // a purchase goes back to the overview
-            h->frames(30);
-            expectStoresHoldTheState();
-            return;  // one purchase an end screen
-        }
+        if (shopping_) spent_ += play->shop([this] { expectStoresHoldTheState(); });
     }
     // Both stores as the next run reads them: every saved field as it is in
     // memory now (the player's own value of a lent one; the play time runs on).
@@ -139,25 +104,6 @@ protected:
             v);
     }
 
-    // The armoury over the end screen fits rifle `n`, owned already.
-    void equipRifle(int n) {
-        ASSERT_TRUE(armoury::owned(armoury::Kind::Rifle, n));
-        p->tapEnd("rifle");
-        h->frames(30);
-        h->tap("btnRifles");
-        h->frames(2);
-        for (int g = globalVar::gunSelect; g != n; g += g < n ? 1 : -1) {
-            h->tap(g < n ? "btnNext" : "btnPrev");
-            h->frames(2);
-        }
-        h->tap("owned");
-        h->frames(2);
-        EXPECT_EQ(globalVar::gunSelect, n);
-        h->tap("backOut");
-        h->frames(30);
-        expectStoresHoldTheState();
-    }
-
     int chapterCredit_ = 0;
     int spent_ = 0;         // in the armoury since the chapter began
     bool shopping_ = false;  // from chapter 2 on
@@ -179,40 +125,16 @@ TEST_F(WholeStory, FromNewGameThroughEveryBuiltMissionInStoryOrder) {
     ASSERT_TRUE(p->game()->splash_screen->intro);
     chapterCredit_ = globalVar::money;
 
-    // ----- chapter 1: the tutorial, the cafe, the court, the laundry, the
-    // briefcase, the baydoor, the fence flashback, the tracks
-    play->playInOrder({&StoryPlay::tutorial, &StoryPlay::cafe, &StoryPlay::court, &StoryPlay::laundry,
-                       &StoryPlay::briefcase, &StoryPlay::baydoor, &StoryPlay::fence, &StoryPlay::tracks});
-    ASSERT_FALSE(HasFatalFailure());
-    expectChapterEnd("chapter 1", "hospital", 7);
-    shopping_ = true;
-
-    // ----- chapter 2: the hospital, the safehouse, the barn, the apartment
-    play->playInOrder({&StoryPlay::hospital, &StoryPlay::safehouse, &StoryPlay::barn, &StoryPlay::apartment});
-    ASSERT_FALSE(HasFatalFailure());
-    expectChapterEnd("chapter 2", "flash_range", 11);
-
-    // ----- chapter 3: the range test, the factory, the captain, the cabin,
-    // the school, the railway, the warehouse
-    play->playInOrder({&StoryPlay::rangeTest, &StoryPlay::factory, &StoryPlay::captain, &StoryPlay::cabin,
-                       &StoryPlay::school, &StoryPlay::railway, &StoryPlay::warehouse});
-    ASSERT_FALSE(HasFatalFailure());
-    expectChapterEnd("chapter 3", "garage", 18);
-
-    // ----- chapter 4: the garage, the trailer park, the ledge, the fountain,
-    // the bridge, the airfield, the bank
-    play->playInOrder({&StoryPlay::garage, &StoryPlay::trailer, &StoryPlay::suicide, &StoryPlay::fountain,
-                       &StoryPlay::bridge, &StoryPlay::runway, &StoryPlay::bank});
-    ASSERT_FALSE(HasFatalFailure());
-    expectChapterEnd("chapter 4", "creek", 25);
-
-    // ----- chapter 5: the creek, the brawl, the subway, the cellphone, the
-    // field, the parkade, the skybar, the highway, the driveway, the
+    // ----- the chapters (StoryPlay::chapters): chapter 1 from the tutorial
+    // to the tracks, chapter 2 from the hospital, chapter 3 from the range
+    // test, chapter 4 from the garage, chapter 5 from the creek to the
     // marshland; then the ending to the credits and the title screen
-    play->playInOrder({&StoryPlay::creek, &StoryPlay::brawl, &StoryPlay::subway, &StoryPlay::cellphone,
-                       &StoryPlay::field, &StoryPlay::parkade, &StoryPlay::skybar, &StoryPlay::highway,
-                       &StoryPlay::driveway, &StoryPlay::marshland});
-    ASSERT_FALSE(HasFatalFailure());
+    for (const StoryPlay::Chapter& c : StoryPlay::chapters()) {
+        play->playInOrder(c.steps);
+        ASSERT_FALSE(HasFatalFailure()) << c.name;
+        if (c.nextKey) expectChapterEnd(c.name, c.nextKey, c.won);
+        shopping_ = true;  // from chapter 2 on
+    }
     {
         SCOPED_TRACE("the end of the story");
         for (const MissionRow& r : MissionRegistry::rows())
