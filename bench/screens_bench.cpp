@@ -54,6 +54,8 @@
 #include "frontend/mission_list.hpp"
 #include "shell/startup.hpp"
 #include "state/global_state.hpp"
+#include "shell/analytics.hpp"
+#include "e2e/story_play.hpp"
 
 namespace {
 
@@ -83,21 +85,25 @@ struct Game {
     // game thread alone, as before the bands).
     // `saved`: a returning player's start from a saved game, up to the
     // title at rest; else a first start, up to the end of its intro.
-    // `open`: locks of the saved game opened before the start.
-    explicit Game(int width = 1136, int workers = 0, bool saved = false, const std::vector<std::string>& open = {})
+    // `beforeStart`: what is set up before the game starts (locks of the
+    // saved game opened, the device's stand-ins).
+    explicit Game(int width = 1136, int workers = 0, bool saved = false, const std::function<void()>& beforeStart = {})
         : canvas(width, width * 9 / 16 < 640 ? 640 : width * 9 / 16) {
         canvas.painter().setRastersAhead(true);  // as the window's frames
         useWorkers(workers);
         globalVar::resetForTests();
         rt::heap::keepFreed();  // as the window's run
         h = std::make_unique<rt::testing::Harness>();
+        // The sounds kept in time as the window's silent stand-in keeps them,
+        // without the records a test reads.
+        rt::setAudioBackend(std::make_unique<rt::RecordingAudio>(false));
         rt::device::setLanguage("en-GB");
         if (saved) {
             std::ifstream from(ORR_STORY_SAVE, std::ios::binary);
             std::ofstream(h->dataDir() + "/stores.sqlite", std::ios::binary) << from.rdbuf();
             globalVar::load();  // the reset above marked the new game's values as loaded
-            for (const std::string& lock : open) globalVar::flag(lock) = false;
         }
+        if (beforeStart) beforeStart();
         rt::heap::warm(rt::heap::kFrameReserve);  // as the window does while its art loads
         game::start();
         h->frames(saved ? 270 : the_game::kIntroLastFrame + 2);
@@ -392,6 +398,10 @@ struct PathFrames {
         since = cpuMs();
     }
     ~PathFrames() {
+        if (watched_) {
+            g.h->setAfterFrame(nullptr);
+            g.h->setGameWork(nullptr);
+        }
         rt::store::setBackgroundWrites(false);
         rt::setTextMetrics(nullptr);
     }
@@ -400,10 +410,17 @@ struct PathFrames {
 
     void frame(const std::function<void()>& tick) {
         tick();
+        shown();
+    }
+    // The frame whose tick has just run: drawn and metered.
+    void shown() {
         const double ticked = cpuMs();
+        const double tick = watched_ ? work_ : ticked - since;
         g.draw();
         const double drawn = cpuMs();
-        frames.push_back({drawn - since, ticked - since, static_cast<int>(frames.size()) + 1, part, g.canvas.painter().stats()});
+        frames.push_back({tick + drawn - ticked, tick, static_cast<int>(frames.size()) + 1, part, g.canvas.painter().stats()});
+        work_ = 0;
+        inputUnshown_ = false;
         g.canvas.painter().prepareAhead();  // as the window does once the frame is shown
         g.h->runtime().releasePending();
         since = cpuMs();
@@ -412,6 +429,31 @@ struct PathFrames {
     void run(int n) {
         for (int i = 0; i < n; ++i) frame([&] { g.h->frames(1); });
     }
+    // Every frame the harness runs shown and metered, a frame's tick only
+    // the game's own work since the last (its ticks, timers and the input
+    // delivered to it), not a test player's looking at the screen between
+    // frames nor the harness's search for a point to tap. A test player
+    // also sends input faster than a hand (a story's pages turned several
+    // in one frame): a second input with no frame since the first comes in
+    // a frame of its own, the first's shown before it, as a player's next
+    // touch comes in a later frame.
+    void watch() {
+        watched_ = true;
+        g.h->setGameWork([this](bool begins, bool input) {
+            if (begins) {
+                if (input && inputUnshown_) shown();
+                workFrom_ = cpuMs();
+            } else {
+                work_ += cpuMs() - workFrom_;
+                inputUnshown_ = inputUnshown_ || input;
+            }
+        });
+        g.h->setAfterFrame([this] { shown(); });
+    }
+
+private:
+    bool watched_ = false, inputUnshown_ = false;
+    double work_ = 0, workFrom_ = 0;
 };
 
 // The report of replayed paths: every frame over 4 ms (at least the five
@@ -630,7 +672,9 @@ void BM_ScriptedPathsWorstFrames(benchmark::State& state) {
     for (auto _ : state) {
         report = {};
         for (const ScriptedPath& p : scriptedPaths()) {
-            Game g(width, kPoolThreads, true, p.open);
+            Game g(width, kPoolThreads, true, [&] {
+                for (const std::string& lock : p.open) globalVar::flag(lock) = false;
+            });
             PathFrames path(g);
             MeteredHost host(path);
             for (const PathPart& part : p.parts) {
@@ -645,12 +689,80 @@ void BM_ScriptedPathsWorstFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptedPathsWorstFrames)
     ->ArgNames({"width"})
-    ->Arg(1136)
-    ->Arg(1920)
-    ->Arg(2560)
+    ->ArgsProduct({std::getenv("ORR_BENCH_SMOKE") ? std::vector<int64_t>{1136} : kWidths})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The whole story as the end-to-end story script plays it (e2e::StoryPlay,
+// from tests/e2e): NEW GAME, the tutorial and every mission of the five
+// chapters in story order, each briefing read or skipped, each scene won as
+// a player wins it, the armoury visited on the end screens from chapter 2
+// on, the ending to the credits; every frame drawn and metered as the
+// player's path (PathFrames). Argument: the canvas's width.
+void BM_StoryChainWorstFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    WorstFrames report;
+    bool failed = false;
+    for (auto _ : state) {
+        report = {};
+        Game g(width, kPoolThreads, false, [] {
+            gui_analytics::clear();
+            rt::device::setWallClock(1700000000.25);
+            rt::device::scriptPermission(true);
+            rt::device::setRecordURLs(true);
+            // An old game saved, which NEW GAME starts over.
+            for (const char* l : {"lock_lot", "lock_court", "lock_laundry"}) globalVar::flag(l) = false;
+            globalVar::won = 2;
+            globalVar::saveShared();
+        });
+        PathFrames path(g);
+        path.watch();
+        e2e::Player player(*g.h);
+        e2e::StoryPlay play(*g.h, player);
+        bool shopping = false;
+        play.atEndScreen = [&] {
+            if (shopping) play.shop();
+        };
+        path.part = "the title: NEW GAME";
+        g.h->tap("newGame");
+        g.h->tap("touchYes");
+        // Each step's part named by its mission: the tutorial, then the
+        // rows in story order.
+        std::vector<std::string> missions;
+        for (const MissionRow& r : MissionRegistry::rows()) {
+            if (missions.size() <= static_cast<size_t>(r.lockNum)) missions.resize(static_cast<size_t>(r.lockNum) + 1);
+            missions[static_cast<size_t>(r.lockNum)] = r.key;
+        }
+        size_t step = 0;
+        for (const e2e::StoryPlay::Chapter& c : e2e::StoryPlay::chapters()) {
+            for (e2e::StoryPlay::Step s : c.steps) {
+                path.part = step == 0 ? "the tutorial" : std::string(c.name) + ": " + missions.at(step - 1);
+                ++step;
+                play.playInOrder({s});
+                failed = ::testing::Test::HasFatalFailure();
+                if (failed || std::getenv("ORR_BENCH_SMOKE")) break;
+            }
+            if (failed || std::getenv("ORR_BENCH_SMOKE")) break;
+            shopping = true;
+        }
+        if (!failed && !std::getenv("ORR_BENCH_SMOKE")) {
+            path.part = "the ending";
+            play.ending();
+            failed = ::testing::Test::HasFatalFailure();
+        }
+        report.add(path);
+    }
+    if (failed) state.SkipWithError("the story did not play through");
+    report.report(state, width, kPoolThreads);
+}
+BENCHMARK(BM_StoryChainWorstFrames)
+    ->ArgNames({"width"})
+    ->ArgsProduct({std::getenv("ORR_BENCH_SMOKE") ? std::vector<int64_t>{1136} : kWidths})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 
 void BM_BriefingPageFrame(benchmark::State& state) {
     Game g;
