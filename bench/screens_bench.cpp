@@ -763,7 +763,6 @@ BENCHMARK(BM_StoryChainWorstFrames)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-
 void BM_BriefingPageFrame(benchmark::State& state) {
     Game g;
     g.briefingPage();
