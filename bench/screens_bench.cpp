@@ -561,6 +561,9 @@ BENCHMARK(BM_PathWorstFrames)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The widths the replayed paths are drawn at (the smoke run: the stage's).
+std::vector<int64_t> pathWidths() { return std::getenv("ORR_BENCH_SMOKE") ? std::vector<int64_t>{1136} : kWidths; }
+
 // The host a path's script runs on: every frame tick that comes due is a
 // frame of the path, drawn and metered (PathFrames); a script's input counts
 // in the tick of the frame after it.
@@ -689,7 +692,7 @@ void BM_ScriptedPathsWorstFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptedPathsWorstFrames)
     ->ArgNames({"width"})
-    ->ArgsProduct({std::getenv("ORR_BENCH_SMOKE") ? std::vector<int64_t>{1136} : kWidths})
+    ->ArgsProduct({pathWidths()})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -702,6 +705,7 @@ BENCHMARK(BM_ScriptedPathsWorstFrames)
 // player's path (PathFrames). Argument: the canvas's width.
 void BM_StoryChainWorstFrames(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
+    const bool smoke = std::getenv("ORR_BENCH_SMOKE") != nullptr;  // the tutorial only
     WorstFrames report;
     bool failed = false;
     for (auto _ : state) {
@@ -709,12 +713,8 @@ void BM_StoryChainWorstFrames(benchmark::State& state) {
         Game g(width, kPoolThreads, false, [] {
             gui_analytics::clear();
             rt::device::setWallClock(1700000000.25);
-            rt::device::scriptPermission(true);
-            rt::device::setRecordURLs(true);
-            // An old game saved, which NEW GAME starts over.
-            for (const char* l : {"lock_lot", "lock_court", "lock_laundry"}) globalVar::flag(l) = false;
-            globalVar::won = 2;
-            globalVar::saveShared();
+            e2e::StoryPlay::prepareDevice();
+            e2e::StoryPlay::saveOldGame();
         });
         PathFrames path(g);
         path.watch();
@@ -741,12 +741,12 @@ void BM_StoryChainWorstFrames(benchmark::State& state) {
                 ++step;
                 play.playInOrder({s});
                 failed = ::testing::Test::HasFatalFailure();
-                if (failed || std::getenv("ORR_BENCH_SMOKE")) break;
+                if (failed || smoke) break;
             }
-            if (failed || std::getenv("ORR_BENCH_SMOKE")) break;
+            if (failed || smoke) break;
             shopping = true;
         }
-        if (!failed && !std::getenv("ORR_BENCH_SMOKE")) {
+        if (!failed && !smoke) {
             path.part = "the ending";
             play.ending();
             failed = ::testing::Test::HasFatalFailure();
@@ -758,7 +758,7 @@ void BM_StoryChainWorstFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryChainWorstFrames)
     ->ArgNames({"width"})
-    ->ArgsProduct({std::getenv("ORR_BENCH_SMOKE") ? std::vector<int64_t>{1136} : kWidths})
+    ->ArgsProduct({pathWidths()})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

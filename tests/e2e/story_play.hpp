@@ -156,6 +156,22 @@ public:
         return kChapters;
     }
 
+    // ----- what a story run sets up before the game starts
+
+    // The device stand-ins as a player's story needs them: the page's
+    // scripts allowed, the links opened recorded.
+    static void prepareDevice() {
+        rt::device::scriptPermission(true);
+        rt::device::setRecordURLs(true);
+    }
+    // An old game saved, with some progress, which NEW GAME starts over
+    // (the credit and trophies it keeps are the first start's).
+    static void saveOldGame() {
+        for (const char* l : {"lock_lot", "lock_court", "lock_laundry"}) globalVar::flag(l) = false;
+        globalVar::won = 2;
+        globalVar::saveShared();
+    }
+
     // ----- helpers a script uses between the steps
 
     // A value of a store as the next run reads it from disk.
@@ -1743,8 +1759,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         window_ = std::make_unique<FramesInWindow>(*h);
-        rt::device::scriptPermission(true);
-        rt::device::setRecordURLs(true);
+        StoryPlay::prepareDevice();
         beforeStart();
         start(the_game::kIntroLastFrame + 2);
         p = std::make_unique<Player>(*h);

@@ -34,13 +34,9 @@ using e2e::StoryPlay;
 
 class WholeStory : public e2e::StoryFixture {
 protected:
-    // An old game saved: some progress, which NEW GAME must not carry into
-    // the new story (the credit and trophies it keeps are the first start's).
-    void beforeStart() override {
-        for (const char* l : {"lock_lot", "lock_court", "lock_laundry"}) globalVar::flag(l) = false;
-        globalVar::won = 2;
-        globalVar::saveShared();
-    }
+    // An old game saved, whose progress NEW GAME must not carry into the
+    // new story.
+    void beforeStart() override { StoryPlay::saveOldGame(); }
     void SetUp() override {
         StoryFixture::SetUp();
         play->atEndScreen = [this] { onEndScreen(); };
